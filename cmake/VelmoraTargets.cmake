@@ -1,0 +1,54 @@
+# Shared target settings: warnings, sanitizers, include roots.
+
+set(VELMORA_ROOT ${CMAKE_SOURCE_DIR})
+
+if(VELMORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Same float results on every run and machine.
+add_compile_options(-ffp-contract=off)
+
+function(velmora_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(VELMORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# velmora_module(NAME dir DEPS ...): a static library of every .cpp in the folder.
+function(velmora_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    # A module with no code yet still takes part in the link graph.
+    add_library(velmora_${name} INTERFACE)
+    add_library(velmora::${name} ALIAS velmora_${name})
+    target_include_directories(velmora_${name} INTERFACE ${VELMORA_ROOT}/src)
+    target_link_libraries(velmora_${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(velmora_${name} STATIC ${srcs})
+  add_library(velmora::${name} ALIAS velmora_${name})
+  target_include_directories(velmora_${name} PUBLIC ${VELMORA_ROOT}/src)
+  target_link_libraries(velmora_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  velmora_warnings(velmora_${name})
+endfunction()
+
+# velmora_test(NAME dir DEPS ...): one GoogleTest binary of every .cpp in tests/<dir>.
+function(velmora_test name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${VELMORA_ROOT}/tests/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_include_directories(test_${name} PRIVATE ${VELMORA_ROOT}/src ${VELMORA_ROOT}/tests)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} velmora_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE
+    VELMORA_SOURCE_DIR="${VELMORA_ROOT}"
+    VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  velmora_warnings(test_${name})
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()

@@ -1,0 +1,35 @@
+// Logging with an area tag on every line; the player never sees these lines.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+
+namespace vel::log {
+
+enum class Level { Debug, Info, Warn, Error, Off };
+
+// Sets the threshold and, when `file` is not empty, also writes to that file.
+void Init(Level level, const std::string& file = {});
+void SetLevel(Level level);
+void Write(Level level, std::string_view area, std::string_view message);
+
+template <class... A>
+void Debug(std::string_view area, fmt::format_string<A...> f, A&&... a) {
+    Write(Level::Debug, area, fmt::format(f, std::forward<A>(a)...));
+}
+template <class... A>
+void Info(std::string_view area, fmt::format_string<A...> f, A&&... a) {
+    Write(Level::Info, area, fmt::format(f, std::forward<A>(a)...));
+}
+template <class... A>
+void Warn(std::string_view area, fmt::format_string<A...> f, A&&... a) {
+    Write(Level::Warn, area, fmt::format(f, std::forward<A>(a)...));
+}
+template <class... A>
+void Error(std::string_view area, fmt::format_string<A...> f, A&&... a) {
+    Write(Level::Error, area, fmt::format(f, std::forward<A>(a)...));
+}
+
+}  // namespace vel::log

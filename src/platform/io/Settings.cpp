@@ -1,0 +1,57 @@
+// Settings loaded from TOML with built-in defaults.
+#include "platform/io/Settings.hpp"
+
+#include "platform/io/Log.hpp"
+
+#include <cstdlib>
+#include <toml++/toml.h>
+
+namespace vel {
+
+namespace {
+void Take(const toml::table& t, const char* key, std::string& field) {
+    if (auto v = t[key].value<std::string>()) field = *v;
+}
+}  // namespace
+
+bool Settings::LoadFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    toml::table t;
+    try {
+        t = toml::parse_file(file.string());
+    } catch (const toml::parse_error& err) {
+        log::Error("Settings", "{}: {}", file.string(), std::string(err.description()));
+        return false;
+    }
+    Take(t, "gameName", gameName);
+    Take(t, "serverBase", serverBase);
+    Take(t, "configBase", configBase);
+    Take(t, "raceAddress", raceAddress);
+    Take(t, "linkStoreGame", linkStoreGame);
+    Take(t, "linkIconGame", linkIconGame);
+    Take(t, "linkChange", linkChange);
+    Take(t, "linkShortFB", linkShortFB);
+    Take(t, "linkPrivacy", linkPrivacy);
+    Take(t, "reverseGeocodeBase", reverseGeocodeBase);
+    log::Info("Settings", "read {}", file.string());
+    return true;
+}
+
+Settings& Settings::Get() {
+    static Settings s;
+    return s;
+}
+
+void Settings::Reset() { Get() = Settings{}; }
+
+std::filesystem::path DataDir() {
+    if (const char* env = std::getenv("VELMORA_DATA_DIR"); env && *env) return env;
+#ifdef VELMORA_DEFAULT_DATA_DIR
+    std::error_code ec;
+    if (std::filesystem::is_directory(VELMORA_DEFAULT_DATA_DIR, ec)) return VELMORA_DEFAULT_DATA_DIR;
+#endif
+    return "data";
+}
+
+}  // namespace vel
