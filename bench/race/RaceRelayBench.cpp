@@ -1,0 +1,307 @@
+// Race relay load: N two-player races through a velmora-race pinned to two cores, each player
+// streaming 10 frames of 8 KB a second; prints races held, frames relayed and latency.
+//
+//   bench_race [--races N] [--seconds S] [--threads T] [--frame-bytes B] [--service-cpus LIST]
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "platform/net/RaceClient.hpp"
+#include "server/race/RaceStatusQuery.hpp"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vel::net::RaceClient;
+
+struct Options {
+    int races = 500;
+    double seconds = 10;
+    int threads = 6;
+    std::size_t frameBytes = 8192;
+    std::string serviceCpus = "0,1";
+};
+
+std::uint64_t NowNs() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+            .count());
+}
+
+std::uint16_t FreeUdpPort() {
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+double CpuSeconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(f, line);
+    auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    unsigned long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoul(field);
+        if (i == 15) stime = std::stoul(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Player {
+    RaceClient client;
+    int race = 0;
+    bool master = false;
+    std::uint32_t myObject = 0;
+    bool objectRequested = false;
+    std::uint64_t nextSendNs = 0;
+    std::uint64_t sent = 0;
+    std::uint64_t received = 0;
+    std::vector<std::uint32_t> latenciesUs;
+};
+
+struct Shared {
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> measuring{false};
+};
+
+void RunThread(const Options& opt, std::uint16_t port, int first, int count, Shared& shared,
+               std::vector<std::unique_ptr<Player>>& out, std::mutex& outMutex) {
+    std::vector<std::unique_ptr<Player>> players;
+    for (int r = first; r < first + count; ++r)
+        for (int side = 0; side < 2; ++side) {
+            auto p = std::make_unique<Player>();
+            p->race = r;
+            p->master = side == 0;
+            Player* raw = p.get();
+            auto& cb = p->client.callbacks();
+            cb.onObjectCreated = [raw](const vel::net::RaceObject& o) {
+                if (o.ownerId == raw->client.LocalId()) raw->myObject = o.id;
+            };
+            cb.onStreamFrame = [raw, &shared](const vel::net::RaceObject&,
+                                              std::span<const std::uint8_t> f) {
+                if (!shared.measuring.load(std::memory_order_relaxed) || f.size() < 8) return;
+                std::uint64_t t = 0;
+                std::memcpy(&t, f.data(), 8);
+                raw->received++;
+                raw->latenciesUs.push_back(static_cast<std::uint32_t>((NowNs() - t) / 1000));
+            };
+            vel::net::RaceClientOptions o;
+            o.playerName = "p" + std::to_string(r) + "_" + std::to_string(side);
+            o.connectTimeoutMs = 15000;
+            o.roomListRefreshMs = 0;
+            p->client.Connect("127.0.0.1", port, o);
+            players.push_back(std::move(p));
+        }
+    // Set up: masters create their rooms, the others join and everyone creates its object.
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    bool allReady = false;
+    while (!allReady && Clock::now() < deadline) {
+        allReady = true;
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            Player& p = *players[i];
+            p.client.Poll();
+            const std::string room = "race-" + std::to_string(p.race);
+            if (p.client.InLobby()) {
+                if (p.master)
+                    p.client.CreateRoom(room, 2);
+                else if (players[i - 1]->client.InRoom())
+                    p.client.JoinRoom(room);
+            }
+            if (p.client.InRoom() && !p.objectRequested)
+                p.objectRequested =
+                    p.client.CreateNetworkObject(p.master ? "PreSyncServer" : "PreSyncClient");
+            if (p.myObject == 0 || p.client.RoomPlayerCount() != 2) allReady = false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    shared.ready.fetch_add(allReady ? 1 : 0);
+    while (!shared.go) {
+        for (auto& p : players) p->client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Stream: every player sends a frame every 100 ms, starts staggered over the first 100 ms.
+    std::vector<std::uint8_t> frame(opt.frameBytes, 0x5a);
+    const std::uint64_t period = 100'000'000;
+    std::uint64_t start = NowNs();
+    for (std::size_t i = 0; i < players.size(); ++i)
+        players[i]->nextSendNs = start + (period * i) / players.size();
+    while (!shared.stop) {
+        std::uint64_t now = NowNs();
+        for (auto& pp : players) {
+            Player& p = *pp;
+            if (now >= p.nextSendNs && p.myObject) {
+                std::uint64_t t = NowNs();
+                std::memcpy(frame.data(), &t, 8);
+                if (p.client.SendStreamFrame(p.myObject, frame) &&
+                    shared.measuring.load(std::memory_order_relaxed))
+                    p.sent++;
+                p.nextSendNs += period;
+            }
+            p.client.Poll();
+        }
+    }
+    std::lock_guard lock(outMutex);
+    for (auto& p : players) out.push_back(std::move(p));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    spdlog::set_level(spdlog::level::warn);
+    Options opt;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string k = argv[i], v = argv[i + 1];
+        if (k == "--races")
+            opt.races = std::stoi(v);
+        else if (k == "--seconds")
+            opt.seconds = std::stod(v);
+        else if (k == "--threads")
+            opt.threads = std::stoi(v);
+        else if (k == "--frame-bytes")
+            opt.frameBytes = std::stoul(v);
+        else if (k == "--service-cpus")
+            opt.serviceCpus = v;
+        else {
+            std::fprintf(stderr, "unknown option %s\n", k.c_str());
+            return 2;
+        }
+    }
+    opt.frameBytes = std::clamp<std::size_t>(opt.frameBytes, 16, vel::race::kMaxPayloadBytes);
+    const std::uint16_t port = FreeUdpPort();
+    std::string listen = "127.0.0.1:" + std::to_string(port);
+    std::string peersPerAddress = std::to_string(opt.races * 2 + 16);
+    const char* argvService[] = {"taskset",
+                                 "-c",
+                                 opt.serviceCpus.c_str(),
+                                 VELMORA_RACE_BIN,
+                                 "--listen",
+                                 listen.c_str(),
+                                 "--max-peers-per-address",
+                                 peersPerAddress.c_str(),
+                                 "--log-level",
+                                 "warn",
+                                 nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "taskset", nullptr, nullptr, const_cast<char**>(argvService), environ) !=
+        0) {
+        std::fprintf(stderr, "cannot start taskset %s\n", VELMORA_RACE_BIN);
+        return 1;
+    }
+    // Keep the load generator off the service's cores.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long c = 2; c < cpus; ++c) CPU_SET(static_cast<int>(c), &set);
+    if (cpus > 2) sched_setaffinity(0, sizeof set, &set);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    Shared shared;
+    std::mutex outMutex;
+    std::vector<std::unique_ptr<Player>> players;
+    std::vector<std::thread> threads;
+    const int per = (opt.races + opt.threads - 1) / opt.threads;
+    int launched = 0;
+    for (int t = 0; t < opt.threads && launched < opt.races; ++t) {
+        int count = std::min(per, opt.races - launched);
+        threads.emplace_back(RunThread, std::cref(opt), port, launched, count, std::ref(shared),
+                             std::ref(players), std::ref(outMutex));
+        launched += count;
+    }
+    auto setupDeadline = Clock::now() + std::chrono::seconds(70);
+    while (shared.ready.load() < static_cast<int>(threads.size()) && Clock::now() < setupDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shared.go = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // warm-up
+    std::string err;
+    auto before = vel::race::QueryStatus("127.0.0.1", port, 3000, err);
+    double cpu0 = CpuSeconds(pid);
+    auto t0 = Clock::now();
+    shared.measuring = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(opt.seconds));
+    shared.measuring = false;
+    double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+    double cpu1 = CpuSeconds(pid);
+    auto after = vel::race::QueryStatus("127.0.0.1", port, 3000, err);
+    shared.stop = true;
+    for (auto& t : threads) t.join();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+
+    std::sort(players.begin(), players.end(), [](auto& a, auto& b) {
+        return a->race != b->race ? a->race < b->race : a->master > b->master;
+    });
+    std::vector<std::uint32_t> lat;
+    std::uint64_t sent = 0, received = 0;
+    int held = 0;
+    for (std::size_t i = 0; i + 1 < players.size(); i += 2) {
+        Player& a = *players[i];
+        Player& b = *players[i + 1];
+        sent += a.sent + b.sent;
+        received += a.received + b.received;
+        bool ok = a.client.IsConnected() && b.client.IsConnected() && a.sent > 0 && b.sent > 0 &&
+                  b.received >= a.sent * 9 / 10 && a.received >= b.sent * 9 / 10;
+        held += ok;
+        lat.insert(lat.end(), a.latenciesUs.begin(), a.latenciesUs.end());
+        lat.insert(lat.end(), b.latenciesUs.begin(), b.latenciesUs.end());
+    }
+    std::sort(lat.begin(), lat.end());
+    auto pct = [&](double q) -> double {
+        if (lat.empty()) return 0;
+        return lat[std::min(lat.size() - 1, static_cast<std::size_t>(q * lat.size()))] / 1000.0;
+    };
+    std::printf("races requested          %d\n", opt.races);
+    std::printf("races held (>=90%% frames) %d\n", held);
+    std::printf("frame size               %zu bytes, 10 per second per player\n", opt.frameBytes);
+    std::printf("frames sent / delivered  %llu / %llu (%.1f%%)\n",
+                static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received),
+                sent ? 100.0 * static_cast<double>(received) / static_cast<double>(sent) : 0.0);
+    std::printf("frames relayed per sec   %.0f (delivered to players)\n",
+                static_cast<double>(received) / elapsed);
+    if (before && after) {
+        auto grab = [](const std::string& j, const char* key) -> double {
+            auto p = j.find(std::string("\"") + key + "\":");
+            return p == std::string::npos ? 0 : std::stod(j.substr(p + std::strlen(key) + 3));
+        };
+        std::printf(
+            "service relayed per sec  %.0f, superseded per sec %.0f\n",
+            (grab(*after, "framesRelayed") - grab(*before, "framesRelayed")) / elapsed,
+            (grab(*after, "framesSuperseded") - grab(*before, "framesSuperseded")) / elapsed);
+    }
+    std::printf("latency through service  p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", pct(0.5),
+                pct(0.99), lat.empty() ? 0.0 : lat.back() / 1000.0);
+    std::printf("service CPU              %.0f%% of one core (pinned to cpus %s)\n",
+                100.0 * (cpu1 - cpu0) / elapsed, opt.serviceCpus.c_str());
+    return 0;
+}

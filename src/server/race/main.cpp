@@ -1,0 +1,87 @@
+// velmora-race: starts the race service, or with --status asks a running one for its state.
+#include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "server/race/RaceService.hpp"
+#include "server/race/RaceServiceConfig.hpp"
+#include "server/race/RaceStatusQuery.hpp"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+extern "C" void OnSignal(int) {
+    gStop.store(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using vel::race::RaceServiceConfig;
+    CLI::App app{"velmora-race: the real-time race service of Velmora Dash"};
+    std::string listen, configFile, statusTarget, logLevel;
+    RaceServiceConfig cli;
+    std::optional<double> loss;
+    std::optional<std::uint32_t> idleMs, handshakeMs, perAddress;
+    app.add_option("--listen", listen, "address and port to serve, HOST:PORT");
+    app.add_option("--config", configFile, "TOML settings file")->check(CLI::ExistingFile);
+    app.add_option("--status", statusTarget, "print the status of the service at HOST:PORT");
+    app.add_option("--game-version", cli.gameVersion, "game version clients must present");
+    app.add_option("--loss", loss, "simulated loss: fraction of arriving datagrams dropped");
+    app.add_option("--idle-timeout-ms", idleMs, "disconnect peers silent this long");
+    app.add_option("--handshake-timeout-ms", handshakeMs, "time a new peer has to say hello");
+    app.add_option("--max-peers-per-address", perAddress, "peers allowed from one address");
+    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!statusTarget.empty()) {
+        std::string host, error;
+        std::uint16_t port = 0;
+        if (!vel::race::ParseHostPort(statusTarget, host, port)) {
+            std::cerr << "velmora-race: --status wants HOST:PORT, got \"" << statusTarget << "\"\n";
+            return 2;
+        }
+        auto json = vel::race::QueryStatus(host, port, 3000, error);
+        if (!json) {
+            std::cerr << "velmora-race: " << error << "\n";
+            return 1;
+        }
+        std::cout << *json << "\n";
+        return 0;
+    }
+
+    // Settings: defaults, then the file, then flags.
+    RaceServiceConfig config;
+    if (!configFile.empty()) {
+        if (auto err = vel::race::LoadConfigFile(configFile, config)) {
+            std::cerr << "velmora-race: " << *err << "\n";
+            return 2;
+        }
+    }
+    if (!listen.empty() && !vel::race::ParseHostPort(listen, config.host, config.port)) {
+        std::cerr << "velmora-race: --listen wants HOST:PORT, got \"" << listen << "\"\n";
+        return 2;
+    }
+    if (app.count("--game-version")) config.gameVersion = cli.gameVersion;
+    if (loss) config.lossRate = *loss;
+    if (idleMs) config.idleTimeoutMs = *idleMs;
+    if (handshakeMs) config.handshakeTimeoutMs = *handshakeMs;
+    if (perAddress) config.maxPeersPerAddress = *perAddress;
+    if (!logLevel.empty()) config.logLevel = logLevel;
+
+    spdlog::set_level(spdlog::level::from_str(config.logLevel));
+    vel::race::RaceService service(config);
+    if (auto err = service.Start()) {
+        std::cerr << "velmora-race: " << *err << "\n";
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    service.Run(gStop);
+    return 0;
+}
