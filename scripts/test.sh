@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds everything and runs the whole test suite.
+#   scripts/test.sh                 normal build in build/
+#   VELMORA_SANITIZE=1 scripts/test.sh   address + undefined sanitizers in build-asan/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+if [ "${VELMORA_SANITIZE:-0}" = "1" ]; then
+  dir=build-asan
+  extra=(-DVELMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVELMORA_BUILD_BENCH=OFF)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
+else
+  dir=build
+  extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+
+cmake -S . -B "$dir" -G Ninja -DVELMORA_WERROR=$werror "${extra[@]}"
+cmake --build "$dir" -j "$jobs"
+
+# A throwaway PostgreSQL for the leaderboard tests; they skip that backend without it.
+pg_started=0
+if [ -x scripts/test-postgres.sh ] && [ -z "${VELMORA_TEST_PG:-}" ]; then
+  if pg_env=$(scripts/test-postgres.sh start); then
+    eval "$pg_env"
+    pg_started=1
+  else
+    echo "test: PostgreSQL could not be started; its tests will be skipped" >&2
+  fi
+fi
+cleanup() { if [ "$pg_started" = 1 ]; then scripts/test-postgres.sh stop >/dev/null 2>&1 || true; fi; }
+trap cleanup EXIT
+
+# Rendering tests use SDL's offscreen driver when there is no display.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  export SDL_VIDEODRIVER=offscreen
+fi
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600

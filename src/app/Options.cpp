@@ -1,0 +1,43 @@
+// Command-line parsing with CLI11.
+#include "app/Options.hpp"
+
+#include <CLI/CLI.hpp>
+
+namespace vd {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App app{"Velmora Dash"};
+    app.add_flag("--headless", o.headless, "run without window, GPU or sound, on a fixed frame time");
+    app.add_option("--script", o.script, "headless: script of taps, swipes, keys, waits and dumps")
+        ->check(CLI::ExistingFile);
+    app.add_option("--dump", o.dump, "file that dump lines are appended to (default: stdout)");
+    unsigned long long seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "seed of every game draw");
+    app.add_option("--prefs-dir", o.prefsDir, "folder of the preference store");
+    app.add_option("--clock", o.clock, "local date and time at start, YYYY-MM-DDTHH:MM:SS");
+    app.add_option("--lang", o.lang, "system language by the platform's name (English, Russian, ...)");
+    app.add_option("--fps", o.fps, "headless frame rate")->check(CLI::Range(1, 1000));
+    double seconds = 0;
+    auto* secondsOpt =
+        app.add_option("--seconds", seconds, "stop after this much game time")->check(CLI::PositiveNumber);
+    app.add_flag("--autoplay", o.autoplay, "the bot steers");
+    app.add_option("--server", o.server, "leaderboard server base address");
+    app.add_option("--race", o.race, "race service HOST:PORT");
+    app.add_option("--screenshot", o.screenshot, "render, save a PNG after --frames frames and exit");
+    app.add_option("--frames", o.screenshotFrames, "frames before the screenshot")->check(CLI::Range(1, 100000));
+    app.add_option("--scene", o.scene, "start in this scene (e.g. showcase)");
+    app.add_option("--settings", o.settings, "settings file (TOML) read over data/settings.toml")
+        ->check(CLI::ExistingFile);
+    app.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    if (seedOpt->count()) o.seed = seed;
+    if (secondsOpt->count()) o.seconds = seconds;
+    return std::nullopt;
+}
+
+}  // namespace vd

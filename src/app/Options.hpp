@@ -1,0 +1,33 @@
+// The command line of the game, shared by the window and the headless build.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vd {
+
+struct Options {
+    bool headless = false;
+    std::string script;
+    std::string dump;
+    std::optional<unsigned long long> seed;
+    std::string prefsDir;
+    std::string clock;
+    std::string lang;
+    int fps = 60;
+    std::optional<double> seconds;
+    bool autoplay = false;
+    std::string server;
+    std::string race;
+    std::string screenshot;
+    int screenshotFrames = 5;
+    std::string scene;     // start in this scene instead of the loading scene
+    std::string settings;  // a settings file read over data/settings.toml
+    std::string logLevel = "info";
+};
+
+// Parses argv. Returns an exit code when the program should stop now (help shown:
+// 0; bad arguments: 2), nothing to go on.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace vd

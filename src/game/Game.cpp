@@ -1,0 +1,114 @@
+// The game's scenes, its component types for scene files, and the state dump.
+#include "game/Game.hpp"
+
+#include "game/flow/LoadController.hpp"
+#include "game/flow/LoadDataGame.hpp"
+#include "game/flow/RunEffectPanel.hpp"
+#include "game/flow/ShownPanels.hpp"
+#include "game/flow/TextLoading.hpp"
+#include "game/localization/AllLanguages.hpp"
+#include "game/state/ListCharacterUse.hpp"
+#include "game/state/ListResourcesGame.hpp"
+#include "game/state/Modules.hpp"
+#include "game/track/CreatePoolTerrains.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/audio/SoundBank.hpp"
+#include "platform/core/SceneData.hpp"
+#include "platform/core/Scene.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/io/Log.hpp"
+#include "platform/io/Settings.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace vd {
+namespace {
+
+using vel::FieldReader;
+
+void RegisterComponents() {
+    vel::ComponentTypes::Register<LoadDataGame>(
+        "LoadDataGame", [](LoadDataGame& c, const FieldReader& r) {
+            r.Object("listResources", [&c](vel::GameObject* g) { c.listResources = g; });
+        });
+    vel::ComponentTypes::Register<LoadController>(
+        "LoadController", [](LoadController& c, const FieldReader& r) {
+            c.nameSceneLoad = r.String("nameSceneLoad", c.nameSceneLoad);
+            r.Object("poolTerrains", [&c](vel::GameObject* g) { c.poolTerrains = g; });
+            r.Object("poolOthers", [&c](vel::GameObject* g) { c.poolOthers = g; });
+            r.Component("imgProgress", c.imgProgress);
+            c.colorStart = r.Color("colorStart", c.colorStart);
+            c.colorEnd = r.Color("colorEnd", c.colorEnd);
+            r.Object("effectPanel", [&c](vel::GameObject* g) { c.effectPanel = g; });
+        });
+    vel::ComponentTypes::Register<RunEffectPanel>(
+        "RunEffectPanel", [](RunEffectPanel& c, const FieldReader& r) {
+            c.startOpen = r.Bool("startOpen", c.startOpen);
+            c.timeRun = r.Float("timeRun", c.timeRun);
+        });
+    vel::ComponentTypes::Register<TextLoading>("TextLoading", [](TextLoading& c, const FieldReader& r) {
+        r.Component("textLoading", c.textLoading);
+        c.originText = r.String("originText", c.originText);
+    });
+    vel::ComponentTypes::Register<ListResourcesGame>(
+        "ListResourcesGame", [](ListResourcesGame& c, const FieldReader& r) {
+            // The 25 clips are made from the sound recipes, by their field names.
+            const std::string sounds = r.String("sounds", "audio/sounds.json");
+            vel::SoundBank bank;
+            if (!bank.LoadFile(vel::DataDir() / sounds)) r.Fail("sounds", bank.lastError());
+#define VD_TAKE_CLIP(name) c.name = bank.Get(#name);
+            VD_GAME_CLIPS(VD_TAKE_CLIP)
+#undef VD_TAKE_CLIP
+            // The one-shot pool: sources on child objects of the holder.
+            const int count = r.Int("audioSourceCount", 6);
+            if (count < 1 || count > 32) r.Fail("audioSourceCount", "expected 1 to 32 sources");
+            for (int i = 0; i < count; ++i) {
+                auto* g = vel::GameObject::Create("AudioSource" + std::to_string(i), &c.transform());
+                c.audioSource->push_back(g->AddComponent<vel::AudioSource>());
+            }
+            r.Component("textWaitAMoment", c.textWaitAMoment);
+        });
+    vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
+    vel::ComponentTypes::Register<CreatePoolTerrains>("CreatePoolTerrains", nullptr);
+    vel::ComponentTypes::Register<ShownPanel>("ShownPanel", nullptr);
+}
+
+// A scene is one data file under data/scenes/.
+void RegisterSceneFile(const std::string& name, const std::string& file) {
+    vel::SceneManager::Register(name, [name, file](vel::Scene&) {
+        try {
+            vel::SceneReader::Load(vel::DataDir() / "scenes" / file);
+        } catch (const vel::DataError& e) {
+            vel::log::Error("Scene", "scene {} not loaded: {}", name, e.what());
+        }
+    });
+}
+
+}  // namespace
+
+void RegisterGame() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Modules::ApplySettings();
+    if (!AllLanguages::Load()) vel::log::Error("Game", "language table missing; texts fall back to keys");
+    RegisterComponents();
+    RegisterSceneFile("Loading", "loading.json");
+    RegisterSceneFile("Play", "play.json");
+}
+
+std::string FirstScene() { return "Loading"; }
+
+vel::Json DumpState() {
+    vel::Json j;
+    j["t"] = vel::Time::timeAsDouble();
+    j["frame"] = vel::Time::frameCount();
+    j["scene"] = vel::SceneManager::active().name();
+    j["modules"] = Modules::DumpFields();
+    j["shown"] = ShownPanels::Names();
+    return j;
+}
+
+void ResetGameState() { Modules::ResetToDefaults(); }
+
+}  // namespace vd

@@ -1,0 +1,19 @@
+// What the application needs of the game: its scenes, components and state dump.
+#pragma once
+
+#include "platform/io/Json.hpp"
+
+#include <string>
+
+namespace vd {
+
+// Registers every component type and scene of the game (once per process).
+void RegisterGame();
+// The scene the game starts in.
+[[nodiscard]] std::string FirstScene();
+// One dump line: t, frame, scene, modules, shown, and the run's sections once built.
+[[nodiscard]] vel::Json DumpState();
+// Puts the game-wide state back to its process-start values (tests, reruns).
+void ResetGameState();
+
+}  // namespace vd

@@ -1,0 +1,21 @@
+// Transition panel.
+#include "game/flow/RunEffectPanel.hpp"
+
+#include "platform/anim/Animator.hpp"
+#include "platform/core/GameObject.hpp"
+
+namespace vd {
+
+void RunEffectPanel::Start() {
+    if (!startOpen) return;
+    Fire("TriOpen");
+    vel::Destroy(&gameObject(), timeRun);
+}
+
+void RunEffectPanel::CallClose() { Fire("TriClose"); }
+
+void RunEffectPanel::Fire(const char* trigger) {
+    if (auto* animator = gameObject().GetComponent<vel::Animator>()) animator->SetTrigger(trigger);
+}
+
+}  // namespace vd

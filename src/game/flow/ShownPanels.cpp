@@ -1,0 +1,30 @@
+// Registry of pages and dialogs.
+#include "game/flow/ShownPanels.hpp"
+
+#include "platform/core/GameObject.hpp"
+
+#include <algorithm>
+
+namespace vd {
+namespace {
+std::vector<ShownPanel*>& All() {
+    static std::vector<ShownPanel*> all;
+    return all;
+}
+}  // namespace
+
+void ShownPanel::Awake() { ShownPanels::Add(this); }
+void ShownPanel::OnDestroy() { ShownPanels::Remove(this); }
+
+void ShownPanels::Add(ShownPanel* p) { All().push_back(p); }
+void ShownPanels::Remove(ShownPanel* p) { All().erase(std::remove(All().begin(), All().end(), p), All().end()); }
+
+std::vector<std::string> ShownPanels::Names() {
+    std::vector<std::string> out;
+    for (ShownPanel* p : All()) {
+        if (p->gameObject().activeInHierarchy()) out.push_back(p->gameObject().name());
+    }
+    return out;
+}
+
+}  // namespace vd

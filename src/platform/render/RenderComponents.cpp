@@ -1,0 +1,273 @@
+// Scene-file readers of the render components, with shared meshes and materials.
+#include "platform/render/RenderComponents.hpp"
+
+#include "platform/core/Layers.hpp"
+#include "platform/core/SceneData.hpp"
+#include "platform/render/BlobShadow.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/MeshFactory.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleSystem.hpp"
+#include "platform/render/RenderSettings.hpp"
+
+#include <map>
+#include <stdexcept>
+
+namespace vel {
+namespace {
+
+std::map<std::string, MaterialPtr>& Named() {
+    static std::map<std::string, MaterialPtr> m;
+    return m;
+}
+std::map<std::string, MaterialPtr>& InlineMaterials() {
+    static std::map<std::string, MaterialPtr> m;
+    return m;
+}
+std::map<std::string, MeshPtr>& Meshes() {
+    static std::map<std::string, MeshPtr> m;
+    return m;
+}
+
+[[noreturn]] void Bad(const std::string& path, const std::string& what) {
+    throw std::runtime_error(path + ": " + what);
+}
+
+float Num(const Json& j, const char* key, float def, const std::string& path) {
+    if (!j.contains(key)) return def;
+    if (!j[key].is_number()) Bad(path + "/" + key, "expected a number");
+    return j[key].get<float>();
+}
+bool Flag(const Json& j, const char* key, bool def, const std::string& path) {
+    if (!j.contains(key)) return def;
+    if (!j[key].is_boolean()) Bad(path + "/" + key, "expected true or false");
+    return j[key].get<bool>();
+}
+glm::vec4 Vec(const Json& j, const char* key, glm::vec4 def, size_t n, const std::string& path) {
+    if (!j.contains(key)) return def;
+    const Json& v = j[key];
+    if (v.is_string() && n >= 3) {
+        // "#rrggbb" or "#rrggbbaa"
+        std::string s = v.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Bad(path + "/" + key, "expected \"#rrggbb\"");
+        glm::vec4 c(1.0f);
+        try {
+            for (size_t i = 0; i + 1 < s.size(); i += 2) {
+                c[int(i / 2)] = float(std::stoi(s.substr(i + 1, 2), nullptr, 16)) / 255.0f;
+            }
+        } catch (const std::exception&) {
+            Bad(path + "/" + key, "bad hex colour \"" + s + "\"");
+        }
+        if (n == 3) c.w = def.w;
+        return c;
+    }
+    if (!v.is_array() || v.size() < n - (n == 4 ? 1 : 0) || v.size() > n)
+        Bad(path + "/" + key, "expected a list of " + std::to_string(n) + " numbers");
+    glm::vec4 out = def;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) Bad(path + "/" + key + "/" + std::to_string(i), "expected a number");
+        out[int(i)] = v[i].get<float>();
+    }
+    return out;
+}
+
+template <class F>
+void Guard(const FieldReader& r, F&& f) {
+    try {
+        f();
+    } catch (const DataError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw DataError(r.scene().file() + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+MaterialPtr RenderAssets::ReadMaterial(const Json& j, const std::string& path) {
+    if (j.is_string()) {
+        auto m = FindMaterial(j.get<std::string>());
+        if (!m) Bad(path, "no material named \"" + j.get<std::string>() + "\"");
+        return m;
+    }
+    if (!j.is_object()) Bad(path, "expected a material name or an object");
+    std::string key = j.dump();
+    auto& cache = InlineMaterials();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto m = std::make_shared<Material>();
+    m->color = Vec(j, "color", glm::vec4(1.0f), 4, path);
+    m->emission = glm::vec3(Vec(j, "emission", glm::vec4(0.0f), 3, path));
+    m->transparent = Flag(j, "transparent", false, path);
+    m->unlit = Flag(j, "unlit", false, path);
+    m->fog = Flag(j, "fog", true, path);
+    m->doubleSided = Flag(j, "doubleSided", false, path);
+    m->softDisc = Flag(j, "softDisc", false, path);
+    cache[key] = m;
+    return m;
+}
+
+MeshPtr RenderAssets::ReadMesh(const Json& j, const std::string& path) {
+    if (!j.is_object() || !j.contains("shape") || !j["shape"].is_string())
+        Bad(path, "expected {\"shape\": \"box\", ...}");
+    std::string key = j.dump();
+    auto& cache = Meshes();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const std::string shape = j["shape"].get<std::string>();
+    MeshPtr m;
+    glm::vec3 size(Vec(j, "size", glm::vec4(1.0f), 3, path));
+    int sides = int(Num(j, "sides", 12, path));
+    if (shape == "box") {
+        m = MeshFactory::Box(size);
+    } else if (shape == "roundedBox") {
+        m = MeshFactory::RoundedBox(size, Num(j, "radius", 0.1f, path), int(Num(j, "segments", 2, path)));
+    } else if (shape == "cylinder") {
+        m = MeshFactory::Cylinder(Num(j, "radius", 0.5f, path), Num(j, "height", 1.0f, path), sides,
+                                  Flag(j, "flat", false, path));
+    } else if (shape == "capsule") {
+        m = MeshFactory::Capsule(Num(j, "radius", 0.5f, path), Num(j, "height", 2.0f, path),
+                                 int(Num(j, "sides", 10, path)), int(Num(j, "rings", 3, path)));
+    } else if (shape == "sphere") {
+        m = MeshFactory::Sphere(Num(j, "radius", 0.5f, path), sides, int(Num(j, "rings", 8, path)));
+    } else if (shape == "plane") {
+        m = MeshFactory::Plane(Num(j, "width", 1.0f, path), Num(j, "depth", 1.0f, path),
+                              int(Num(j, "cellsX", 1, path)), int(Num(j, "cellsZ", 1, path)));
+    } else if (shape == "extrude") {
+        if (!j.contains("outline") || !j["outline"].is_array() || j["outline"].size() < 3)
+            Bad(path + "/outline", "expected at least three [x, y] points");
+        std::vector<glm::vec2> outline;
+        for (size_t i = 0; i < j["outline"].size(); ++i) {
+            const Json& p = j["outline"][i];
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                Bad(path + "/outline/" + std::to_string(i), "expected [x, y]");
+            outline.emplace_back(p[0].get<float>(), p[1].get<float>());
+        }
+        m = MeshFactory::Extrude(outline, Num(j, "depth", 1.0f, path));
+    } else {
+        Bad(path + "/shape", "unknown shape \"" + shape +
+                                 "\" (box, roundedBox, cylinder, capsule, sphere, plane, extrude)");
+    }
+    cache[key] = m;
+    return m;
+}
+
+void RenderAssets::DefineMaterial(const std::string& name, MaterialPtr material) {
+    material->name = name;
+    Named()[name] = std::move(material);
+}
+
+MaterialPtr RenderAssets::FindMaterial(const std::string& name) {
+    auto it = Named().find(name);
+    return it == Named().end() ? nullptr : it->second;
+}
+
+void RenderAssets::DefineMaterials(const Json& j, const std::string& path) {
+    if (!j.is_object()) Bad(path, "expected an object of material names");
+    for (auto& [name, mj] : j.items()) {
+        if (!mj.is_object()) Bad(path + "/" + name, "expected an object");
+        DefineMaterial(name, ReadMaterial(mj, path + "/" + name));
+    }
+}
+
+void RenderAssets::Clear() {
+    Named().clear();
+    InlineMaterials().clear();
+    Meshes().clear();
+}
+
+void ReadRenderSettings(const Json& j, const std::string& path) {
+    if (!j.is_object()) Bad(path, "expected an object");
+    RenderSettings& s = RenderSettings::Get();
+    s.ambientSky = glm::vec3(Vec(j, "ambientSky", glm::vec4(s.ambientSky, 1), 3, path));
+    s.ambientGround = glm::vec3(Vec(j, "ambientGround", glm::vec4(s.ambientGround, 1), 3, path));
+    s.fog = Flag(j, "fog", s.fog, path);
+    s.fogColor = glm::vec3(Vec(j, "fogColor", glm::vec4(s.fogColor, 1), 3, path));
+    s.fogStart = Num(j, "fogStart", s.fogStart, path);
+    s.fogEnd = Num(j, "fogEnd", s.fogEnd, path);
+    s.curvedWorld = Flag(j, "curvedWorld", s.curvedWorld, path);
+    s.curveDown = Num(j, "curveDown", s.curveDown, path);
+    s.curveSide = Num(j, "curveSide", s.curveSide, path);
+    s.shadowGroundY = Num(j, "shadowGroundY", s.shadowGroundY, path);
+}
+
+void RegisterRenderComponents() {
+    if (ComponentTypes::Has("MeshRenderer")) return;
+    ComponentTypes::Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, const FieldReader& r) {
+        Guard(r, [&] {
+            if (!r.Has("mesh")) r.Fail("mesh", "a MeshRenderer needs a mesh");
+            if (!r.Has("material")) r.Fail("material", "a MeshRenderer needs a material");
+            c.mesh = RenderAssets::ReadMesh(r.json()["mesh"], r.path() + "/mesh");
+            c.material = RenderAssets::ReadMaterial(r.json()["material"], r.path() + "/material");
+            c.setEnabled(r.Bool("enabled", true));
+        });
+    });
+    ComponentTypes::Register<Camera>("Camera", [](Camera& c, const FieldReader& r) {
+        Guard(r, [&] {
+            c.fieldOfView = r.Float("fov", c.fieldOfView);
+            c.nearClip = r.Float("near", c.nearClip);
+            c.farClip = r.Float("far", c.farClip);
+            c.viewport = Vec(r.json(), "viewport", c.viewport, 4, r.path());
+            c.clearColor = r.Color("clearColor", c.clearColor);
+            c.depth = r.Float("depth", c.depth);
+            std::string mode = r.String("clearMode", "color");
+            if (mode == "color") c.clearMode = ClearMode::Color;
+            else if (mode == "depth") c.clearMode = ClearMode::DepthOnly;
+            else if (mode == "nothing") c.clearMode = ClearMode::Nothing;
+            else r.Fail("clearMode", "expected \"color\", \"depth\" or \"nothing\"");
+            if (r.Has("cullingMask")) {
+                uint32_t mask = 0;
+                for (const std::string& name : r.Strings("cullingMask")) {
+                    int l = Layers::NameToLayer(name);
+                    if (l < 0) r.Fail("cullingMask", "unknown layer \"" + name + "\"");
+                    mask |= 1u << l;
+                }
+                c.cullingMask = mask;
+            }
+        });
+    });
+    ComponentTypes::Register<Light>("Light", [](Light& c, const FieldReader& r) {
+        c.color = glm::vec3(r.Color("color", glm::vec4(c.color, 1.0f)));
+        c.intensity = r.Float("intensity", c.intensity);
+    });
+    ComponentTypes::Register<ParticleSystem>("ParticleSystem", [](ParticleSystem& c, const FieldReader& r) {
+        Guard(r, [&] {
+            const Json& j = r.json();
+            const std::string& p = r.path();
+            c.duration = r.Float("duration", c.duration);
+            c.looping = r.Bool("looping", c.looping);
+            c.playOnAwake = r.Bool("playOnAwake", c.playOnAwake);
+            c.emissionRate = r.Float("rate", c.emissionRate);
+            c.maxParticles = r.Int("maxParticles", c.maxParticles);
+            glm::vec4 life = Vec(j, "lifetime", {c.lifetimeMin, c.lifetimeMax, 0, 0}, 2, p);
+            c.lifetimeMin = life.x, c.lifetimeMax = life.y;
+            glm::vec4 speed = Vec(j, "speed", {c.speedMin, c.speedMax, 0, 0}, 2, p);
+            c.speedMin = speed.x, c.speedMax = speed.y;
+            glm::vec4 size = Vec(j, "size", {c.sizeStart, c.sizeEnd, 0, 0}, 2, p);
+            c.sizeStart = size.x, c.sizeEnd = size.y;
+            c.coneAngle = r.Float("cone", c.coneAngle);
+            c.shapeRadius = r.Float("radius", c.shapeRadius);
+            c.colorStart = r.Color("colorStart", c.colorStart);
+            c.colorEnd = r.Color("colorEnd", c.colorEnd);
+            c.gravity = r.Vec3("gravity", c.gravity);
+            c.worldSpace = r.Bool("worldSpace", c.worldSpace);
+            if (j.contains("material")) c.material = RenderAssets::ReadMaterial(j["material"], p + "/material");
+            if (j.contains("bursts")) {
+                const Json& b = j["bursts"];
+                if (!b.is_array()) r.Fail("bursts", "expected [[time, count], ...]");
+                for (size_t i = 0; i < b.size(); ++i) {
+                    if (!b[i].is_array() || b[i].size() != 2 || !b[i][0].is_number() || !b[i][1].is_number())
+                        r.Fail("bursts", "entry " + std::to_string(i) + ": expected [time, count]");
+                    c.bursts.push_back({b[i][0].get<float>(), b[i][1].get<int>()});
+                }
+            }
+        });
+    });
+    ComponentTypes::Register<BlobShadow>("BlobShadow", [](BlobShadow& c, const FieldReader& r) {
+        c.radius = r.Float("radius", c.radius);
+        c.opacity = r.Float("opacity", c.opacity);
+        c.fadeHeight = r.Float("fadeHeight", c.fadeHeight);
+        if (r.Has("groundY")) c.groundY = r.Float("groundY", 0.0f);
+    });
+}
+
+}  // namespace vel

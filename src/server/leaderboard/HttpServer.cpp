@@ -1,0 +1,367 @@
+// HTTP/1.1 front end on Boost.Beast.
+#include "server/leaderboard/HttpServer.hpp"
+
+#include <sys/socket.h>
+
+#include <optional>
+#include <utility>  // before Asio: Boost 1.74 uses std::exchange without it
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "server/leaderboard/Log.hpp"
+
+namespace velmora::leaderboard {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+struct HttpServer::Shared {
+    const ServerSettings& settings;
+    Metrics& metrics;
+    Handler handler;
+    std::atomic<std::size_t> total{0};
+    std::mutex mutex;
+    std::map<std::string, std::size_t> perAddress;
+
+    Shared(const ServerSettings& s, Metrics& m, Handler h)
+        : settings(s), metrics(m), handler(std::move(h)) {}
+
+    // Counts a new connection; false (and nothing counted) when a cap is reached.
+    bool admit(const std::string& address) {
+        if (total.fetch_add(1) >= settings.maxConnections) {
+            total.fetch_sub(1);
+            metrics.reject(Rejection::tooManyConnections);
+            return false;
+        }
+        const std::lock_guard lock(mutex);
+        std::size_t& n = perAddress[address];
+        if (n >= settings.maxConnectionsPerAddress) {
+            if (n == 0) {
+                perAddress.erase(address);
+            }
+            total.fetch_sub(1);
+            metrics.reject(Rejection::tooManyConnectionsPerAddress);
+            return false;
+        }
+        ++n;
+        metrics.connectionOpened();
+        return true;
+    }
+
+    void release(const std::string& address) {
+        {
+            const std::lock_guard lock(mutex);
+            auto found = perAddress.find(address);
+            if (found != perAddress.end() && --found->second == 0) {
+                perAddress.erase(found);
+            }
+        }
+        total.fetch_sub(1);
+        metrics.connectionClosed();
+    }
+};
+
+namespace {
+
+using Parser = http::request_parser<http::string_body>;
+
+class Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(tcp::socket socket, std::shared_ptr<HttpServer::Shared> shared, std::string address)
+        : stream_(std::move(socket)), shared_(std::move(shared)), address_(std::move(address)) {}
+
+    ~Session() { shared_->release(address_); }
+
+    void start() {
+        beast::error_code ec;
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+        waitForRequest();
+    }
+
+  private:
+    const ServerSettings& settings() const { return shared_->settings; }
+
+    // Between requests: wait for the first byte under the idle timeout, so a quiet
+    // keep-alive connection is not mistaken for a slow header.
+    void waitForRequest() {
+        if (buffer_.size() > 0) {
+            readHeader();
+            return;
+        }
+        stream_.expires_after(settings().idleTimeout);
+        stream_.async_read_some(buffer_.prepare(4096),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    if (ec == beast::error::timeout) {
+                                        self->shared_->metrics.idleClosed();
+                                        return;
+                                    }
+                                    if (ec) {
+                                        return;  // the client went away
+                                    }
+                                    self->buffer_.commit(n);
+                                    self->readHeader();
+                                });
+    }
+
+    void readHeader() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(settings().headerLimit));
+        parser_->body_limit(settings().bodyLimit);
+        stream_.expires_after(settings().headerTimeout);
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+    }
+
+    void onHeader(beast::error_code ec) {
+        if (ec) {
+            failRead(ec, Rejection::headerTimeout);
+            return;
+        }
+        const auto& req = parser_->get();
+        if (req.has_content_length() && parser_->content_length() &&
+            *parser_->content_length() > settings().bodyLimit) {
+            shared_->metrics.reject(Rejection::bodyTooLarge);
+            sendError(http::status::payload_too_large, "Request body too large");
+            return;
+        }
+        // The body gets the same budget as the header: a client trickling it is dropped.
+        stream_.expires_after(settings().headerTimeout);
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code e, std::size_t) { self->onBody(e); });
+    }
+
+    void failRead(beast::error_code ec, Rejection timeoutReason) {
+        if (ec == beast::error::timeout) {
+            shared_->metrics.reject(timeoutReason);
+            return;  // the stream is already closed
+        }
+        if (ec == http::error::header_limit) {
+            shared_->metrics.reject(Rejection::headerTooLarge);
+            sendError(http::status::request_header_fields_too_large, "Request header too large");
+            return;
+        }
+        if (ec == http::error::body_limit) {
+            shared_->metrics.reject(Rejection::bodyTooLarge);
+            sendError(http::status::payload_too_large, "Request body too large");
+            return;
+        }
+        if (ec == http::error::end_of_stream || ec == asio::error::eof ||
+            ec == asio::error::connection_reset || ec == http::error::partial_message) {
+            return;  // closed mid-request: nobody to answer
+        }
+        shared_->metrics.reject(Rejection::malformedHttp);
+        sendError(http::status::bad_request, "Malformed request");
+    }
+
+    void onBody(beast::error_code ec) {
+        if (ec) {
+            failRead(ec, Rejection::bodyTimeout);
+            return;
+        }
+        auto& req = parser_->get();
+        keepAlive_ = req.keep_alive();
+        version_ = req.version();
+        HttpRequest request;
+        request.method = std::string(req.method_string());
+        request.target = std::string(req.target());
+        request.contentType = std::string(req[http::field::content_type]);
+        request.body = std::move(req.body());
+        request.remoteAddress = address_;
+        stream_.expires_never();  // the handler may wait for a commit
+        auto executor = stream_.get_executor();
+        shared_->handler(std::move(request),
+                         [self = shared_from_this(), executor](HttpReply reply) {
+                             asio::dispatch(executor, [self, reply = std::move(reply)]() mutable {
+                                 self->write(std::move(reply), self->keepAlive_);
+                             });
+                         });
+    }
+
+    void sendError(http::status status, const char* text) {
+        HttpReply reply;
+        reply.status = static_cast<unsigned>(status);
+        reply.body = text;
+        version_ = 11;
+        write(std::move(reply), false);
+    }
+
+    void write(HttpReply reply, bool keepAlive) {
+        response_.emplace();
+        auto& res = *response_;
+        res.version(version_);
+        res.result(reply.status);
+        res.set(http::field::server, "velmora-server");
+        res.set(http::field::content_type, reply.contentType);
+        for (const auto& [name, value] : reply.headers) {
+            res.set(name, value);
+        }
+        res.body() = std::move(reply.body);
+        res.keep_alive(keepAlive);
+        res.prepare_payload();
+        stream_.expires_after(settings().idleTimeout);  // a client that never reads is dropped
+        http::async_write(
+            stream_, res,
+            [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                self->response_.reset();
+                if (ec) {
+                    return;
+                }
+                if (!keepAlive) {
+                    beast::error_code ignored;
+                    self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                    return;
+                }
+                self->waitForRequest();
+            });
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<Parser> parser_;
+    std::optional<http::response<http::string_body>> response_;
+    std::shared_ptr<HttpServer::Shared> shared_;
+    std::string address_;
+    bool keepAlive_ = true;
+    unsigned version_ = 11;
+};
+
+}  // namespace
+
+struct HttpServer::Loop {
+    asio::io_context io{1};
+    tcp::acceptor acceptor{io};
+    std::thread thread;
+    std::shared_ptr<Shared> shared;
+
+    void accept() {
+        acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !acceptor.is_open()) {
+                return;
+            }
+            if (!ec) {
+                beast::error_code addrError;
+                const auto remote = socket.remote_endpoint(addrError);
+                const std::string address =
+                    addrError ? std::string("?") : remote.address().to_string();
+                if (shared->admit(address)) {
+                    std::make_shared<Session>(std::move(socket), shared, address)->start();
+                } else {
+                    refuse(socket);
+                }
+            }
+            accept();
+        });
+    }
+
+    // Best effort, never blocking: the client learns why before the socket closes.
+    static void refuse(tcp::socket& socket) {
+        static constexpr char kBusy[] =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
+            "Content-Length: 21\r\nConnection: close\r\n\r\nToo many connections\n";
+        beast::error_code ec;
+        socket.non_blocking(true, ec);
+        socket.write_some(asio::buffer(kBusy, sizeof(kBusy) - 1), ec);
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+    }
+};
+
+HttpServer::HttpServer(const ServerSettings& settings, Metrics& metrics, Handler handler)
+    : settings_(settings),
+      shared_(std::make_shared<Shared>(settings, metrics, std::move(handler))) {}
+
+HttpServer::~HttpServer() {
+    stop();
+    loops_.clear();  // destroys queued handlers and their sessions while shared_ lives
+}
+
+bool HttpServer::start(std::string& error) {
+    const std::size_t colon = settings_.listen.rfind(':');
+    if (colon == std::string::npos) {
+        error = "listen address must be ADDR:PORT, not " + settings_.listen;
+        return false;
+    }
+    std::string host = settings_.listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    unsigned long portNumber = 0;
+    try {
+        portNumber = std::stoul(settings_.listen.substr(colon + 1));
+    } catch (const std::exception&) {
+        portNumber = 70000;
+    }
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(host, ec);
+    if (ec || portNumber > 65535) {
+        error = "bad listen address " + settings_.listen;
+        return false;
+    }
+    std::size_t threads = settings_.threads;
+    if (threads == 0) {
+        threads = std::max(1U, std::thread::hardware_concurrency());
+    }
+    std::uint16_t port = static_cast<std::uint16_t>(portNumber);
+    for (std::size_t i = 0; i < threads; ++i) {
+        auto loop = std::make_unique<Loop>();
+        loop->shared = shared_;
+        const tcp::endpoint endpoint(address, port);
+        loop->acceptor.open(endpoint.protocol(), ec);
+        if (!ec) {
+            loop->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+        }
+        if (!ec) {
+            // Every loop has its own acceptor on the same port; the kernel spreads connections.
+            loop->acceptor.set_option(
+                asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true), ec);
+        }
+        if (!ec) {
+            loop->acceptor.bind(endpoint, ec);
+        }
+        if (!ec) {
+            loop->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        }
+        if (ec) {
+            error = "cannot listen on " + settings_.listen + ": " + ec.message();
+            loops_.clear();
+            return false;
+        }
+        port = loop->acceptor.local_endpoint().port();
+        loops_.push_back(std::move(loop));
+    }
+    port_ = port;
+    for (auto& loop : loops_) {
+        loop->accept();
+        loop->thread = std::thread([l = loop.get()] { l->io.run(); });
+    }
+    running_ = true;
+    logArea("http")->info("listening on {}:{} with {} event loops", host, port_, threads);
+    return true;
+}
+
+void HttpServer::stop() {
+    if (!running_) {
+        return;
+    }
+    running_ = false;
+    for (auto& loop : loops_) {
+        asio::post(loop->io, [l = loop.get()] {
+            beast::error_code ec;
+            l->acceptor.close(ec);
+        });
+        loop->io.stop();
+    }
+    for (auto& loop : loops_) {
+        if (loop->thread.joinable()) {
+            loop->thread.join();
+        }
+    }
+}
+
+}  // namespace velmora::leaderboard

@@ -1,0 +1,371 @@
+// The game's endpoints, remote configuration, health, metrics and the HTML page.
+#include "server/leaderboard/LeaderboardService.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "server/leaderboard/InputRules.hpp"
+#include "server/leaderboard/Log.hpp"
+
+namespace velmora::leaderboard {
+
+namespace {
+
+HttpReply text(unsigned status, std::string body) {
+    HttpReply r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+}
+
+std::int64_t nowMicros(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+// The game reads "name;avatar;score" lines; "null" means there is nobody.
+std::string rankingText(const std::vector<RankRow>& rows) {
+    if (rows.empty()) {
+        return "null";
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        if (!out.empty()) {
+            out.push_back('\n');
+        }
+        out += row.name;
+        out.push_back(';');
+        out += row.avatar;
+        out.push_back(';');
+        out += std::to_string(row.score);
+    }
+    return out;
+}
+
+}  // namespace
+
+LeaderboardService::LeaderboardService(const ServerSettings& settings, ScoreStore& store,
+                                       DailyPool& daily, Metrics& metrics)
+    : settings_(settings),
+      store_(store),
+      daily_(daily),
+      metrics_(metrics),
+      perDevice_(settings.devicePostsPerMinute, settings.devicePostBurst),
+      perAddress_(settings.addressPostsPerMinute, settings.addressPostBurst),
+      clock_([] { return std::chrono::system_clock::now(); }) {}
+
+HttpReply LeaderboardService::invalid(const std::string& why) {
+    metrics_.reject(Rejection::invalidInput);
+    return text(400, why);
+}
+
+void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn reply) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::size_t q = request.target.find('?');
+    const std::string path = request.target.substr(0, q);
+    const std::string_view query = q == std::string::npos
+                                       ? std::string_view()
+                                       : std::string_view(request.target).substr(q + 1);
+
+    Endpoint endpoint = Endpoint::other;
+    std::string_view name;
+    if (path.size() > settings_.basePath.size() && path.rfind(settings_.basePath, 0) == 0) {
+        name = std::string_view(path).substr(settings_.basePath.size());
+    }
+    if (name == "PostScoreCV.php") {
+        endpoint = Endpoint::postScore;
+    } else if (name == "GetScoreCountryCV.php") {
+        endpoint = Endpoint::countryTop;
+    } else if (name == "GetDataMultiplayerCV.php") {
+        endpoint = Endpoint::multiplayerTop;
+    } else if (name == "GetScoreCV.php") {
+        endpoint = Endpoint::worldTop;
+    } else if (name == "GetMissions.php") {
+        endpoint = Endpoint::missions;
+    } else if (name == "GetChallenge.php") {
+        endpoint = Endpoint::challenge;
+    } else if (path == settings_.configBasePath + "ADS.json") {
+        endpoint = Endpoint::remoteConfig;
+    } else if (path == "/healthz") {
+        endpoint = Endpoint::health;
+    } else if (path == "/metrics") {
+        endpoint = Endpoint::metrics;
+    } else if (path == "/" || path == "/index.html") {
+        endpoint = Endpoint::page;
+    }
+
+    auto finish = [this, endpoint, started, reply = std::move(reply)](HttpReply r) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        metrics_.request(endpoint, r.status, seconds);
+        reply(std::move(r));
+    };
+
+    const bool isGet = request.method == "GET";
+    const bool isPost = request.method == "POST";
+    const bool gameEndpoint = endpoint == Endpoint::postScore || endpoint == Endpoint::countryTop ||
+                              endpoint == Endpoint::multiplayerTop ||
+                              endpoint == Endpoint::worldTop || endpoint == Endpoint::missions ||
+                              endpoint == Endpoint::challenge;
+    if (endpoint == Endpoint::other) {
+        finish(text(404, "Not found"));
+        return;
+    }
+    // The game posts forms; reads may also come as GET with a query. Posting a score
+    // changes data, so it takes POST only.
+    if ((gameEndpoint && !isPost && !(isGet && endpoint != Endpoint::postScore)) ||
+        (!gameEndpoint && !isGet)) {
+        HttpReply r = text(405, "Method not allowed");
+        r.headers.emplace_back("Allow", gameEndpoint && endpoint == Endpoint::postScore ? "POST"
+                                        : gameEndpoint ? "GET, POST"
+                                                       : "GET");
+        finish(std::move(r));
+        return;
+    }
+    if (isPost && !request.contentType.empty() &&
+        request.contentType.rfind("application/x-www-form-urlencoded", 0) != 0) {
+        metrics_.reject(Rejection::invalidInput);
+        finish(text(415, "Form must be application/x-www-form-urlencoded"));
+        return;
+    }
+    FormResult parsed = parser_.parse(isPost ? std::string_view(request.body) : query);
+    if (!parsed.form) {
+        finish(invalid("Bad form: " + parsed.error));
+        return;
+    }
+    const Form& form = *parsed.form;
+    switch (endpoint) {
+        case Endpoint::postScore:
+            postScore(form, request.remoteAddress, std::move(finish));
+            return;
+        case Endpoint::countryTop:
+        case Endpoint::multiplayerTop:
+        case Endpoint::worldTop:
+            finish(ranking(form, endpoint));
+            return;
+        case Endpoint::missions:
+        case Endpoint::challenge:
+            finish(daily(form));
+            return;
+        case Endpoint::remoteConfig:
+            finish(remoteConfig());
+            return;
+        case Endpoint::health:
+            finish(store_.healthy() ? text(200, "ok") : text(503, "storage unavailable"));
+            return;
+        case Endpoint::metrics: {
+            HttpReply r = text(200, metrics_.render());
+            r.contentType = "text/plain; version=0.0.4; charset=utf-8";
+            finish(std::move(r));
+            return;
+        }
+        case Endpoint::page:
+            finish(page(form));
+            return;
+        case Endpoint::other:
+        case Endpoint::count:
+            break;
+    }
+    finish(text(404, "Not found"));
+}
+
+void LeaderboardService::postScore(const Form& form, const std::string& address, Done done) {
+    auto field = [&](const char* key) { return form.get(key); };
+    const auto table = field("table");
+    if (!table || std::find(settings_.tables.begin(), settings_.tables.end(), *table) ==
+                      settings_.tables.end()) {
+        done(invalid("Unknown table"));
+        return;
+    }
+    ScorePost post;
+    post.table = std::string(*table);
+    const auto device = field("idUser");
+    if (!device || !isValidDevice(*device)) {
+        done(invalid("Bad idUser"));
+        return;
+    }
+    post.device = std::string(*device);
+    const auto name = field("name");
+    auto cleanName = name ? cleanText(*name, settings_.maxNameLength) : std::nullopt;
+    if (!cleanName) {
+        done(invalid(name ? "Name is not UTF-8" : "Missing name"));
+        return;
+    }
+    post.name = cleanName->empty() ? "No name" : std::move(*cleanName);
+    post.avatar = normalizeAvatar(field("avatar").value_or("Null"), settings_.maxAvatarLength);
+    const auto score = field("score");
+    const auto scoreValue = score ? parseCount(*score, settings_.scoreCeiling) : std::nullopt;
+    if (!scoreValue) {
+        done(invalid("Bad score"));
+        return;
+    }
+    post.score = *scoreValue;
+    const auto country = normalizeCountry(field("country").value_or("Null"));
+    if (!country) {
+        done(invalid("Bad country"));
+        return;
+    }
+    post.country = *country;
+    const char* counters[] = {"win", "lose", "fail"};
+    std::int64_t* targets[] = {&post.win, &post.lose, &post.fail};
+    for (int i = 0; i < 3; ++i) {
+        const auto value = parseCount(field(counters[i]).value_or("0"), settings_.counterCeiling);
+        if (!value) {
+            done(invalid(fmt::format("Bad {}", counters[i])));
+            return;
+        }
+        *targets[i] = *value;
+    }
+    // Checked last, so malformed posts never use up a player's allowance.
+    if (!perAddress_.allow(address) || !perDevice_.allow(post.table + '\n' + post.device)) {
+        metrics_.reject(Rejection::rateLimited);
+        HttpReply r = text(429, "Too many posts, try again later");
+        r.headers.emplace_back("Retry-After", "60");
+        done(std::move(r));
+        return;
+    }
+    post.receivedAtUs = nowMicros(clock_());
+    store_.submit(std::move(post), [this, done = std::move(done)](PostStatus status) {
+        switch (status) {
+            case PostStatus::stored:
+                done(text(200, "Done"));
+                return;
+            case PostStatus::overloaded:
+                metrics_.reject(Rejection::overloaded);
+                done(text(503, "Server busy, try again later"));
+                return;
+            case PostStatus::failed:
+                done(text(500, "Storage error"));
+                return;
+        }
+    });
+}
+
+HttpReply LeaderboardService::ranking(const Form& form, Endpoint which) {
+    const auto table = form.get("table");
+    if (!table || std::find(settings_.tables.begin(), settings_.tables.end(), *table) ==
+                      settings_.tables.end()) {
+        return invalid("Unknown table");
+    }
+    int limit = settings_.maxListLimit;
+    if (const auto raw = form.get("limit")) {
+        const auto value = parseCount(*raw, 1000000);
+        if (!value || *value < 1) {
+            return invalid("Bad limit");
+        }
+        limit = static_cast<int>(std::min<std::int64_t>(*value, settings_.maxListLimit));
+    }
+    std::optional<std::vector<RankRow>> rows;
+    if (which == Endpoint::multiplayerTop) {
+        rows = store_.multiplayerTop(*table, limit);
+    } else if (which == Endpoint::countryTop) {
+        const auto country = normalizeCountry(form.get("country").value_or("Null"));
+        if (!country) {
+            return invalid("Bad country");
+        }
+        // A player without a known country races the whole world.
+        rows = *country == "Null" ? store_.worldTop(*table, limit)
+                                  : store_.countryTop(*table, *country, limit);
+    } else {
+        rows = store_.worldTop(*table, limit);
+    }
+    if (!rows) {
+        return text(500, "Storage error");
+    }
+    return text(200, rankingText(*rows));
+}
+
+HttpReply LeaderboardService::daily(const Form& form) {
+    const auto table = form.get("table");
+    if (!table) {
+        return invalid("Missing table");
+    }
+    const auto today = std::chrono::floor<std::chrono::days>(clock_());
+    const DailyPool::Record record = daily_.recordFor(*table, today);
+    switch (record.lookup) {
+        case DailyPool::Lookup::unknownTable:
+            return invalid("Unknown table");
+        case DailyPool::Lookup::empty:
+            return text(200, "null");
+        case DailyPool::Lookup::found:
+            return text(200, record.text);
+    }
+    return text(200, "null");
+}
+
+HttpReply LeaderboardService::remoteConfig() const {
+    // The node names are ours; the leaf names are the ones the game reads, spelling and all.
+    const nlohmann::json node = {
+        {"primary",
+         {{"intestetial", settings_.ads.primaryInterstitial},
+          {"video", settings_.ads.primaryVideo}}},
+        {"second",
+         {{"intestetial", settings_.ads.secondInterstitial}, {"video", settings_.ads.secondVideo}}},
+        {"fallback", {{"id", settings_.ads.fallbackId}}},
+    };
+    HttpReply r = text(200, node.dump());
+    r.contentType = "application/json";
+    return r;
+}
+
+HttpReply LeaderboardService::page(const Form& query) {
+    const std::string& table = settings_.pageTable;
+    const auto country = normalizeCountry(query.get("country").value_or("Null"));
+    if (!country) {
+        return invalid("Bad country");
+    }
+    const bool world = *country == "Null";
+    const auto rows = world ? store_.worldTop(table, 30) : store_.countryTop(table, *country, 30);
+    const auto countries = store_.countries(table);
+    if (!rows || !countries) {
+        return text(500, "Storage error");
+    }
+    std::string html;
+    html +=
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Velmora Dash leaderboard</title><style>"
+        "body{font-family:sans-serif;margin:2em auto;max-width:40em}"
+        "table{border-collapse:collapse;width:100%}"
+        "td,th{padding:.3em .6em;border-bottom:1px solid #ccc;text-align:left}"
+        "td.score{text-align:right}</style></head><body>\n"
+        "<h1>Velmora Dash &mdash; top 30</h1>\n"
+        "<form method=\"get\" action=\"/\"><label for=\"country\">Country</label> "
+        "<select id=\"country\" name=\"country\">"
+        "<option value=\"\">World</option>";
+    for (const auto& c : *countries) {
+        html += fmt::format("<option value=\"{0}\"{1}>{0}</option>", htmlEscape(c),
+                            !world && c == *country ? " selected" : "");
+    }
+    if (!world && std::find(countries->begin(), countries->end(), *country) == countries->end()) {
+        html += fmt::format("<option value=\"{0}\" selected>{0}</option>", htmlEscape(*country));
+    }
+    html += "</select> <button type=\"submit\">Show</button></form>\n";
+    html += fmt::format("<h2 id=\"scope\">{}</h2>\n", world ? "World" : htmlEscape(*country));
+    if (rows->empty()) {
+        html += "<p id=\"empty\">No scores yet.</p>\n";
+    } else {
+        html +=
+            "<table id=\"ranking\"><thead><tr><th>#</th><th>Name</th><th>Score</th></tr>"
+            "</thead><tbody>\n";
+        int rank = 1;
+        for (const auto& row : *rows) {
+            html += fmt::format(
+                "<tr><td>{}</td><td class=\"name\">{}</td><td class=\"score\">{}</td>"
+                "</tr>\n",
+                rank++, htmlEscape(row.name), row.score);
+        }
+        html += "</tbody></table>\n";
+    }
+    html += "</body></html>\n";
+    HttpReply r = text(200, std::move(html));
+    r.contentType = "text/html; charset=utf-8";
+    // Player names are shown here; no script may run whatever they contain.
+    r.headers.emplace_back("Content-Security-Policy",
+                           "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    r.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    return r;
+}
+
+}  // namespace velmora::leaderboard

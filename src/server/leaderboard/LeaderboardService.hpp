@@ -1,0 +1,51 @@
+// The game's endpoints, the remote configuration, health, metrics and the HTML page.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/leaderboard/DailyPool.hpp"
+#include "server/leaderboard/FormParser.hpp"
+#include "server/leaderboard/HttpServer.hpp"
+#include "server/leaderboard/Metrics.hpp"
+#include "server/leaderboard/RateLimiter.hpp"
+#include "server/leaderboard/ScoreStore.hpp"
+#include "server/leaderboard/ServerSettings.hpp"
+
+namespace velmora::leaderboard {
+
+class LeaderboardService {
+  public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    LeaderboardService(const ServerSettings& settings, ScoreStore& store, DailyPool& daily,
+                       Metrics& metrics);
+
+    // Answers one request; `reply` runs once, possibly on the store's writer thread.
+    void handle(const HttpRequest& request, HttpServer::ReplyFn reply);
+
+    // Tests move the day of the daily records with this.
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+
+  private:
+    using Done = std::function<void(HttpReply)>;
+    void postScore(const Form& form, const std::string& address, Done done);
+    HttpReply ranking(const Form& form, Endpoint which);
+    HttpReply daily(const Form& form);
+    HttpReply remoteConfig() const;
+    HttpReply page(const Form& query);
+    HttpReply invalid(const std::string& why);
+
+    const ServerSettings& settings_;
+    ScoreStore& store_;
+    DailyPool& daily_;
+    Metrics& metrics_;
+    RateLimiter perDevice_;
+    RateLimiter perAddress_;
+    FormParser parser_;
+    Clock clock_;
+};
+
+}  // namespace velmora::leaderboard

@@ -1,0 +1,74 @@
+// Request counters and latency histograms, rendered as Prometheus text.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace velmora::leaderboard {
+
+enum class Endpoint : std::size_t {
+    postScore,
+    countryTop,
+    multiplayerTop,
+    worldTop,
+    missions,
+    challenge,
+    remoteConfig,
+    page,
+    health,
+    metrics,
+    other,
+    count
+};
+
+enum class Rejection : std::size_t {
+    headerTooLarge,
+    bodyTooLarge,
+    malformedHttp,
+    headerTimeout,
+    bodyTimeout,
+    tooManyConnections,
+    tooManyConnectionsPerAddress,
+    rateLimited,
+    invalidInput,
+    overloaded,
+    count
+};
+
+const char* endpointName(Endpoint endpoint);
+const char* rejectionName(Rejection rejection);
+
+// Lock-free; every event-loop thread writes, /metrics reads.
+class Metrics {
+  public:
+    static constexpr std::array<double, 12> kBuckets = {
+        0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.5, 1.0};
+
+    void request(Endpoint endpoint, unsigned status, double seconds);
+    void reject(Rejection reason) { rejected_[static_cast<std::size_t>(reason)]++; }
+    void connectionOpened() { openConnections_++; }
+    void connectionClosed() { openConnections_--; }
+    void idleClosed() { idleClosed_++; }
+
+    [[nodiscard]] std::uint64_t rejected(Rejection reason) const {
+        return rejected_[static_cast<std::size_t>(reason)].load();
+    }
+    [[nodiscard]] std::string render() const;
+
+  private:
+    static constexpr std::size_t kEndpoints = static_cast<std::size_t>(Endpoint::count);
+    struct PerEndpoint {
+        std::atomic<std::uint64_t> requests{0};
+        std::atomic<std::uint64_t> errors{0};
+        std::array<std::atomic<std::uint64_t>, kBuckets.size()> buckets{};
+        std::atomic<std::uint64_t> microsSum{0};
+    };
+    std::array<PerEndpoint, kEndpoints> endpoints_{};
+    std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(Rejection::count)> rejected_{};
+    std::atomic<std::int64_t> openConnections_{0};
+    std::atomic<std::uint64_t> idleClosed_{0};
+};
+
+}  // namespace velmora::leaderboard

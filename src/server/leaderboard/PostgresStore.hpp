@@ -1,0 +1,49 @@
+// PostgreSQL backend of the score store: many server processes may share one database.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/leaderboard/GroupCommit.hpp"
+#include "server/leaderboard/ScoreStore.hpp"
+
+namespace velmora::leaderboard {
+
+class PostgresStore final : public ScoreStore {
+  public:
+    static std::unique_ptr<PostgresStore> open(const std::string& url, const StoreOptions& options);
+    ~PostgresStore() override;
+
+    void submit(ScorePost post, PostDone done) override;
+    std::optional<std::vector<RankRow>> worldTop(std::string_view table, int limit) override;
+    std::optional<std::vector<RankRow>> countryTop(std::string_view table, std::string_view country,
+                                                   int limit) override;
+    std::optional<std::vector<RankRow>> multiplayerTop(std::string_view table, int limit) override;
+    std::optional<std::vector<std::string>> countries(std::string_view table) override;
+    std::optional<std::optional<DeviceRow>> findDevice(std::string_view table,
+                                                       std::string_view device) override;
+    bool healthy() override;
+    void close() override;
+
+    // One connection with the statements prepared on it; reconnects after a loss.
+    struct Connection;
+
+  private:
+    PostgresStore() = default;
+    bool writeBatch(const std::vector<ScorePost>& posts);
+    class Lease;
+    Lease lease();
+
+    std::string url_;
+    std::unique_ptr<Connection> writer_;
+    std::mutex poolMutex_;
+    std::condition_variable poolFree_;
+    std::vector<std::unique_ptr<Connection>> readers_;
+    std::vector<Connection*> idle_;
+    std::unique_ptr<GroupCommit> commit_;
+};
+
+}  // namespace velmora::leaderboard

@@ -1,0 +1,113 @@
+// The shared schema and statements, and the choice of backend from a database URL.
+#include "server/leaderboard/ScoreStore.hpp"
+
+#include "server/leaderboard/Log.hpp"
+#include "server/leaderboard/PostgresStore.hpp"
+#include "server/leaderboard/SqliteStore.hpp"
+
+namespace velmora::leaderboard {
+
+namespace sql {
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS scores ("
+    " tbl TEXT NOT NULL,"
+    " device TEXT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " avatar TEXT NOT NULL,"
+    " country TEXT NOT NULL,"
+    " score BIGINT NOT NULL,"
+    " reached_at BIGINT NOT NULL,"
+    " win BIGINT NOT NULL DEFAULT 0,"
+    " lose BIGINT NOT NULL DEFAULT 0,"
+    " fail BIGINT NOT NULL DEFAULT 0,"
+    " updated_at BIGINT NOT NULL,"
+    " PRIMARY KEY (tbl, device))",
+    "CREATE INDEX IF NOT EXISTS scores_world ON scores (tbl, score DESC, reached_at, device)",
+    "CREATE INDEX IF NOT EXISTS scores_country"
+    " ON scores (tbl, country, score DESC, reached_at, device)",
+    "CREATE INDEX IF NOT EXISTS scores_multiplayer"
+    " ON scores (tbl, win DESC, score DESC, reached_at, device)",
+};
+const std::size_t kSchemaCount = sizeof(kSchema) / sizeof(kSchema[0]);
+
+// The best score stays; the time it was reached moves only with it. Name, avatar and
+// country follow the latest post; the race counters add up.
+const std::string kUpsert =
+    "INSERT INTO scores (tbl, device, name, avatar, country, score, reached_at,"
+    " win, lose, fail, updated_at)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $7)"
+    " ON CONFLICT (tbl, device) DO UPDATE SET"
+    " name = excluded.name, avatar = excluded.avatar, country = excluded.country,"
+    " reached_at = CASE WHEN excluded.score > scores.score"
+    " THEN excluded.reached_at ELSE scores.reached_at END,"
+    " score = CASE WHEN excluded.score > scores.score"
+    " THEN excluded.score ELSE scores.score END,"
+    " win = scores.win + excluded.win,"
+    " lose = scores.lose + excluded.lose,"
+    " fail = scores.fail + excluded.fail,"
+    " updated_at = excluded.updated_at";
+
+const std::string kWorldTop =
+    "SELECT name, avatar, score, win FROM scores WHERE tbl = $1"
+    " ORDER BY " +
+    std::string(kRankOrder) + " LIMIT $2";
+const std::string kCountryTop =
+    "SELECT name, avatar, score, win FROM scores WHERE tbl = $1 AND country = $2"
+    " ORDER BY " +
+    std::string(kRankOrder) + " LIMIT $3";
+const std::string kMultiplayerTop =
+    "SELECT name, avatar, score, win FROM scores WHERE tbl = $1"
+    " ORDER BY " +
+    std::string(kMultiplayerOrder) + " LIMIT $2";
+const std::string kCountries =
+    "SELECT DISTINCT country FROM scores WHERE tbl = $1 AND country <> 'Null'"
+    " ORDER BY country LIMIT 400";
+const std::string kFindDevice =
+    "SELECT name, avatar, score, win, country, lose, fail FROM scores"
+    " WHERE tbl = $1 AND device = $2";
+
+}  // namespace sql
+
+std::string redactUrl(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) {
+        return std::string(url);
+    }
+    const std::size_t authorityStart = scheme + 3;
+    const std::size_t at = url.find('@', authorityStart);
+    const std::size_t slash = url.find('/', authorityStart);
+    std::string out(url);
+    if (at != std::string_view::npos && (slash == std::string_view::npos || at < slash)) {
+        const std::size_t colon = url.find(':', authorityStart);
+        if (colon != std::string_view::npos && colon < at) {
+            out = std::string(url.substr(0, colon + 1)) + "***" + std::string(url.substr(at));
+        }
+    }
+    // A password may also travel as a query parameter.
+    const std::size_t pw = out.find("password=");
+    if (pw != std::string::npos) {
+        const std::size_t end = out.find('&', pw);
+        out = out.substr(0, pw + 9) + "***" + (end == std::string::npos ? "" : out.substr(end));
+    }
+    return out;
+}
+
+std::unique_ptr<ScoreStore> openScoreStore(const std::string& url, const StoreOptions& options) {
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
+        return PostgresStore::open(url, options);
+    }
+    std::string path = url;
+    if (path.rfind("sqlite://", 0) == 0) {
+        path = path.substr(9);
+    } else if (path.rfind("sqlite:", 0) == 0) {
+        path = path.substr(7);
+    }
+    if (path.empty()) {
+        logArea("store")->error("empty SQLite path in database URL");
+        return nullptr;
+    }
+    return SqliteStore::open(path, options);
+}
+
+}  // namespace velmora::leaderboard

@@ -1,0 +1,105 @@
+// Score storage: the records, the one ranking order, and the interface both backends share.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::leaderboard {
+
+// One accepted score post, already checked and cleaned.
+struct ScorePost {
+    std::string table;
+    std::string device;
+    std::string name;
+    std::string avatar;
+    std::string country;  // two upper-case letters or "Null"
+    std::int64_t score = 0;
+    std::int64_t win = 0;
+    std::int64_t lose = 0;
+    std::int64_t fail = 0;
+    std::int64_t receivedAtUs = 0;  // server clock, microseconds since the Unix epoch
+};
+
+// One line of a ranking as the game shows it.
+struct RankRow {
+    std::string name;
+    std::string avatar;
+    std::int64_t score = 0;
+    std::int64_t win = 0;
+};
+
+enum class PostStatus { stored, overloaded, failed };
+
+// The schema and the statements are shared by SQLite and PostgreSQL; both accept
+// $N placeholders. The ranking order lives here and nowhere else: best score first,
+// then whoever reached it earlier, then the device id so the order is total.
+namespace sql {
+inline constexpr std::string_view kRankOrder = "score DESC, reached_at ASC, device ASC";
+inline constexpr std::string_view kMultiplayerOrder =
+    "win DESC, score DESC, reached_at ASC, device ASC";
+extern const char* const kSchema[];
+extern const std::size_t kSchemaCount;
+extern const std::string kUpsert;
+extern const std::string kWorldTop;
+extern const std::string kCountryTop;
+extern const std::string kMultiplayerTop;
+extern const std::string kCountries;
+extern const std::string kFindDevice;
+}  // namespace sql
+
+// Settings a backend needs.
+struct StoreOptions {
+    std::size_t readConnections = 4;
+    std::size_t maxBatch = 1024;     // posts committed in one transaction at most
+    std::size_t maxPending = 20000;  // posts waiting for commit before new ones are refused
+    std::string sqliteSynchronous = "FULL";
+};
+
+class ScoreStore {
+  public:
+    using PostDone = std::function<void(PostStatus)>;
+
+    virtual ~ScoreStore() = default;
+
+    // Queues a post for the next group commit; `done` runs on the writer thread after the
+    // transaction holding it committed (or failed). Never blocks on the database.
+    virtual void submit(ScorePost post, PostDone done) = 0;
+
+    // Reads return nullopt when the database failed (logged by the backend).
+    virtual std::optional<std::vector<RankRow>> worldTop(std::string_view table, int limit) = 0;
+    virtual std::optional<std::vector<RankRow>> countryTop(std::string_view table,
+                                                           std::string_view country, int limit) = 0;
+    virtual std::optional<std::vector<RankRow>> multiplayerTop(std::string_view table,
+                                                               int limit) = 0;
+    virtual std::optional<std::vector<std::string>> countries(std::string_view table) = 0;
+
+    // The stored row of one device (used by tools and tests), with win in RankRow::win.
+    struct DeviceRow {
+        RankRow row;
+        std::string country;
+        std::int64_t lose = 0;
+        std::int64_t fail = 0;
+    };
+    virtual std::optional<std::optional<DeviceRow>> findDevice(std::string_view table,
+                                                               std::string_view device) = 0;
+
+    [[nodiscard]] virtual bool healthy() = 0;
+
+    // Commits everything queued, then stops the writer. Later submits fail.
+    virtual void close() = 0;
+};
+
+// Opens the backend named by `url`: "postgresql://…" / "postgres://…" for PostgreSQL,
+// "sqlite:PATH", "sqlite://PATH" or a plain file path for SQLite. Returns nullptr and
+// logs the reason when the database cannot be opened.
+std::unique_ptr<ScoreStore> openScoreStore(const std::string& url, const StoreOptions& options);
+
+// The URL with any password replaced, safe for logs.
+std::string redactUrl(std::string_view url);
+
+}  // namespace velmora::leaderboard

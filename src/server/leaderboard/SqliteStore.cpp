@@ -1,0 +1,296 @@
+// SQLite backend of the score store.
+#include "server/leaderboard/SqliteStore.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
+#include <sqlite3.h>
+
+#include "server/leaderboard/Log.hpp"
+
+namespace velmora::leaderboard {
+
+struct SqliteStore::Connection {
+    sqlite3* db = nullptr;
+    std::unordered_map<const std::string*, sqlite3_stmt*> statements;
+
+    ~Connection() {
+        for (auto& [key, stmt] : statements) {
+            sqlite3_finalize(stmt);
+        }
+        if (db != nullptr) {
+            sqlite3_close(db);
+        }
+    }
+
+    bool exec(const char* text) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, text, nullptr, nullptr, &message) != SQLITE_OK) {
+            logArea("store")->error("sqlite: {} ({})", message != nullptr ? message : "?", text);
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    }
+
+    // Prepared once per connection, reused with fresh bindings.
+    sqlite3_stmt* statement(const std::string& text) {
+        auto found = statements.find(&text);
+        if (found != statements.end()) {
+            sqlite3_reset(found->second);
+            sqlite3_clear_bindings(found->second);
+            return found->second;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()),
+                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            logArea("store")->error("sqlite prepare: {}", sqlite3_errmsg(db));
+            return nullptr;
+        }
+        statements.emplace(&text, stmt);
+        return stmt;
+    }
+};
+
+class SqliteStore::Lease {
+  public:
+    Lease(SqliteStore& store, Connection* connection) : store_(store), connection_(connection) {}
+    ~Lease() {
+        {
+            const std::lock_guard lock(store_.poolMutex_);
+            store_.idle_.push_back(connection_);
+        }
+        store_.poolFree_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Connection* operator->() const { return connection_; }
+
+  private:
+    SqliteStore& store_;
+    Connection* connection_;
+};
+
+namespace {
+
+std::unique_ptr<SqliteStore::Connection> openConnection(const std::string& path) {
+    auto connection = std::make_unique<SqliteStore::Connection>();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {
+        logArea("store")->error("cannot open SQLite database {}: {}", path,
+                                connection->db != nullptr ? sqlite3_errmsg(connection->db) : "?");
+        return nullptr;
+    }
+    sqlite3_busy_timeout(connection->db, 5000);
+    return connection;
+}
+
+void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = sqlite3_column_text(stmt, column);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+std::optional<std::vector<RankRow>> readRows(sqlite3* db, sqlite3_stmt* stmt) {
+    std::vector<RankRow> rows;
+    int rc = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rows.push_back(RankRow{columnText(stmt, 0), columnText(stmt, 1),
+                               sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3)});
+    }
+    if (rc != SQLITE_DONE) {
+        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(db));
+        sqlite3_reset(stmt);
+        return std::nullopt;
+    }
+    sqlite3_reset(stmt);
+    return rows;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path,
+                                               const StoreOptions& options) {
+    std::string sync = options.sqliteSynchronous;
+    std::transform(sync.begin(), sync.end(), sync.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (sync != "FULL" && sync != "NORMAL" && sync != "EXTRA") {
+        logArea("store")->error("SQLite synchronous must be FULL, EXTRA or NORMAL, not {}", sync);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore());
+    store->writer_ = openConnection(path);
+    if (!store->writer_ || !store->writer_->exec("PRAGMA journal_mode=WAL") ||
+        !store->writer_->exec(("PRAGMA synchronous=" + sync).c_str())) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < sql::kSchemaCount; ++i) {
+        if (!store->writer_->exec(sql::kSchema[i])) {
+            return nullptr;
+        }
+    }
+    if (store->writer_->statement(sql::kUpsert) == nullptr) {
+        return nullptr;
+    }
+    const std::size_t readers = std::max<std::size_t>(1, options.readConnections);
+    for (std::size_t i = 0; i < readers; ++i) {
+        auto reader = openConnection(path);
+        if (!reader || !reader->exec("PRAGMA query_only=ON")) {
+            return nullptr;
+        }
+        store->idle_.push_back(reader.get());
+        store->readers_.push_back(std::move(reader));
+    }
+    SqliteStore* raw = store.get();
+    store->commit_ = std::make_unique<GroupCommit>(
+        [raw](const std::vector<ScorePost>& posts) { return raw->writeBatch(posts); },
+        options.maxBatch, options.maxPending);
+    logArea("store")->info("SQLite database {} (WAL, synchronous={}, {} readers)", path, sync,
+                           readers);
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    close();
+}
+
+void SqliteStore::close() {
+    if (commit_) {
+        commit_->close();
+    }
+}
+
+void SqliteStore::submit(ScorePost post, PostDone done) {
+    commit_->submit(std::move(post), std::move(done));
+}
+
+bool SqliteStore::writeBatch(const std::vector<ScorePost>& posts) {
+    Connection& c = *writer_;
+    if (!c.exec("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    for (const ScorePost& p : posts) {
+        sqlite3_stmt* stmt = c.statement(sql::kUpsert);
+        bindText(stmt, 1, p.table);
+        bindText(stmt, 2, p.device);
+        bindText(stmt, 3, p.name);
+        bindText(stmt, 4, p.avatar);
+        bindText(stmt, 5, p.country);
+        sqlite3_bind_int64(stmt, 6, p.score);
+        sqlite3_bind_int64(stmt, 7, p.receivedAtUs);
+        sqlite3_bind_int64(stmt, 8, p.win);
+        sqlite3_bind_int64(stmt, 9, p.lose);
+        sqlite3_bind_int64(stmt, 10, p.fail);
+        if (sqlite3_step(stmt) != SQLITE_DONE) {
+            logArea("store")->error("sqlite upsert: {}", sqlite3_errmsg(c.db));
+            sqlite3_reset(stmt);
+            c.exec("ROLLBACK");
+            return false;
+        }
+        sqlite3_reset(stmt);
+    }
+    if (!c.exec("COMMIT")) {
+        c.exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+SqliteStore::Lease SqliteStore::lease() {
+    std::unique_lock lock(poolMutex_);
+    poolFree_.wait(lock, [this] { return !idle_.empty(); });
+    Connection* connection = idle_.back();
+    idle_.pop_back();
+    return Lease(*this, connection);
+}
+
+std::optional<std::vector<RankRow>> SqliteStore::worldTop(std::string_view table, int limit) {
+    Lease c = lease();
+    sqlite3_stmt* stmt = c->statement(sql::kWorldTop);
+    if (stmt == nullptr) {
+        return std::nullopt;
+    }
+    bindText(stmt, 1, table);
+    sqlite3_bind_int(stmt, 2, limit);
+    return readRows(c->db, stmt);
+}
+
+std::optional<std::vector<RankRow>> SqliteStore::countryTop(std::string_view table,
+                                                            std::string_view country, int limit) {
+    Lease c = lease();
+    sqlite3_stmt* stmt = c->statement(sql::kCountryTop);
+    if (stmt == nullptr) {
+        return std::nullopt;
+    }
+    bindText(stmt, 1, table);
+    bindText(stmt, 2, country);
+    sqlite3_bind_int(stmt, 3, limit);
+    return readRows(c->db, stmt);
+}
+
+std::optional<std::vector<RankRow>> SqliteStore::multiplayerTop(std::string_view table, int limit) {
+    Lease c = lease();
+    sqlite3_stmt* stmt = c->statement(sql::kMultiplayerTop);
+    if (stmt == nullptr) {
+        return std::nullopt;
+    }
+    bindText(stmt, 1, table);
+    sqlite3_bind_int(stmt, 2, limit);
+    return readRows(c->db, stmt);
+}
+
+std::optional<std::vector<std::string>> SqliteStore::countries(std::string_view table) {
+    Lease c = lease();
+    sqlite3_stmt* stmt = c->statement(sql::kCountries);
+    if (stmt == nullptr) {
+        return std::nullopt;
+    }
+    bindText(stmt, 1, table);
+    std::vector<std::string> out;
+    int rc = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        out.push_back(columnText(stmt, 0));
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) {
+        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(c->db));
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::findDevice(
+    std::string_view table, std::string_view device) {
+    Lease c = lease();
+    sqlite3_stmt* stmt = c->statement(sql::kFindDevice);
+    if (stmt == nullptr) {
+        return std::nullopt;
+    }
+    bindText(stmt, 1, table);
+    bindText(stmt, 2, device);
+    const int rc = sqlite3_step(stmt);
+    std::optional<DeviceRow> row;
+    if (rc == SQLITE_ROW) {
+        row = DeviceRow{RankRow{columnText(stmt, 0), columnText(stmt, 1),
+                                sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3)},
+                        columnText(stmt, 4), sqlite3_column_int64(stmt, 5),
+                        sqlite3_column_int64(stmt, 6)};
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(c->db));
+        return std::nullopt;
+    }
+    return row;
+}
+
+bool SqliteStore::healthy() {
+    Lease c = lease();
+    return c->exec("SELECT 1");
+}
+
+}  // namespace velmora::leaderboard

@@ -1,0 +1,53 @@
+// SQLite backend of the score store: one WAL file, a writer with group commit, a read pool.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/leaderboard/GroupCommit.hpp"
+#include "server/leaderboard/ScoreStore.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmora::leaderboard {
+
+class SqliteStore final : public ScoreStore {
+  public:
+    static std::unique_ptr<SqliteStore> open(const std::string& path, const StoreOptions& options);
+    ~SqliteStore() override;
+
+    void submit(ScorePost post, PostDone done) override;
+    std::optional<std::vector<RankRow>> worldTop(std::string_view table, int limit) override;
+    std::optional<std::vector<RankRow>> countryTop(std::string_view table, std::string_view country,
+                                                   int limit) override;
+    std::optional<std::vector<RankRow>> multiplayerTop(std::string_view table, int limit) override;
+    std::optional<std::vector<std::string>> countries(std::string_view table) override;
+    std::optional<std::optional<DeviceRow>> findDevice(std::string_view table,
+                                                       std::string_view device) override;
+    bool healthy() override;
+    void close() override;
+
+    // One open database with its prepared statements.
+    struct Connection;
+
+  private:
+    SqliteStore() = default;
+    bool writeBatch(const std::vector<ScorePost>& posts);
+
+    // Borrowed read connection, returned to the pool on destruction.
+    class Lease;
+    Lease lease();
+
+    std::unique_ptr<Connection> writer_;
+    std::mutex poolMutex_;
+    std::condition_variable poolFree_;
+    std::vector<std::unique_ptr<Connection>> readers_;
+    std::vector<Connection*> idle_;
+    std::unique_ptr<GroupCommit> commit_;
+};
+
+}  // namespace velmora::leaderboard

@@ -1,0 +1,135 @@
+// velmora-server: the leaderboard web server's command line.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <utility>  // before Asio: Boost 1.74 uses std::exchange without it
+
+#include <CLI/CLI.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include "server/leaderboard/DailyPool.hpp"
+#include "server/leaderboard/HttpServer.hpp"
+#include "server/leaderboard/LeaderboardService.hpp"
+#include "server/leaderboard/Log.hpp"
+#include "server/leaderboard/Metrics.hpp"
+#include "server/leaderboard/ScoreStore.hpp"
+#include "server/leaderboard/ServerSettings.hpp"
+
+using namespace velmora::leaderboard;
+
+int main(int argc, char** argv) {
+    CLI::App app{"Velmora Dash leaderboard web server"};
+    std::optional<std::string> listen;
+    std::optional<std::string> db;
+    std::optional<std::string> daily;
+    std::optional<std::size_t> threads;
+    std::string configFile;
+    std::string logLevel = "info";
+    app.add_option("--listen", listen, "ADDR:PORT to listen on (default 127.0.0.1:8080)");
+    app.add_option("--db", db, "database: a SQLite file path (sqlite:PATH) or postgresql://… URL");
+    app.add_option("--config", configFile, "TOML settings file")->check(CLI::ExistingFile);
+    app.add_option("--daily", daily, "JSON file with the daily mission and challenge pools");
+    app.add_option("--threads", threads, "event loops (default: one per core)");
+    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error")
+        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
+    CLI11_PARSE(app, argc, argv);
+
+    spdlog::set_level(spdlog::level::from_str(logLevel));
+    auto log = logArea("main");
+
+    ServerSettings settings;
+    if (!configFile.empty()) {
+        std::string error;
+        if (!loadSettingsFile(configFile, settings, error)) {
+            log->error("{}", error);
+            return 2;
+        }
+    }
+    if (listen) settings.listen = *listen;
+    if (db) settings.db = *db;
+    if (daily) settings.dailyFile = *daily;
+    if (threads) settings.threads = *threads;
+    if (settings.basePath.empty() || settings.basePath.front() != '/' ||
+        settings.basePath.back() != '/' || settings.configBasePath.empty() ||
+        settings.configBasePath.front() != '/' || settings.configBasePath.back() != '/') {
+        log->error("base_path and config_base_path must start and end with '/'");
+        return 2;
+    }
+
+    std::shared_ptr<const std::map<std::string, DailyTable>> pools =
+        std::make_shared<std::map<std::string, DailyTable>>();
+    if (!settings.dailyFile.empty()) {
+        std::string error;
+        pools = DailyPool::load(settings.dailyFile, error);
+        if (!pools) {
+            log->error("{}", error);
+            return 2;
+        }
+    } else {
+        log->warn("no daily_file set: missions and challenges answer \"Unknown table\"");
+    }
+    DailyPool dailyPool(pools);
+
+    StoreOptions storeOptions;
+    storeOptions.readConnections = settings.threads == 0
+                                       ? std::max(1U, std::thread::hardware_concurrency())
+                                       : settings.threads;
+    storeOptions.maxBatch = settings.maxBatch;
+    storeOptions.maxPending = settings.maxPending;
+    storeOptions.sqliteSynchronous = settings.sqliteSynchronous;
+    auto store = openScoreStore(settings.db, storeOptions);
+    if (!store) {
+        log->error("cannot open the database {}", redactUrl(settings.db));
+        return 1;
+    }
+
+    Metrics metrics;
+    LeaderboardService service(settings, *store, dailyPool, metrics);
+    HttpServer server(settings, metrics,
+                      [&service](HttpRequest request, HttpServer::ReplyFn reply) {
+                          service.handle(request, std::move(reply));
+                      });
+    std::string error;
+    if (!server.start(error)) {
+        log->error("{}", error);
+        return 1;
+    }
+    std::cout << "velmora-server listening on port " << server.port() << std::endl;
+
+    boost::asio::io_context signals;
+    boost::asio::signal_set stopSignals(signals, SIGINT, SIGTERM);
+    boost::asio::signal_set reloadSignal(signals, SIGHUP);
+    stopSignals.async_wait([&](const boost::system::error_code&, int signal) {
+        log->info("signal {}: stopping", signal);
+        reloadSignal.cancel();
+    });
+    std::function<void()> waitReload = [&] {
+        reloadSignal.async_wait([&](const boost::system::error_code& ec, int) {
+            if (ec) {
+                return;
+            }
+            // The operator edited the pools: take the new file, or keep the old pools if it is
+            // broken.
+            std::string reloadError;
+            if (settings.dailyFile.empty()) {
+                log->warn("SIGHUP: no daily_file to reload");
+            } else if (auto fresh = DailyPool::load(settings.dailyFile, reloadError)) {
+                dailyPool.replace(std::move(fresh));
+                log->info("daily pools reloaded from {}", settings.dailyFile);
+            } else {
+                log->error("daily pools kept: {}", reloadError);
+            }
+            waitReload();
+        });
+    };
+    waitReload();
+    signals.run();
+
+    // Stop taking requests, commit every queued post, then let the loops go.
+    server.stop();
+    store->close();
+    log->info("stopped");
+    return EXIT_SUCCESS;
+}

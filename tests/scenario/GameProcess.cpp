@@ -1,0 +1,92 @@
+// Child-process runner for scenario tests.
+#include "scenario/GameProcess.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace vd::test {
+namespace {
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::atomic<int> counter{0};
+
+}  // namespace
+
+TempDir::TempDir() {
+    path_ = std::filesystem::temp_directory_path() /
+            ("velmora-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
+                const std::filesystem::path& prefsDir) {
+    TempDir work;
+    const auto scriptFile = work.path() / "run.script";
+    const auto outFile = work.path() / "stdout.txt";
+    const auto errFile = work.path() / "stderr.txt";
+    std::vector<std::string> argv = {VELMORA_BINARY_DIR "/src/app/velmora", "--headless",
+                                     "--prefs-dir", prefsDir.string(), "--log-level", "warn"};
+    if (!script.empty()) {
+        std::ofstream(scriptFile) << script;
+        argv.push_back("--script");
+        argv.push_back(scriptFile.string());
+    }
+    argv.insert(argv.end(), args.begin(), args.end());
+
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::setenv("VELMORA_DATA_DIR", VELMORA_SOURCE_DIR "/data", 1);
+        std::vector<char*> cargs;
+        for (auto& a : argv) cargs.push_back(a.data());
+        cargs.push_back(nullptr);
+        ::execv(cargs[0], cargs.data());
+        std::fprintf(stderr, "exec %s: %s\n", cargs[0], std::strerror(errno));
+        ::_exit(127);
+    }
+    GameRun run;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.stdoutText = Slurp(outFile);
+    run.stderrText = Slurp(errFile);
+    std::istringstream lines(run.stdoutText);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        auto j = vel::Json::parse(line, nullptr, false);
+        if (!j.is_discarded()) run.dumps.push_back(std::move(j));
+    }
+    return run;
+}
+
+vel::Json ReadPrefs(const std::filesystem::path& prefsDir) {
+    auto j = vel::Json::parse(Slurp(prefsDir / "prefs.json"), nullptr, false);
+    return j.is_discarded() ? vel::Json::object() : j;
+}
+
+void WritePrefs(const std::filesystem::path& prefsDir, const vel::Json& prefs) {
+    std::ofstream(prefsDir / "prefs.json", std::ios::trunc) << prefs.dump(1);
+}
+
+}  // namespace vd::test

@@ -1,0 +1,43 @@
+// The operator's TOML settings: the shipped example loads; bad values name file and key.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server/leaderboard/ServerSettings.hpp"
+#include "server/leaderboard/TestSupport.hpp"
+
+namespace velmora::leaderboard {
+namespace {
+
+TEST(ServerSettings, ExampleFileLoadsWithItsDefaults) {
+    ServerSettings s;
+    std::string error;
+    ASSERT_TRUE(loadSettingsFile(VELMORA_SOURCE_DIR "/data/server/server.example.toml", s, error))
+        << error;
+    EXPECT_EQ(s.headerLimit, 8192U);
+    EXPECT_EQ(s.bodyLimit, 16384U);
+    EXPECT_EQ(s.sqliteSynchronous, "FULL");
+    EXPECT_EQ(s.tables, std::vector<std::string>{"useCorvane"});
+}
+
+TEST(ServerSettings, BadValuesAreRefusedWithTheirKey) {
+    const test::TempDir dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"[limits]\nheader_bytes = \"big\"\n", "limits.header_bytes"},
+        {"[rate]\ndevice_posts_per_minute = -1\n", "rate.device_posts_per_minute"},
+        {"tables = []\n", "tables"},
+        {"listen = 8080\n", "listen"},
+        {"[ads\n", "server.toml"},
+    };
+    for (const auto& [text, key] : cases) {
+        const auto path = dir.path() / "server.toml";
+        std::ofstream(path) << text;
+        ServerSettings s;
+        std::string error;
+        EXPECT_FALSE(loadSettingsFile(path.string(), s, error)) << text;
+        EXPECT_NE(error.find(key), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace velmora::leaderboard
