@@ -14,6 +14,10 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/ui/Ui.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "platform/audio/AudioDevice.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/net/HttpClient.hpp"
 #include "platform/io/Device.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/PrefsStore.hpp"
@@ -69,6 +73,8 @@ struct Systems {
     vel::Window window;
     std::unique_ptr<vel::Renderer> renderer;
     vel::InputSystem input;
+    vel::UiSystem ui;
+    bool audio = false;
 
     bool Install(bool headless) {
         if (!headless) {
@@ -80,11 +86,18 @@ struct Systems {
                 return false;
             }
             vel::Device::SetScreenSize(window.width(), window.height());
+            audio = vel::AudioDevice::Open();
         }
         renderer = std::make_unique<vel::Renderer>(headless ? nullptr : &window);
         input.setResizeHandler([this](int w, int h) { renderer->OnResize(w, h); });
+        ui.submitVertices = !headless;
+        // Input first, then the UI (pointer dispatch, tweens), physics, web requests,
+        // and the renderer last.
         auto& engine = vel::Engine::Get();
         engine.AddSystem(&input);
+        engine.AddSystem(&ui);
+        engine.AddSystem(&vel::PhysicsWorld::Get());
+        engine.AddSystem(&vel::HttpClient::System());
         engine.AddSystem(renderer.get());
         return true;
     }
@@ -92,8 +105,12 @@ struct Systems {
         auto& engine = vel::Engine::Get();
         engine.Reset();
         if (renderer) engine.RemoveSystem(renderer.get());
+        engine.RemoveSystem(&vel::HttpClient::System());
+        engine.RemoveSystem(&vel::PhysicsWorld::Get());
+        engine.RemoveSystem(&ui);
         engine.RemoveSystem(&input);
         renderer.reset();
+        if (audio) vel::AudioDevice::Close();
         window.Close();
     }
 };

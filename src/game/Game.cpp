@@ -11,6 +11,7 @@
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/CreatePoolTerrains.hpp"
+#include "platform/anim/AnimComponents.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/SoundBank.hpp"
 #include "platform/core/SceneData.hpp"
@@ -18,7 +19,11 @@
 #include "platform/core/Time.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
+#include "platform/render/RenderComponents.hpp"
+#include "platform/render/Showcase.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ShowcaseUi.hpp"
+#include "platform/ui/UiComponents.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace vd {
@@ -92,6 +97,11 @@ void RegisterGame() {
     done = true;
     Modules::ApplySettings();
     if (!AllLanguages::Load()) vel::log::Error("Game", "language table missing; texts fall back to keys");
+    vel::RegisterRenderComponents();
+    vel::RegisterAnimComponents();
+    vel::RegisterUiComponents();
+    vel::RegisterShowcaseScene();
+    vel::RegisterShowcaseUi();
     RegisterComponents();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");

@@ -9,7 +9,7 @@
 namespace vel {
 
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, std::vector<int16_t> samples, int sampleRate);
     ~AudioClip();
     [[nodiscard]] const std::string& name() const { return name_; }
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] unsigned buffer() const { return buffer_; }
     void setBuffer(unsigned b) { buffer_ = b; }
 
-private:
+  private:
     std::string name_;
     std::vector<int16_t> samples_;
     int sampleRate_;

@@ -7,7 +7,7 @@
 namespace vel {
 
 class AudioSource : public Behaviour<AudioSource> {
-public:
+  public:
     AudioSource() = default;
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
@@ -36,13 +36,13 @@ public:
     void ReleaseBackend();
     void DetachBuffer(unsigned buffer);
 
-private:
+  private:
     AudioClipPtr clip_;
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     bool loop_ = false;
-    unsigned source_ = 0;       // backend source handle
-    double nullEndTime_ = -1;   // null device: real time when the clip ends
+    unsigned source_ = 0;      // backend source handle
+    double nullEndTime_ = -1;  // null device: real time when the clip ends
 };
 
 }  // namespace vel

@@ -13,7 +13,7 @@ enum class SwipeDirection { Left, Right, Up, Down };
 // Screen pixels, origin bottom left. Window events and the headless script runner
 // both feed the same queue, so the game sees the same input either way.
 class Input {
-public:
+  public:
     // Pointer state of this frame.
     [[nodiscard]] static bool GetPointerDown();  // went down this frame
     [[nodiscard]] static bool GetPointer();      // held

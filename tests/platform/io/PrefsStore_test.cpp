@@ -75,7 +75,7 @@ TEST_F(PrefsStoreTest, UnreadableFileIsKeptAside) {
 // store must read back whole, holding one consistent generation of values.
 TEST_F(PrefsStoreTest, KilledWhileSavingNeverBreaksTheStore) {
     std::mt19937 rng(7);
-    constexpr int kKills = 40;
+    constexpr int kKills = 150;
     int sawProgress = 0;
     for (int k = 0; k < kKills; ++k) {
         pid_t pid = ::fork();
@@ -94,7 +94,7 @@ TEST_F(PrefsStoreTest, KilledWhileSavingNeverBreaksTheStore) {
                 PrefsStore::Save();
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 20000));
+        std::this_thread::sleep_for(std::chrono::microseconds(1500 + rng() % 8000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);

@@ -1,0 +1,114 @@
+// Sound sources: OpenAL when a device is open, else a silent real-time clock.
+#include "platform/audio/AudioSource.hpp"
+
+#include "platform/audio/AudioDevice.hpp"
+#include "platform/core/Time.hpp"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace vel {
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Behaviour<AudioSource>(other),
+      playOnAwake(other.playOnAwake),
+      clip_(other.clip_),
+      volume_(other.volume_),
+      pitch_(other.pitch_),
+      loop_(other.loop_) {}
+
+AudioSource::~AudioSource() {
+    ReleaseBackend();
+}
+
+void AudioSource::setVolume(float v) {
+    volume_ = std::clamp(v, 0.0f, 1.0f);
+    if (source_) alSourcef(source_, AL_GAIN, volume_);
+}
+
+void AudioSource::setPitch(float p) {
+    // OpenAL refuses a pitch of 0 or below; a tiny pitch is as close as it gets.
+    pitch_ = std::max(p, 0.01f);
+    if (source_) alSourcef(source_, AL_PITCH, pitch_);
+}
+
+void AudioSource::setLoop(bool l) {
+    loop_ = l;
+    if (source_) alSourcei(source_, AL_LOOPING, l ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSource::Play() {
+    if (!clip_) return;
+    nullEndTime_ = -1;
+    if (AudioDevice::isOpen()) {
+        const unsigned buffer = AudioDevice::BufferFor(*clip_);
+        if (!source_ && buffer) {
+            ALuint s = 0;
+            alGetError();
+            alGenSources(1, &s);
+            if (alGetError() == AL_NO_ERROR) {
+                source_ = s;
+                AudioDevice::Register(this);
+            }
+        }
+        if (source_ && buffer) {
+            alSourceStop(source_);
+            alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
+            alSourcef(source_, AL_GAIN, volume_);
+            alSourcef(source_, AL_PITCH, pitch_);
+            alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
+            alSourcePlay(source_);
+            return;
+        }
+    }
+    // Silent: the clip "plays" for its length at this pitch, forever when looping.
+    nullEndTime_ = loop_ ? std::numeric_limits<double>::infinity()
+                         : Time::realtimeSinceStartup() + clip_->length() / pitch_;
+}
+
+void AudioSource::Stop() {
+    nullEndTime_ = -1;
+    if (source_) alSourceStop(source_);
+}
+
+bool AudioSource::isPlaying() const {
+    if (source_) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(source_, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING;
+    }
+    return Time::realtimeSinceStartup() < nullEndTime_;
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
+
+void AudioSource::ReleaseBackend() {
+    if (!source_) return;
+    if (AudioDevice::isOpen()) {
+        ALuint s = source_;
+        alSourceStop(s);
+        alDeleteSources(1, &s);
+    }
+    source_ = 0;
+    AudioDevice::Unregister(this);
+}
+
+void AudioSource::DetachBuffer(unsigned buffer) {
+    if (!source_) return;
+    ALint current = 0;
+    alGetSourcei(source_, AL_BUFFER, &current);
+    if (static_cast<unsigned>(current) == buffer) {
+        alSourceStop(source_);
+        alSourcei(source_, AL_BUFFER, 0);
+    }
+}
+
+}  // namespace vel

@@ -1,0 +1,120 @@
+// The input queue: swipe and double-tap synthesis, one transition per frame, keys.
+#include "platform/input/Input.hpp"
+#include "platform/io/Device.hpp"
+
+#include <gtest/gtest.h>
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vel {
+namespace {
+
+class InputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Input::Reset();
+        Device::SetScreenSize(480, 800);
+    }
+    void TearDown() override { Input::Reset(); }
+
+    // One letter per frame: D down, M move (held), U up, . nothing.
+    static std::string Frames(int n, std::vector<glm::vec2>* positions = nullptr) {
+        std::string s;
+        for (int i = 0; i < n; ++i) {
+            Input::BeginFrame();
+            char c = '.';
+            if (Input::GetPointerDown())
+                c = 'D';
+            else if (Input::GetPointerUp())
+                c = 'U';
+            else if (Input::GetPointer())
+                c = 'M';
+            s += c;
+            if (positions) positions->push_back(Input::pointerPosition());
+        }
+        return s;
+    }
+};
+
+TEST_F(InputTest, SwipesPlayAPointerDragAcrossFrames) {
+    struct Case {
+        SwipeDirection dir;
+        glm::vec2 end;
+    };
+    // 480x960: 150 reference pixels are 150 across and 180 up.
+    Device::SetScreenSize(480, 960);
+    for (const Case& c :
+         {Case{SwipeDirection::Left, {90, 480}}, Case{SwipeDirection::Right, {390, 480}},
+          Case{SwipeDirection::Up, {240, 660}}, Case{SwipeDirection::Down, {240, 300}}}) {
+        Input::Reset();
+        Input::QueueSwipe(c.dir);
+        std::vector<glm::vec2> pos;
+        EXPECT_EQ(Frames(6, &pos), "DMMMU.");
+        EXPECT_EQ(pos[0], glm::vec2(240, 480));
+        EXPECT_EQ(pos[4], c.end);
+        // The moves head steadily from the centre to the end.
+        const float d1 = glm::length(pos[1] - pos[0]), d2 = glm::length(pos[2] - pos[0]);
+        EXPECT_GT(d1, 0.0f);
+        EXPECT_GT(d2, d1);
+    }
+}
+
+TEST_F(InputTest, QueuedGesturesDoNotOverlap) {
+    Input::QueueSwipe(SwipeDirection::Left);
+    Input::QueueDoubleTap();
+    EXPECT_EQ(Frames(10), "DMMMUDUDU.");
+}
+
+TEST_F(InputTest, ClickInOneFrameStillShowsDownThenUp) {
+    Input::QueuePointerDown(10, 20);
+    Input::QueuePointerUp(10, 20);
+    Input::QueuePointerDown(30, 40);
+    EXPECT_EQ(Frames(4), "DUDM");
+    EXPECT_EQ(Input::pointerPosition(), glm::vec2(30, 40));
+}
+
+TEST_F(InputTest, KeysSteerAndBackKeysGoBack) {
+    Input::QueueKey("a", true);
+    Input::QueueKey("a", false);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown("a"));
+    EXPECT_TRUE(Input::GetKey("a"));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKey("a"));
+    EXPECT_TRUE(Input::GetPointerDown()) << "'a' plays a left swipe";
+
+    for (const char* back : {"escape", "backspace", "back"}) {
+        Input::Reset();
+        Input::QueueKey(back, true);
+        Input::BeginFrame();
+        EXPECT_TRUE(Input::backPressed()) << back;
+        Input::BeginFrame();
+        EXPECT_FALSE(Input::backPressed()) << back << " counts once";
+    }
+}
+
+TEST_F(InputTest, TextEntryTakesLettersAndBackspace) {
+    Input::SetTextInputActive(true);
+    Input::QueueKey("w", true);
+    Input::QueueKey("backspace", true);
+    Input::QueueKey("backspace", true, true);  // key repeat
+    Input::QueueText("wé");
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::backPressed());
+    EXPECT_EQ(Input::textTyped(), "wé");
+    EXPECT_EQ(Input::keysTyped(), (std::vector<std::string>{"w", "backspace", "backspace"}));
+    EXPECT_EQ(Frames(3), "...") << "no swipe while typing";
+}
+
+TEST_F(InputTest, QuitLastsOneFrame) {
+    Input::QueueQuit();
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::quitRequested());
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::quitRequested());
+}
+
+}  // namespace
+}  // namespace vel
