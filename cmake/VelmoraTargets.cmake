@@ -38,7 +38,8 @@ endfunction()
 
 # velmora_test(NAME dir DEPS ...): one GoogleTest binary of every .cpp in tests/<dir>.
 function(velmora_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # LOCK: tests sharing an outside resource (a database, a port range) run one at a time.
+  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${VELMORA_ROOT}/tests/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -50,5 +51,9 @@ function(velmora_test name dir)
     VELMORA_SOURCE_DIR="${VELMORA_ROOT}"
     VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   velmora_warnings(test_${name})
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(ARG_LOCK)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 RESOURCE_LOCK ${ARG_LOCK})
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()

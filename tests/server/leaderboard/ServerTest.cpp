@@ -25,6 +25,9 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
         settings.threads = 2;
+        // Port 0: a free port of our own. A fixed port shared through SO_REUSEPORT would
+        // spread connections across test processes running at the same time.
+        settings.listen = "127.0.0.1:0";
         settings.basePath = "/lb/";
         settings.headerTimeout = std::chrono::milliseconds(400);
         settings.idleTimeout = std::chrono::milliseconds(2000);
