@@ -4,6 +4,7 @@
 #include "app/Expression.hpp"
 #include "app/Script.hpp"
 #include "game/Game.hpp"
+#include "game/state/ListResourcesGame.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
@@ -78,7 +79,9 @@ struct Systems {
 
     bool Install(bool headless) {
         if (!headless) {
-            if (!window.Open(vel::WindowDesc{vel::Settings::Get().gameName})) {
+            vel::WindowDesc desc{vel::Settings::Get().gameName};
+            desc.vsync = false;  // the game paces its own frames
+            if (!window.Open(desc)) {
                 std::fprintf(stderr,
                              "cannot open a window: %s\n(no display? run with --headless, or set "
                              "SDL_VIDEODRIVER=offscreen for off-screen rendering)\n",
@@ -116,6 +119,9 @@ struct Systems {
 };
 
 Systems* g_systems = nullptr;
+// The game asks for its frame rate at start (60, vertical sync off); the window loop
+// paces itself to it.
+int g_targetFps = 60;
 
 bool RequestScreenshot(const std::string& file) {
     if (!g_systems || !g_systems->renderer || !g_systems->renderer->active()) return false;
@@ -136,8 +142,8 @@ int RunInteractive(const Options& o) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long frame = 0;
-    const auto target = std::chrono::microseconds(1000000 / 60);
     for (;;) {
+        const auto target = std::chrono::microseconds(1000000 / std::max(1, g_targetFps));
         const auto start = Clock::now();
         const double dt = std::chrono::duration<double>(start - last).count();
         last = start;
@@ -305,6 +311,9 @@ int RunApp(const Options& o) {
     vel::Device::LoadDeviceId(prefs);
     vel::Random::Seed(o.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
 
+    ListResourcesGame::applyFrameRate = [](int fps, bool /*vSync: always off here*/) {
+        g_targetFps = fps;
+    };
     RegisterGame();
     const std::string first = o.scene.empty() ? FirstScene() : o.scene;
     if (!vel::SceneManager::Has(first)) {
