@@ -1,0 +1,28 @@
+// LocationService: the device's position fixes, behind a narrow interface. The desktop
+// and headless builds have no position source and report themselves disabled.
+#pragma once
+
+namespace vel {
+
+class LocationService {
+  public:
+    enum class Status { Stopped, Initializing, Running, Failed };
+
+    virtual ~LocationService() = default;
+
+    // Whether the player has allowed location access on the device.
+    [[nodiscard]] virtual bool IsEnabledByUser() const = 0;
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    [[nodiscard]] virtual Status status() const = 0;
+    // The last fix; meaningful while Running.
+    [[nodiscard]] virtual float latitude() const = 0;
+    [[nodiscard]] virtual float longitude() const = 0;
+
+    // The service in use: the platform's, or the one a test installed.
+    [[nodiscard]] static LocationService& Get();
+    // Installs `service` (not owned); nullptr puts the platform's back.
+    static void Set(LocationService* service);
+};
+
+}  // namespace vel
