@@ -224,6 +224,15 @@ void SceneReader::ReadComponents(GameObject& g, const Json& j, const std::string
     }
 }
 
+void SceneReader::ReadTree(GameObject& g, const Json& j, const std::string& path) {
+    ReadComponents(g, j, path);
+    if (!j.contains("children")) return;
+    for (size_t i = 0; i < j["children"].size(); ++i) {
+        ReadTree(g.transform().GetChild(static_cast<int>(i))->gameObject(), j["children"][i],
+                 path + "/children/" + std::to_string(i));
+    }
+}
+
 GameObject* SceneReader::BuildObject(const Json& j, const std::string& path, Transform* parent,
                                      bool asTemplate, std::unique_ptr<GameObject>* owned) {
     if (!j.is_object()) throw DataError(file_ + ": " + path + ": expected an object");
@@ -285,16 +294,6 @@ std::vector<GameObject*> SceneReader::Load(const std::filesystem::path& file, Tr
     }
     std::vector<GameObject*> made;
     const Json& objs = doc["objects"];
-    std::function<void(GameObject*, const Json&, const std::string&)> components =
-        [&](GameObject* g, const Json& j, const std::string& path) {
-            r.ReadComponents(*g, j, path);
-            if (j.contains("children")) {
-                for (size_t i = 0; i < j["children"].size(); ++i) {
-                    components(&g->transform().GetChild(static_cast<int>(i))->gameObject(),
-                               j["children"][i], path + "/children/" + std::to_string(i));
-                }
-            }
-        };
     // Build the trees under an inactive holder, read components, resolve references,
     // then move each root to its place, which runs the hooks. A data error destroys
     // the holder, so nothing half-made is left.
@@ -309,7 +308,7 @@ std::vector<GameObject*> SceneReader::Load(const std::filesystem::path& file, Tr
             r.roots_.push_back(&holder->transform().GetChild(i)->gameObject());
         }
         for (size_t i = 0; i < objs.size(); ++i) {
-            components(r.roots_[i], objs[i], "/objects/" + std::to_string(i));
+            r.ReadTree(*r.roots_[i], objs[i], "/objects/" + std::to_string(i));
         }
         for (auto& step : r.deferred_) step();
     } catch (const DataError&) {
@@ -338,18 +337,8 @@ std::vector<std::unique_ptr<GameObject>> SceneReader::LoadTemplates(const std::f
         r.BuildObject(objs[i], "/objects/" + std::to_string(i), nullptr, true, &owned);
         out.push_back(std::move(owned));
     }
-    std::function<void(GameObject*, const Json&, const std::string&)> components =
-        [&](GameObject* g, const Json& j, const std::string& path) {
-            r.ReadComponents(*g, j, path);
-            if (j.contains("children")) {
-                for (size_t i = 0; i < j["children"].size(); ++i) {
-                    components(&g->transform().GetChild(static_cast<int>(i))->gameObject(),
-                               j["children"][i], path + "/children/" + std::to_string(i));
-                }
-            }
-        };
     for (size_t i = 0; i < objs.size(); ++i) {
-        components(out[i].get(), objs[i], "/objects/" + std::to_string(i));
+        r.ReadTree(*out[i], objs[i], "/objects/" + std::to_string(i));
     }
     for (auto& step : r.deferred_) step();
     return out;

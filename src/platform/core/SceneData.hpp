@@ -104,6 +104,8 @@ private:
     GameObject* BuildObject(const Json& j, const std::string& path, Transform* parent, bool asTemplate,
                             std::unique_ptr<GameObject>* owned);
     void ReadComponents(GameObject& g, const Json& j, const std::string& path);
+    // Components of an object already built, then of its children.
+    void ReadTree(GameObject& g, const Json& j, const std::string& path);
 };
 
 }  // namespace vel
