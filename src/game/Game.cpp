@@ -10,7 +10,8 @@
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
-#include "game/track/CreatePoolTerrains.hpp"
+#include "game/track/TerrainController.hpp"
+#include "game/track/TrackComponents.hpp"
 #include "platform/anim/AnimComponents.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/SoundBank.hpp"
@@ -74,7 +75,6 @@ void RegisterComponents() {
             r.Component("textWaitAMoment", c.textWaitAMoment);
         });
     vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
-    vel::ComponentTypes::Register<CreatePoolTerrains>("CreatePoolTerrains", nullptr);
     vel::ComponentTypes::Register<ShownPanel>("ShownPanel", nullptr);
 }
 
@@ -103,6 +103,7 @@ void RegisterGame() {
     vel::RegisterShowcaseScene();
     vel::RegisterShowcaseUi();
     RegisterComponents();
+    RegisterTrackComponents();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");
 }
@@ -116,6 +117,7 @@ vel::Json DumpState() {
     j["scene"] = vel::SceneManager::active().name();
     j["modules"] = Modules::DumpFields();
     j["shown"] = ShownPanels::Names();
+    j["track"] = DumpTrack();
     return j;
 }
 

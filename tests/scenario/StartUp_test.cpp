@@ -40,13 +40,14 @@ TEST(StartUp, FirstLaunchLoadsDefaultsAndReachesThePlayScene) {
 
 TEST(StartUp, LoadingWaitsForItsTimersBeforeThePlayScene) {
     TempDir prefs;
-    // Opening transition 0.5 s, then 1.0 s, the first poll after 0.02 s and 1.2 s
-    // before the switch, which completes on the next frame.
+    // Opening transition 0.5 s, then 1.0 s, then the pool is built one segment per
+    // physics step while the bar is polled every 0.02 s, then 1.2 s before the switch,
+    // which completes on the next frame.
     GameRun run = RunGame({}, "until scene == \"Play\" 15\ndump\n", prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const double t = run.last()["t"].get<double>();
-    EXPECT_GE(t, 2.7);
-    EXPECT_LE(t, 2.8);
+    EXPECT_GE(t, 2.72);
+    EXPECT_LE(t, 8.0);
 }
 
 TEST(StartUp, DeviceLanguageIsChosenOnceAndItsCheckCopyGuardsIt) {

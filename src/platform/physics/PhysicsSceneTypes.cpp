@@ -32,29 +32,33 @@ void RegisterPhysicsSceneTypes() {
     ComponentTypes::Register<BoxCollider>("BoxCollider", [](BoxCollider& c, const FieldReader& r) {
         ReadCommon(c, r);
         const glm::vec3 size = r.Vec3("size", c.size());
-        if (!(size.x >= 0.0f && size.y >= 0.0f && size.z >= 0.0f)) r.Fail("size", "expected sizes of 0 or more");
+        if (!(size.x >= 0.0f && size.y >= 0.0f && size.z >= 0.0f))
+            r.Fail("size", "expected sizes of 0 or more");
         c.setSize(size);
     });
-    ComponentTypes::Register<SphereCollider>("SphereCollider", [](SphereCollider& c, const FieldReader& r) {
-        ReadCommon(c, r);
-        c.setRadius(Positive(r, "radius", c.radius()));
-    });
-    ComponentTypes::Register<CapsuleCollider>("CapsuleCollider", [](CapsuleCollider& c, const FieldReader& r) {
-        ReadCommon(c, r);
-        c.setRadius(Positive(r, "radius", c.radius()));
-        c.setHeight(Positive(r, "height", c.height()));
-        if (r.Has("direction")) {
-            const Json& d = r.json()["direction"];
-            int axis = -1;
-            if (d.is_number_integer()) axis = d.get<int>();
-            if (d.is_string()) {
-                const std::string s = d.get<std::string>();
-                axis = s == "x" ? 0 : s == "y" ? 1 : s == "z" ? 2 : -1;
+    ComponentTypes::Register<SphereCollider>("SphereCollider",
+                                             [](SphereCollider& c, const FieldReader& r) {
+                                                 ReadCommon(c, r);
+                                                 c.setRadius(Positive(r, "radius", c.radius()));
+                                             });
+    ComponentTypes::Register<CapsuleCollider>(
+        "CapsuleCollider", [](CapsuleCollider& c, const FieldReader& r) {
+            ReadCommon(c, r);
+            c.setRadius(Positive(r, "radius", c.radius()));
+            c.setHeight(Positive(r, "height", c.height()));
+            if (r.Has("direction")) {
+                const Json& d = r.json()["direction"];
+                int axis = -1;
+                if (d.is_number_integer()) axis = d.get<int>();
+                if (d.is_string()) {
+                    const std::string s = d.get<std::string>();
+                    axis = s == "x" ? 0 : s == "y" ? 1 : s == "z" ? 2 : -1;
+                }
+                if (axis < 0 || axis > 2)
+                    r.Fail("direction", "expected \"x\", \"y\", \"z\" or 0 to 2");
+                c.setDirection(axis);
             }
-            if (axis < 0 || axis > 2) r.Fail("direction", "expected \"x\", \"y\", \"z\" or 0 to 2");
-            c.setDirection(axis);
-        }
-    });
+        });
     ComponentTypes::Register<Rigidbody>("Rigidbody", [](Rigidbody& c, const FieldReader& r) {
         c.setMass(Positive(r, "mass", c.mass()));
         c.setIsKinematic(r.Bool("isKinematic", c.isKinematic()));
@@ -64,12 +68,15 @@ void RegisterPhysicsSceneTypes() {
         c.setAngularDrag(r.Float("angularDrag", c.angularDrag()));
         if (r.Has("freeze")) {
             namespace RC = RigidbodyConstraints;
-            static const std::map<std::string, uint32_t> kNames{
-                {"positionX", RC::FreezePositionX}, {"positionY", RC::FreezePositionY},
-                {"positionZ", RC::FreezePositionZ}, {"rotationX", RC::FreezeRotationX},
-                {"rotationY", RC::FreezeRotationY}, {"rotationZ", RC::FreezeRotationZ},
-                {"position", RC::FreezePosition},   {"rotation", RC::FreezeRotation},
-                {"all", RC::FreezeAll}};
+            static const std::map<std::string, uint32_t> kNames{{"positionX", RC::FreezePositionX},
+                                                                {"positionY", RC::FreezePositionY},
+                                                                {"positionZ", RC::FreezePositionZ},
+                                                                {"rotationX", RC::FreezeRotationX},
+                                                                {"rotationY", RC::FreezeRotationY},
+                                                                {"rotationZ", RC::FreezeRotationZ},
+                                                                {"position", RC::FreezePosition},
+                                                                {"rotation", RC::FreezeRotation},
+                                                                {"all", RC::FreezeAll}};
             uint32_t flags = RC::None;
             for (const std::string& n : r.Strings("freeze")) {
                 auto it = kNames.find(n);

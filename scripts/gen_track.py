@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""Writes the track content: data/track/segments/*.json and data/track/scenes.json.
+
+Every segment is a low-poly piece of railway 30 units long with three lanes
+(x = -5, 0, 5), built from boxes, cylinders and extruded outlines in one bright
+palette per district. Run it again after changing it; the output is committed.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "track")
+LANES = [-5, 0, 5]
+LEN = 30.0
+
+PALETTES = {
+    "harbour": dict(ground="#6fcf6a", bed="#c9b48a", rail="#8a94a6", sleeper="#8b5a3c",
+                    walls=["#ff8a5c", "#ffd166", "#5cc8ff", "#f4f1de", "#ef6f9a"], roof="#d1495b",
+                    fence="#ff5d5d", stripe="#ffffff", train=["#2e86de", "#10ac84", "#f368e0"],
+                    window="#dff6ff", prop="#3aa655", accent="#ffb020", water="#3ec1ff"),
+    "market": dict(ground="#8e7cc3", bed="#b9a7d9", rail="#9aa3b5", sleeper="#6b4b8a",
+                   walls=["#ff6fb5", "#6ff7ff", "#ffe66f", "#9dff6f", "#ff9f43"], roof="#5f27cd",
+                   fence="#feca57", stripe="#222f3e", train=["#ee5253", "#0abde3", "#ff9ff3"],
+                   window="#fffbe0", prop="#48dbfb", accent="#ff6b6b", water="#54a0ff"),
+    "canyon": dict(ground="#f0a35e", bed="#e8c38f", rail="#7f8c8d", sleeper="#7a4a2a",
+                   walls=["#d35400", "#e67e22", "#f5cd79", "#c0392b", "#f8c291"], roof="#6d4c41",
+                   fence="#27ae60", stripe="#fdfdfd", train=["#8e44ad", "#16a085", "#e1b12c"],
+                   window="#ffeaa7", prop="#2ecc71", accent="#e84118", water="#00cec9"),
+    "bonus": dict(ground="#ffe45c", bed="#fff3b0", rail="#ffc300", sleeper="#ff9e00",
+                  walls=["#ffd6ff", "#caffbf", "#9bf6ff", "#ffc6ff", "#fdffb6"], roof="#ffadad",
+                  fence="#ff595e", stripe="#ffffff", train=["#ff595e"], window="#ffffff",
+                  prop="#8ac926", accent="#ff924c", water="#a0c4ff"),
+}
+
+
+def mesh_box(size, color, emission=None):
+    m = {"color": color}
+    if emission:
+        m["emission"] = emission
+    return {"type": "MeshRenderer", "mesh": {"shape": "box", "size": size}, "material": m}
+
+
+def obj(name, pos=None, comps=None, children=None, layer=None, rot=None, active=None):
+    o = {"name": name}
+    if active is not None:
+        o["active"] = active
+    if layer:
+        o["layer"] = layer
+    if pos is not None:
+        o["position"] = pos
+    if rot is not None:
+        o["rotation"] = rot
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def solid(name, pos, size, color, layer="QZR-Terrain", rot=None, extra=None):
+    comps = [mesh_box(size, color), {"type": "BoxCollider", "size": size}]
+    if extra:
+        comps += extra
+    return obj(name, pos, comps, layer=layer, rot=rot)
+
+
+class Segment:
+    """One template: the root with its TerrainInformation and the standard holders."""
+
+    def __init__(self, code, district, length=LEN, alts=None, percent=0, menu=True):
+        self.code, self.p, self.length = code, PALETTES[district], length
+        self.info = {"type": "TerrainInformation", "codeTerrain": code, "lengthTerrain": length,
+                     "supportMenu": menu}
+        if alts:
+            self.info["listTerrainRan"] = alts
+            self.info["percentRan"] = percent
+        self.track, self.two_side, self.displays, self.insteads = [], [], [], []
+        self.coin_rows, self.coin_insteads = [], []
+        self.ground = True
+        self.bridge = False
+
+    def ref(self, *path):
+        return "@" + "/".join((self.code,) + path)
+
+    # --- ground and rails -------------------------------------------------------
+    def build_track(self):
+        p, L = self.p, self.length
+        if self.bridge:
+            self.track.append(solid("Deck", [0, -0.3, 0], [16, 0.6, L], p["bed"]))
+            self.track.append(obj("Water", [0, -6, 0], [mesh_box([60, 0.2, L], p["water"])]))
+            for x in (-8.2, 8.2):
+                self.track.append(solid("Railing", [x, 0.6, 0], [0.3, 1.2, L], p["accent"],
+                                        extra=[{"type": "BarrierInformation", "isWallLeft": x > 0,
+                                                "isWallRight": x < 0, "neverDestroy": True}]))
+            for z in (-L / 2 + 3, L / 2 - 3):
+                for x in (-7, 7):
+                    self.track.append(obj("Pier", [x, -3.3, z], [
+                        {"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.9,
+                                                          "height": 6, "sides": 8, "flat": True},
+                         "material": {"color": p["bed"]}}]))
+        else:
+            self.track.append(solid("Ground", [0, -0.3, 0], [40, 0.6, L], p["ground"]))
+            self.track.append(obj("Bed", [0, 0.02, 0], [mesh_box([15.5, 0.04, L], p["bed"])]))
+        for x in LANES:
+            for dx in (-0.75, 0.75):
+                self.track.append(obj("Rail", [x + dx, 0.12, 0], [mesh_box([0.16, 0.2, L], p["rail"])]))
+            n = int(L // 3.75)
+            for i in range(n):
+                z = -L / 2 + (i + 0.5) * L / n
+                self.track.append(obj("Sleeper", [x, 0.05, z], [mesh_box([2.4, 0.1, 0.5], p["sleeper"])]))
+
+    # --- scenery on both sides ----------------------------------------------------
+    def buildings(self, seed):
+        p, L = self.p, self.length
+        walls = p["walls"]
+        for side in (-1, 1):
+            z = -L / 2 + 4
+            i = seed
+            while z < L / 2 - 3:
+                w = 5 + (i * 7) % 4
+                h = 5 + (i * 11) % 9
+                x = side * (13 + w / 2)
+                color = walls[(i + (side > 0)) % len(walls)]
+                kids = [obj("Roof", [0, h / 2 + 0.4, 0], [mesh_box([w + 0.6, 0.8, 5.6], p["roof"])]),
+                        obj("Windows", [-side * (w / 2 + 0.02), 0.5, 0],
+                            [mesh_box([0.05, h * 0.55, 3.6], p["window"], emission=[0.15, 0.15, 0.1])])]
+                self.two_side.append(obj("House", [x, h / 2, z], [mesh_box([w, h, 5], color)], kids))
+                z += 7
+                i += 1
+            # A lamp post and a tree between the houses and the track.
+            self.two_side.append(obj("Lamp", [side * 9.5, 2.2, -L / 4], [
+                {"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.12, "height": 4.4,
+                                                  "sides": 6, "flat": True},
+                 "material": {"color": p["rail"]}}],
+                [obj("Bulb", [0, 2.3, 0], [{"type": "MeshRenderer",
+                                              "mesh": {"shape": "sphere", "radius": 0.35, "sides": 8, "rings": 4},
+                                              "material": {"color": p["accent"], "emission": [0.8, 0.6, 0.2]}}])]))
+            self.two_side.append(obj("Tree", [side * 10.5, 1.2, L / 4], [
+                {"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.25, "height": 2.4,
+                                                  "sides": 6, "flat": True},
+                 "material": {"color": p["sleeper"]}}],
+                [obj("Crown", [0, 2.0, 0], [{"type": "MeshRenderer",
+                                              "mesh": {"shape": "sphere", "radius": 1.4, "sides": 7, "rings": 4},
+                                              "material": {"color": p["prop"]}}])]))
+
+    # --- barriers -----------------------------------------------------------------
+    def barrier(self, name, x, z, size, color, y=None, length=None, percent=100, other=None,
+                speed=0.0, kind="normal", falling="back", extra_children=None, ski=False):
+        y = size[1] / 2 if y is None else y
+        gbc = {"type": "GameBarrierController", "lengthBarrier": length if length is not None else size[2],
+               "percentShow": percent}
+        if other:
+            gbc["objectOther"] = other
+        if speed:
+            gbc["speedMove"] = speed
+        body = obj("Body", [0, 0, 0], [mesh_box(size, color), {"type": "BoxCollider", "size": size},
+                                       {"type": "BarrierInformation", "typeBarrier": kind,
+                                        "typeFalling": falling, "supportSkis": ski,
+                                        "parentBarrier": self.ref("Displays", name)}],
+                   layer="QZR-Barrier")
+        self.displays.append(obj(name, [x, y, z], [gbc], [body] + (extra_children or [])))
+
+    def low_fence(self, name, x, z, **kw):
+        p = self.p
+        stripes = [obj("Stripe", [0, 0.25, -0.16], [mesh_box([2.6, 0.18, 0.02], p["stripe"])])]
+        self.barrier(name, x, z, [2.8, 1.1, 0.3], p["fence"], length=1.0, extra_children=stripes,
+                     falling="front", **kw)
+
+    def overhead(self, name, x, z, **kw):
+        p = self.p
+        legs = [obj("Leg", [dx, -1.3, 0], [mesh_box([0.25, 2.4, 0.25], p["rail"])]) for dx in (-1.3, 1.3)]
+        self.barrier(name, x, z, [2.9, 0.9, 0.35], p["fence"], y=2.9, length=1.0, extra_children=legs,
+                     kind="alwaysFall", **kw)
+
+    def train(self, name, x, z, length=20.0, color=0, speed=0.0, percent=100, other=None):
+        p = self.p
+        c = p["train"][color % len(p["train"])]
+        kids = [obj("Roof", [0, 1.95, 0], [mesh_box([2.6, 0.3, length - 0.4], p["stripe"]),
+                                            {"type": "BoxCollider", "size": [2.6, 0.3, length - 0.4]}],
+                    layer="QZR-Terrain"),
+                obj("WindowsL", [-1.42, 0.5, 0], [mesh_box([0.04, 0.9, length * 0.8], p["window"])]),
+                obj("WindowsR", [1.42, 0.5, 0], [mesh_box([0.04, 0.9, length * 0.8], p["window"])]),
+                obj("Nose", [0, -0.2, -length / 2 - 0.1], [mesh_box([2.4, 2.2, 0.3], p["accent"])])]
+        if speed:
+            kids.append(obj("Lights", [0, -0.6, -length / 2 - 0.3], [
+                mesh_box([2.0, 0.3, 0.1], "#fff6a0", emission=[1.0, 0.9, 0.4])], active=False))
+        self.barrier(name, x, z, [2.8, 3.6, length], c, y=1.9, length=length, speed=speed, percent=percent,
+                     other=other, extra_children=kids)
+        if speed:
+            self.displays[-1]["components"][0]["listLights"] = self.ref("Displays", name, "Lights")
+
+    def ramp(self, name, x, z, length=8.0, height=3.6):
+        p = self.p
+        angle = -57.2958 * __import__("math").atan2(height, length)
+        slope = (length ** 2 + height ** 2) ** 0.5
+        kids = [obj("Wedge", [0, -height / 2, 0], [
+            {"type": "MeshRenderer", "mesh": {"shape": "extrude", "depth": 2.8,
+                                              "outline": [[-length / 2, 0], [length / 2, 0], [length / 2, height]]},
+             "material": {"color": p["accent"]}}], rot=[0, -90, 0]),
+            obj("Slope", [0, 0, 0], [{"type": "BoxCollider", "size": [2.8, 0.2, slope]}],
+                layer="QZR-Terrain", rot=[angle, 0, 0])]
+        gbc = {"type": "GameBarrierController", "lengthBarrier": length, "percentShow": 100}
+        self.displays.append(obj(name, [x, height / 2, z], [gbc], kids))
+
+    # --- pickups ------------------------------------------------------------------
+    def coin(self, name, pos, other_holder=None):
+        c = {"type": "ItemInformation", "typeItem": "coin"}
+        return obj(name, pos, [c, {"type": "SphereCollider", "radius": 0.7, "isTrigger": True}],
+                   [obj("Mesh", [0, 0, 0], [{"type": "MeshRenderer",
+                                             "mesh": {"shape": "cylinder", "radius": 0.55, "height": 0.14,
+                                                      "sides": 10, "flat": True},
+                                             "material": {"color": "#ffd23c", "emission": [0.35, 0.25, 0.0]}}],
+                        rot=[90, 0, 0])], layer="QZR-Item")
+
+    def coin_row(self, lane_x, z0, count=5, y=1.0, step=3.0, holder="CoinDisplays", rise=0.0):
+        rows = self.coin_rows if holder == "CoinDisplays" else self.coin_insteads
+        name = "Row%d" % len(rows)
+        coins = []
+        for i in range(count):
+            coin = self.coin("Coin%d" % i, [0, 0, i * step])
+            coin["components"][0]["meshShow"] = self.ref(holder, name, "Coin%d" % i, "Mesh")
+            coin["position"] = [0, i * rise, i * step]
+            coins.append(coin)
+        rows.append(obj(name, [lane_x, y, z0], children=coins))
+
+    def coins_instead(self, name, lane_x, z0, count=4):
+        """A holder of coins that stands in where a barrier does not show."""
+        coins = []
+        for i in range(count):
+            coin = self.coin("Coin%d" % i, [0, 0, i * 2.5])
+            coin["components"][0]["meshShow"] = self.ref("Insteads", name, "Coin%d" % i, "Mesh")
+            coins.append(coin)
+        self.insteads.append(obj(name, [lane_x, 1.0, z0], children=coins))
+        return self.ref("Insteads", name)
+
+    def pickup(self, name, kind, x, z, color, percent=100, other=None, high=False, y=1.2):
+        c = {"type": "ItemInformation", "typeItem": kind, "percentShow": percent, "heightItem": high,
+             "meshShow": self.ref("Displays", name, "Mesh"), "speedRotate": 90}
+        if other:
+            c["objectOther"] = other
+        self.displays.append(obj(name, [x, y, z], [c, {"type": "SphereCollider", "radius": 0.9,
+                                                       "isTrigger": True}],
+                                 [obj("Mesh", [0, 0, 0], [{"type": "MeshRenderer",
+                                                           "mesh": {"shape": "roundedBox", "size": [1.1, 1.1, 1.1],
+                                                                    "radius": 0.25},
+                                                           "material": {"color": color,
+                                                                        "emission": [0.3, 0.3, 0.3]}}])],
+                                 layer="QZR-Item"))
+
+    def trigger(self, name, kind, z):
+        self.displays.append(obj(name, [0, 2, z], [{"type": "ItemInformation", "typeItem": kind},
+                                                   {"type": "BoxCollider", "size": [16, 4, 1], "isTrigger": True}],
+                                 layer="QZR-Item"))
+
+    # --- special structures ---------------------------------------------------------
+    def tunnel(self):
+        p, L = self.p, self.length
+        self.track.append(solid("TunnelRoof", [0, 7.4, 0], [17, 0.8, L], p["roof"]))
+        for x in (-8.3, 8.3):
+            self.track.append(solid("TunnelWall", [x, 3.5, 0], [0.6, 7, L], p["walls"][2],
+                                    extra=[{"type": "BarrierInformation", "isWallLeft": x > 0,
+                                            "isWallRight": x < 0, "neverDestroy": True}]))
+        for z in (-L / 2 + 0.6, L / 2 - 0.6):
+            self.track.append(obj("Portal", [0, 7.9, z], [mesh_box([18.4, 1.6, 1.2], p["accent"])]))
+        for i in range(4):
+            self.track.append(obj("Lamp", [0, 6.9, -L / 2 + (i + 0.5) * L / 4],
+                                  [mesh_box([10, 0.15, 0.5], "#fff8d0", emission=[0.9, 0.9, 0.7])]))
+
+    def platform(self, x_center):
+        p, L = self.p, self.length
+        self.track.append(solid("Platform", [x_center, 0.5, 0], [2.2, 1.0, L - 4], p["bed"]))
+        self.track.append(obj("Canopy", [x_center, 5.0, 0], [mesh_box([2.6, 0.25, L - 8], p["roof"])],
+                              [obj("Post", [0, -2.25, z], [mesh_box([0.25, 4.5, 0.25], p["rail"])])
+                               for z in (-L / 2 + 6, 0, L / 2 - 6)]))
+
+    # --- output ---------------------------------------------------------------------
+    def json(self):
+        self.build_track()
+        info = dict(self.info)
+        info["containDisplays"] = self.ref("Displays")
+        info["containInsteads"] = self.ref("Insteads")
+        info["coinDisplays"] = self.ref("CoinDisplays")
+        info["coinInsteads"] = self.ref("CoinInsteads")
+        info["objectTwoSide"] = self.ref("TwoSide")
+        return obj(self.code, [0, 0, 0], [info], [
+            obj("Track", children=self.track),
+            obj("TwoSide", children=self.two_side),
+            obj("Displays", children=self.displays),
+            obj("Insteads", children=self.insteads),
+            obj("CoinDisplays", children=self.coin_rows),
+            obj("CoinInsteads", children=self.coin_insteads),
+        ])
+
+
+def district(letter, name, seed):
+    """The ten pieces of one district and their variants."""
+    P = PALETTES[name]
+    segs = []
+
+    def seg(code, **kw):
+        s = Segment(letter + code, name, **kw)
+        s.buildings(seed + len(segs))
+        segs.append(s)
+        return s
+
+    L = letter
+    s = seg("00")                                 # open track, a coin row in the middle
+    s.coin_row(0, -6, 5)
+
+    s = seg("01", alts=[L + "01b", L + "01c"], percent=50)   # low fences to jump
+    s.low_fence("FenceL", -5, 2, percent=70, other=s.coins_instead("CoinsL", -5, -1))
+    s.low_fence("FenceM", 0, 2)
+    s.coin_row(5, -8, 6)
+    s = seg("01b")
+    s.low_fence("FenceM", 0, -4)
+    s.low_fence("FenceR", 5, 6)
+    s.coin_row(-5, -10, 6)
+    s = seg("01c")
+    for i, x in enumerate(LANES):
+        s.low_fence("Fence%d" % i, x, 4, percent=100 if x != 0 else 60)
+    s.coin_row(0, 4.0, 3, y=2.6, step=1.5)
+
+    s = seg("02", alts=[L + "02b"], percent=40)   # overhead bars to roll under
+    s.overhead("GateL", -5, 0)
+    s.overhead("GateM", 0, 0, percent=80, other=s.coins_instead("CoinsM", 0, -2))
+    s.coin_row(5, -9, 6, y=0.8)
+    s = seg("02b")
+    s.overhead("GateM", 0, -6)
+    s.overhead("GateR", 5, 6)
+    s.low_fence("FenceL", -5, 6)
+    s.coin_row(-5, -12, 8, y=0.8)
+
+    s = seg("03", alts=[L + "03b"], percent=50)   # a standing train
+    s.train("TrainL", -5, 0, color=0)
+    s.coin_row(0, -10, 7)
+    s.pickup("Magnet", "magnet", 5, 5, "#ff3b3b", percent=25,
+             other=s.coins_instead("CoinsR", 5, 3, count=3))
+    s = seg("03b")
+    s.train("TrainL", -5, 0, color=1)
+    s.train("TrainR", 5, 3, color=2)
+    s.coin_row(0, -12, 8)
+
+    s = seg("04")                                 # ramp up onto a train roof
+    s.ramp("Ramp", 0, -10)
+    s.train("TrainM", 0, 4, length=20, color=1)
+    s.coin_row(0, -13, 4, y=1.0, step=2.0, rise=0.9)
+    s.coin_row(0, -4, 6, y=4.6)
+    s.low_fence("FenceL", -5, 8)
+
+    s = seg("05", menu=False)                     # tunnel
+    s.tunnel()
+    s.trigger("TunnelStart", "startTunner", -14)
+    s.trigger("TunnelEnd", "endTunner", 14)
+    s.low_fence("FenceR", 5, -2)
+    s.coin_row(-5, -10, 8)
+
+    s = seg("06")                                 # bridge over the water
+    s.bridge = True
+    s.two_side = []
+    s.coin_row(-5, -12, 9)
+    s.overhead("GateR", 5, 4)
+
+    s = seg("07")                                 # station platforms between the lanes
+    s.platform(-2.5)
+    s.platform(2.5)
+    s.train("TrainR", 5, 0, color=2, percent=60)
+    s.coin_row(0, -10, 8)
+    s.pickup("Key", "key", -5, 6, "#3ec1ff", percent=20)
+
+    s = seg("08", alts=[L + "08b"], percent=35)   # an oncoming train
+    s.train("Oncoming", 0, 10, length=16, color=0, speed=-0.3)
+    s.coin_row(-5, -8, 6)
+    s.pickup("Sneaker", "sneaker", 5, 0, "#7bed9f", percent=30)
+    s = seg("08b")
+    s.train("Oncoming", 5, 10, length=16, color=2, speed=-0.35)
+    s.low_fence("FenceM", 0, -2)
+    s.coin_row(-5, -8, 6)
+
+    s = seg("09")                                 # fence, bar and a jetpack
+    s.low_fence("FenceL", -5, -6)
+    s.overhead("GateM", 0, 4)
+    s.pickup("Jetpack", "jetpack", 5, 0, "#a29bfe", percent=20,
+             other=s.coins_instead("CoinsR", 5, -2, count=3))
+    s.pickup("Box", "mysteryBox", -5, 8, "#fd79a8", percent=15)
+    s.coin_row(5, -12, 4)
+    return segs
+
+
+def bonus():
+    segs = []
+
+    def seg(code, **kw):
+        s = Segment("D" + code, "bonus", **kw)
+        segs.append(s)
+        return s
+
+    s = seg("00")                                  # entry: the road starts
+    s.trigger("RoadStart", "roadBonus", -10)
+    s.coin_row(0, -6, 8)
+    for code, lanes in (("01", (-5, 5)), ("02", (0,)), ("03", (-5, 0, 5))):
+        s = seg(code)
+        for x in lanes:
+            s.coin_row(x, -13, 9, y=1.0 + 0.6 * (x == 0))
+        s.pickup("Chest", "boxBonus", [0, -5, 5][len(lanes) % 3], 8, "#ffb703", percent=30)
+    s = seg("04")                                  # gate back to the city
+    s.trigger("Gate", "nextGate", 10)
+    s.coin_row(0, -12, 6)
+    return segs
+
+
+def write(file, segs):
+    with open(os.path.join(ROOT, "segments", file), "w") as f:
+        json.dump({"objects": [s.json() for s in segs]}, f, indent=1, separators=(",", ": "))
+        f.write("\n")
+
+
+def main():
+    os.makedirs(os.path.join(ROOT, "segments"), exist_ok=True)
+    groups = {"harbour.json": district("A", "harbour", 0), "market.json": district("B", "market", 3),
+              "canyon.json": district("C", "canyon", 6), "bonus.json": bonus()}
+    for file, segs in groups.items():
+        write(file, segs)
+
+    def scene(L):
+        c = lambda *n: [L + x for x in n]
+        # Openings stay easy; the variants (b, c) appear later so they can be swapped in.
+        return (c("00", "00", "01", "03", "02", "00", "07", "04", "06", "01") +
+                c("08", "05", "03", "09", "02", "01b", "07", "04", "03b", "00") +
+                c("01c", "02b", "08b", "06", "09", "00"))
+
+    scenes = {
+        "maxShowTerrainFront": 4,
+        "maxShowTerrainBack": 4,
+        "segments": "segments",
+        "listIndexScenesNormal": [0, 1, 2],
+        "listIndexScenesBonus": [3],
+        "scenes": [
+            {"name": "Harbour", "codes": scene("A")},
+            {"name": "Neon Market", "codes": scene("B")},
+            {"name": "Red Canyon", "codes": scene("C")},
+            {"name": "Golden Road", "codes": ["D00", "D01", "D02", "D03", "D01", "D02", "D03",
+                                              "D01", "D03", "D02", "D04"]},
+        ],
+    }
+    with open(os.path.join(ROOT, "scenes.json"), "w") as f:
+        json.dump(scenes, f, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()

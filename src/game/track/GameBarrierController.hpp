@@ -1,0 +1,30 @@
+// GameBarrierController: a barrier or vehicle that is randomised when its segment is placed.
+#pragma once
+
+#include "platform/audio/AudioClip.hpp"
+#include "platform/core/Component.hpp"
+
+namespace vd {
+
+class GameBarrierController : public vel::Behaviour<GameBarrierController> {
+  public:
+    float lengthBarrier = 0.0f;  // along z; the near end is at z - lengthBarrier / 2
+    int percentShow = 100;
+    float speedMove = 0.0f;  // per physics step, times speedGame; negative drives at the hero
+    vel::GameObject* objectOther = nullptr;
+    float farMoreHide = 0.0f;
+    vel::GameObject* listLights = nullptr;
+    vel::AudioClipPtr audioHorn;
+    int percentPlay = 100;
+    float distancePlay = 70.0f;
+    bool statusPlay = false;
+    bool startNow = false;
+
+    // The arming decision: stays and becomes ready, gives way to objectOther, or hides.
+    void CallStart();
+    // Stops the barrier where it is (barriers cleared around a revived hero).
+    void ResetBarrier() { startNow = false; }
+    void RemapReferences(const vel::CloneMap& map) override;
+};
+
+}  // namespace vd

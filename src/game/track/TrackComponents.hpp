@@ -1,0 +1,16 @@
+// Scene-file readers for the track's components.
+#pragma once
+
+namespace vd {
+
+// Registers "TerrainInformation", "GameBarrierController", "ItemInformation",
+// "BarrierInformation", "CreatePoolTerrains" and "TerrainController", plus the engine's
+// render and physics readers the segments use. Safe to call more than once.
+//   CreatePoolTerrains: {"track": "track/scenes.json"} (under data/; loaded and checked
+//                       when the scene is read)
+//   TerrainController: the tunables by field name, "listIndexScenesNormal" /
+//                      "listIndexScenesBonus" (default: the track data's), "effectAvatar",
+//                      "containEffectAvatar", "playHighScore" (one text per language)
+void RegisterTrackComponents();
+
+}  // namespace vd

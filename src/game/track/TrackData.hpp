@@ -1,0 +1,54 @@
+// TrackData: the segment templates and scene code lists read from data/track.
+//
+// data/track/scenes.json:
+//   {"segments": "segments",                  folder of template files, beside this file
+//    "maxShowTerrainFront": 4, "maxShowTerrainBack": 4,   segments kept on show
+//    "listIndexScenesNormal": [0, 1, 2], "listIndexScenesBonus": [3],
+//    "scenes": [{"name": "Harbour", "codes": ["A00", "A01", ...]}, ...]}
+// Each template file is a scene data file whose root objects carry a TerrainInformation.
+#pragma once
+
+#include "game/state/ListCodeTerrain.hpp"
+#include "platform/core/GameObject.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vd {
+
+class TerrainInformation;
+
+struct TrackTemplate {
+    std::unique_ptr<vel::GameObject> object;
+    TerrainInformation* info = nullptr;
+    std::string file;  // where it was read, for messages
+    std::string path;  // JSON path of its root inside that file
+};
+
+class TrackData {
+  public:
+    std::string file;  // the scenes file
+    std::vector<TrackTemplate> templates;
+    std::vector<ListCodeTerrain> scenes;
+    std::vector<std::string> sceneNames;
+    std::vector<int> listIndexScenesNormal;
+    std::vector<int> listIndexScenesBonus;
+    int maxShowTerrainFront = 4;
+    int maxShowTerrainBack = 4;
+
+    // Reads the scenes file and every template file of its folder (sorted by name).
+    // Throws vel::DataError naming the file and the path inside it. The segment's
+    // component types must be registered (RegisterTrackComponents).
+    static std::shared_ptr<TrackData> Read(const std::filesystem::path& scenesFile);
+    // Read, then the content checks of TrackValidator; every problem in one DataError.
+    static std::shared_ptr<TrackData> Load(const std::filesystem::path& scenesFile);
+    // The default content: data/track/scenes.json.
+    [[nodiscard]] static std::filesystem::path DefaultFile();
+
+    // First template with this code, or null.
+    [[nodiscard]] const TrackTemplate* Find(const std::string& code) const;
+};
+
+}  // namespace vd
