@@ -10,6 +10,7 @@
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
+#include "game/runner/RunnerComponents.hpp"
 #include "game/track/TerrainController.hpp"
 #include "game/track/TrackComponents.hpp"
 #include "platform/anim/AnimComponents.hpp"
@@ -104,6 +105,7 @@ void RegisterGame() {
     vel::RegisterShowcaseUi();
     RegisterComponents();
     RegisterTrackComponents();
+    RegisterRunnerComponents();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");
 }
@@ -117,7 +119,9 @@ vel::Json DumpState() {
     j["scene"] = vel::SceneManager::active().name();
     j["modules"] = Modules::DumpFields();
     j["shown"] = ShownPanels::Names();
+    j["hero"] = DumpHero();
     j["track"] = DumpTrack();
+    j["camera"] = DumpCamera();
     return j;
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/localization/AllLanguages.hpp"
 #include "game/online/GetCountryPlayer.hpp"
+#include "game/runner/SwipeInput.hpp"
 #include "game/state/ItemAddHero.hpp"
 #include "game/state/SaveLoadData.hpp"
 #include "platform/anim/Animator.hpp"
@@ -708,7 +709,10 @@ void Modules::ShowMessageWinLose(int /*typeMessage*/, const std::string& /*textT
 void Modules::BonusMissionsChallenge(int /*indexBonus*/, const std::string& /*title*/,
                                      int /*valueBonus*/, const glm::vec3& /*pointShow*/) {}
 void Modules::CheckShowAds() {}
-void Modules::UpdateValueSensitivity() {}
+void Modules::UpdateValueSensitivity() {
+    // The swipe thresholds follow the sensitivity setting.
+    if (auto* swipe = SwipeInput::instance()) swipe->UpdateValueSensitivity();
+}
 void Modules::ClickShareFB() {}
 void Modules::ClickShareFBOld() {}
 

@@ -1,0 +1,218 @@
+// CameraController: hand-over from the menu animation, the follow step and its tuning.
+#include "game/runner/CameraController.hpp"
+
+#include "game/runner/HeroController.hpp"
+#include "game/state/Modules.hpp"
+#include "platform/anim/Animator.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Time.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vd {
+namespace {
+
+CameraController* gMain = nullptr;
+
+vel::Json Vec(const glm::vec3& v) {
+    return vel::Json::array({v.x, v.y, v.z});
+}
+
+}  // namespace
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    if (dt <= 0.0f) return current;
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float output = target + (change + temp) * decay;
+    // Never past the target: a spring that would overshoot stops on it.
+    if ((target - current > 0.0f) == (output > target)) {
+        output = target;
+        velocity = (output - target) / dt;
+    }
+    return output;
+}
+
+glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
+                     float smoothTime, float dt) {
+    return {SmoothDamp(current.x, target.x, velocity.x, smoothTime, dt),
+            SmoothDamp(current.y, target.y, velocity.y, smoothTime, dt),
+            SmoothDamp(current.z, target.z, velocity.z, smoothTime, dt)};
+}
+
+CameraController::CameraController() {
+    RegisterCalls();
+}
+
+CameraController::CameraController(const CameraController& other)
+    : vel::Behaviour<CameraController>(other),
+      timeFollow(other.timeFollow),
+      originTimeFollow(other.originTimeFollow),
+      originDeltaPoint(other.originDeltaPoint),
+      originPoint(other.originPoint),
+      originAngle(other.originAngle),
+      deltaPoint(other.deltaPoint),
+      deltaAngle(other.deltaAngle),
+      mesStartFollow(other.mesStartFollow),
+      velocityPoint(other.velocityPoint),
+      velocityRotate(other.velocityRotate),
+      objectFollow(other.objectFollow),
+      heightBasic(other.heightBasic),
+      heightUnder(other.heightUnder),
+      numConver(other.numConver),
+      heightMaxAllow(other.heightMaxAllow),
+      allowFollow(other.allowFollow) {}
+
+CameraController::~CameraController() {
+    if (gMain == this) gMain = nullptr;
+}
+
+void CameraController::RegisterCalls() {
+    // The base copy constructor copies the call table; register only once.
+    if (HasCall("CheckDoneAnimation")) return;
+    RegisterCall("CheckDoneAnimation", &CameraController::CheckDoneAnimation);
+    RegisterCall("StartAllowFollow", &CameraController::StartAllowFollow);
+}
+
+CameraController* CameraController::Main() {
+    return gMain;
+}
+
+void CameraController::Awake() {
+    if (!gMain) gMain = this;
+    allowFollow = true;
+    originTimeFollow = timeFollow;
+}
+
+void CameraController::OnEnable() {
+    CancelInvoke();
+    Invoke("CheckDoneAnimation", 0.1f);
+}
+
+void CameraController::OnDisable() {
+    CancelInvoke();
+}
+
+void CameraController::OnDestroy() {
+    if (gMain == this) gMain = nullptr;
+}
+
+void CameraController::RemapReferences(const vel::CloneMap& map) {
+    objectFollow = map.Map(objectFollow);
+}
+
+void CameraController::CallStart() {
+    CancelInvoke();
+    deltaPoint = glm::vec3(0.0f);
+    deltaAngle = glm::vec3(0.0f);
+    allowFollow = true;
+    ResetPointAngle();
+    timeFollow = originTimeFollow;
+    Invoke("CheckDoneAnimation", 0.1f);
+}
+
+void CameraController::ResetPointAngle() {
+    transform().setPosition(originPoint);
+    transform().setEulerAngles(originAngle);
+}
+
+void CameraController::CheckDoneAnimation() {
+    // A camera without a menu animation has nothing to wait for.
+    vel::Animator* animator = gameObject().GetComponent<vel::Animator>();
+    if (animator && animator->enabled() && !animator->IsInState(kRunState)) {
+        Invoke("CheckDoneAnimation", 0.1f);
+        return;
+    }
+    objectFollow = Modules::mainCharacter;
+    if (animator) animator->setEnabled(false);
+    mesStartFollow = true;
+    deltaPoint = originDeltaPoint = originPoint;
+    deltaAngle = originAngle;
+}
+
+void CameraController::ResetTimeFollow() {
+    timeFollow = originTimeFollow;
+}
+void CameraController::ResetDeltaPoint() {
+    deltaPoint = originDeltaPoint;
+}
+void CameraController::UpdateDeltaPoint(const glm::vec3& addMore) {
+    deltaPoint += addMore;
+}
+void CameraController::SetObjectFollow(vel::GameObject* newObject) {
+    objectFollow = newObject;
+}
+
+void CameraController::SetPointAngle(const glm::vec3& newPoint, const glm::vec3& newAngle,
+                                     float timeStay, float newTimeFollow) {
+    allowFollow = false;
+    timeFollow = newTimeFollow;
+    transform().setPosition(newPoint);
+    transform().setEulerAngles(newAngle);
+    Invoke("StartAllowFollow", timeStay);
+}
+
+void CameraController::StartAllowFollow() {
+    allowFollow = true;
+}
+
+void CameraController::LateUpdate() {
+    FollowStep(vel::Time::deltaTime());
+}
+
+void CameraController::FollowStep(float dt) {
+    if (!mesStartFollow || !allowFollow) return;
+    if (!objectFollow || !vel::GameObject::IsAlive(objectFollow)) return;
+    // The menu animation owns the camera until the next hand-over.
+    if (auto* animator = gameObject().GetComponent<vel::Animator>();
+        animator && animator->enabled())
+        return;
+
+    glm::vec3 offset = deltaPoint;
+    const glm::vec3 angleOffset = deltaAngle;
+    const vel::Transform& followed = objectFollow->transform();
+    const glm::vec3 target = followed.position();
+
+    const HeroController* hero = objectFollow == Modules::mainCharacter
+                                     ? objectFollow->GetComponent<HeroController>()
+                                     : nullptr;
+    const bool flying = Modules::useJumper || Modules::useRocket || Modules::useCable;
+    if (!flying && Modules::statusGame != StatusGame::flyScene && hero && !hero->hideMeshBonus &&
+        !Modules::allowUseHoverbike) {
+        // Under a roof the camera rises less than the hero, so the roof stays out of view.
+        const float y = target.y;
+        const float h = y < heightBasic ? heightUnder : heightBasic;
+        if (y < h + heightMaxAllow) offset.y = deltaPoint.y - (y - h) / numConver;
+    }
+
+    vel::Transform& self = transform();
+    self.setPosition(SmoothDamp(self.position(), target + offset, velocityPoint, timeFollow, dt));
+    // Angles as plain numbers, no wrap at 360: the offsets are small and the hero never turns.
+    const glm::vec3 angles = self.eulerAngles();
+    const glm::vec3 wanted = followed.eulerAngles() + angleOffset;
+    self.setEulerAngles(SmoothDamp(angles, wanted, velocityRotate, timeFollow, dt));
+}
+
+vel::Json CameraController::Dump() const {
+    vel::Json j;
+    j["position"] = Vec(transform().position());
+    j["angles"] = Vec(transform().eulerAngles());
+    j["timeFollow"] = timeFollow;
+    j["originTimeFollow"] = originTimeFollow;
+    j["deltaPoint"] = Vec(deltaPoint);
+    j["deltaAngle"] = Vec(deltaAngle);
+    j["mesStartFollow"] = mesStartFollow;
+    j["allowFollow"] = allowFollow;
+    j["objectFollow"] = objectFollow && vel::GameObject::IsAlive(objectFollow)
+                            ? vel::Json(objectFollow->name())
+                            : vel::Json(nullptr);
+    return j;
+}
+
+}  // namespace vd

@@ -1,0 +1,234 @@
+// Scene-file readers of the runner's components, and the runner's dump.
+//
+// HeroController: every tunable under its own name ("numSpeedAct": 2, ...), catalog
+// fields ("idHero", "codeBody", "costHero", "noteHero", "listObjectHide": ["@..."]),
+// object references "pointCheckRay", "myCollider" ("@Hero/Collider"), the body
+// {"body": {"mass": 1, "friction": 0, "size": [1, 1, 1]}} (a rigid body on the hero and a
+// box collider on myCollider), and "clips": {"aniRunNormal": "Run",
+// "aniJumpNormal": ["Jump", "JumpTuck"], ...} — every name must be a clip of the hero's
+// Animation, which comes first in the component list.
+// CameraController: "timeFollow", "originPoint", "originAngle", "heightBasic",
+// "heightUnder", "numConver", "heightMaxAllow".
+// SwipeInput: "minSwipeDistX", "minSwipeDistY", "pollPointer".
+// SkisController: "idSkis", "costSkis", "noteSkis".
+// ItemAddHero (when nobody registered it before): see ReadItemAddHero.
+#include "game/runner/RunnerComponents.hpp"
+
+#include "game/runner/CameraController.hpp"
+#include "game/runner/HeroController.hpp"
+#include "game/runner/SkisController.hpp"
+#include "game/runner/SwipeInput.hpp"
+#include "game/state/ItemAddHero.hpp"
+#include "platform/anim/Animation.hpp"
+#include "platform/core/Layers.hpp"
+#include "platform/core/SceneData.hpp"
+#include "platform/physics/Physics.hpp"
+
+#include <string>
+
+namespace vd {
+namespace {
+
+using vel::FieldReader;
+
+// Tunable floats of the hero, read under their own names.
+#define VD_HERO_FLOATS(X)                                                                      \
+    X(numSpeedAni)                                                                             \
+    X(numSpeedAct) X(moveLeftRight) X(speedMoveLeftRight) X(speedMoveBack) X(jumpNormalHeight) \
+        X(speedJumpNormal) X(jumpPowerHeight) X(speedJumpPower) X(jumpRocketHeight)            \
+            X(speedJumpRocket) X(jumpJumperHeight) X(speedJumpJumper) X(jumpCableHeight)       \
+                X(speedJumpCable) X(jumpBonusHeight) X(speedJumpBonus) X(timeFallJumper)       \
+                    X(timeFallPower) X(timeFallNormal) X(costHero)
+
+#define VD_HERO_CLIPS(X)                                                                          \
+    X(aniRunNormal)                                                                               \
+    X(aniRunMagnet) X(aniRunSkis) X(aniRunSkisMagnet) X(aniRunRocket) X(aniRunRocketMagnet)       \
+        X(aniRunJumper) X(aniRunCable) X(aniRunCableMagnet) X(aniRunBonus) X(aniLeftNormal)       \
+            X(aniRightNormal) X(aniLeftMagnet) X(aniRightMagnet) X(aniLeftRocket)                 \
+                X(aniRightRocket) X(aniLeftRocketMagnet) X(aniRightRocketMagnet) X(aniLeftSkis)   \
+                    X(aniRightSkis) X(aniLeftSkisMagnet) X(aniRightSkisMagnet) X(aniLeftSkisWall) \
+                        X(aniRightSkisWall) X(aniLeftSkisWallMagnet) X(aniRightSkisWallMagnet)    \
+                            X(aniFallNormal) X(aniFallMagnet) X(aniFallSkis) X(aniFallSkisMagnet) \
+                                X(aniFallRocket) X(aniFallJumper) X(aniFallCable) X(aniDieFront)  \
+                                    X(aniDieBack) X(aniDieBackScene) X(aniDieCatch) X(aniMoveUp)  \
+                                        X(aniMoveDown) X(aniDriver) X(aniIdleMenu)                \
+                                            X(aniActionMenu) X(aniOhNoMenu) X(aniSideLeft)        \
+                                                X(aniSideRight) X(aniCallSkis)
+
+#define VD_HERO_CLIP_LISTS(X)                                                                 \
+    X(aniJumpNormal)                                                                          \
+    X(aniJumpPower) X(aniJumpMagnet) X(aniJumpMagnetPower) X(aniJumpSkis) X(aniJumpSkisPower) \
+        X(aniJumpSkisMagnet) X(aniJumpSkisMagnetPower) X(aniDownNormal) X(aniDownMagnet)      \
+            X(aniDownSkis) X(aniDownSkisMagnet) X(aniLeftCable) X(aniRightCable)              \
+                X(aniLeftCableMagnet) X(aniRightCableMagnet)
+
+void ReadClips(HeroController& c, const FieldReader& r) {
+    if (!r.Has("clips")) return;
+    const vel::Json& clips = r.json()["clips"];
+    const std::string path = r.path() + "/clips";
+    if (!clips.is_object()) r.Fail("clips", "expected an object of clip fields");
+    const vel::Animation* player = c.gameObject().GetComponent<vel::Animation>();
+    auto known = [&](const std::string& key, const std::string& name) {
+        if (name.empty()) return;
+        if (!player)
+            r.Fail("clips", "clip fields need an Animation listed before the HeroController");
+        if (!player->GetClip(name))
+            throw vel::DataError(r.scene().file() + ": " + path + "/" + key + ": no clip \"" +
+                                 name + "\" in the hero's Animation");
+    };
+    auto one = [&](const char* key, std::string& field) {
+        if (!clips.contains(key)) return;
+        if (!clips[key].is_string())
+            throw vel::DataError(r.scene().file() + ": " + path + "/" + key +
+                                 ": expected a clip name");
+        field = clips[key].get<std::string>();
+        known(key, field);
+    };
+    auto list = [&](const char* key, HeroController::ClipList& field) {
+        if (!clips.contains(key)) return;
+        const vel::Json& v = clips[key];
+        field.clear();
+        if (v.is_string()) {
+            field.push_back(v.get<std::string>());
+        } else if (v.is_array()) {
+            for (const auto& e : v) {
+                if (!e.is_string())
+                    throw vel::DataError(r.scene().file() + ": " + path + "/" + key +
+                                         ": expected a list of clip names");
+                field.push_back(e.get<std::string>());
+            }
+        } else {
+            throw vel::DataError(r.scene().file() + ": " + path + "/" + key +
+                                 ": expected a clip name or a list of them");
+        }
+        for (const auto& n : field) known(key, n);
+    };
+    for (auto& [key, value] : clips.items()) {
+        (void)value;
+        bool ok = false;
+#define VD_KNOWN(name) ok = ok || key == #name;
+        VD_HERO_CLIPS(VD_KNOWN)
+        VD_HERO_CLIP_LISTS(VD_KNOWN)
+#undef VD_KNOWN
+        if (!ok)
+            throw vel::DataError(r.scene().file() + ": " + path + "/" + key + ": not a clip field");
+    }
+#define VD_ONE(name) one(#name, c.name);
+    VD_HERO_CLIPS(VD_ONE)
+#undef VD_ONE
+#define VD_LIST(name) list(#name, c.name);
+    VD_HERO_CLIP_LISTS(VD_LIST)
+#undef VD_LIST
+}
+
+void ReadBody(HeroController& c, const FieldReader& r) {
+    if (!r.Has("body")) return;
+    const vel::Json& b = r.json()["body"];
+    if (!b.is_object())
+        r.Fail("body", "expected {\"mass\": 1, \"friction\": 0, \"size\": [1, 1, 1]}");
+    if (!r.Has("myCollider")) r.Fail("body", "a body needs \"myCollider\" for its collider");
+    const FieldReader br(b, r.path() + "/body", r.scene());
+    vel::RigidbodyDesc rd;
+    rd.mass = br.Float("mass", 1.0f);
+    if (rd.mass <= 0.0f) br.Fail("mass", "expected a positive mass");
+    rd.interpolation = true;
+    // The hero only moves in x and y and never turns.
+    rd.constraints =
+        vel::RigidbodyConstraints::FreezeRotation | vel::RigidbodyConstraints::FreezePositionZ;
+    c.gameObject().AddComponent<vel::Rigidbody>(rd);
+    vel::BoxColliderDesc cd;
+    cd.size = br.Vec3("size", glm::vec3(1.0f));
+    cd.friction = br.Float("friction", 0.0f);
+    r.Object("myCollider", [&c, cd](vel::GameObject* g) {
+        if (g && !g->GetComponent<vel::Collider>()) g->AddComponent<vel::BoxCollider>(cd);
+    });
+}
+
+void ReadHero(HeroController& c, const FieldReader& r) {
+#define VD_FLOAT(name) c.name = r.Float(#name, c.name);
+    VD_HERO_FLOATS(VD_FLOAT)
+#undef VD_FLOAT
+    c.idHero = r.String("idHero", c.idHero);
+    c.codeBody = r.String("codeBody", c.codeBody);
+    c.noteHero = r.Int("noteHero", c.noteHero);
+    if (c.moveLeftRight <= 0.0f) r.Fail("moveLeftRight", "expected a positive lane width");
+    if (c.numSpeedAct <= 0.0f) r.Fail("numSpeedAct", "expected a positive speed factor");
+    r.Object("pointCheckRay", [&c](vel::GameObject* g) { c.pointCheckRay = g; });
+    r.Object("myCollider", [&c](vel::GameObject* g) { c.myCollider = g; });
+    r.Object("skisHide", [&c](vel::GameObject* g) { c.skisHide = g; });
+    r.Objects("listObjectHide",
+              [&c](std::vector<vel::GameObject*> v) { c.listObjectHide = std::move(v); });
+    ReadBody(c, r);
+    ReadClips(c, r);
+}
+
+// How a board or power-up model sits on each body: {"setupItem": [{"codeBody": "N01",
+// "nameBoneAdd": "BoardPoint", "localPoint": [0, 0, 0], "localAngle": [0, 0, 0],
+// "localScale": [1, 1, 1]}]}.
+void ReadItemAddHero(ItemAddHero& c, const FieldReader& r) {
+    if (!r.Has("setupItem")) return;
+    const vel::Json& list = r.json()["setupItem"];
+    if (!list.is_array()) r.Fail("setupItem", "expected a list of attachment records");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const FieldReader e(list[i], r.path() + "/setupItem/" + std::to_string(i), r.scene());
+        if (!list[i].is_object())
+            r.Fail("setupItem", "entry " + std::to_string(i) + ": expected an object");
+        SetupItemBody s;
+        s.codeBody = e.String("codeBody");
+        s.nameBoneAdd = e.String("nameBoneAdd");
+        if (s.codeBody.empty()) e.Fail("codeBody", "expected a body code");
+        if (s.nameBoneAdd.empty()) e.Fail("nameBoneAdd", "expected a bone name");
+        s.localPoint = e.Vec3("localPoint", s.localPoint);
+        s.localAngle = e.Vec3("localAngle", s.localAngle);
+        s.localScale = e.Vec3("localScale", s.localScale);
+        c.setupItem.push_back(s);
+    }
+}
+
+}  // namespace
+
+void RegisterRunnerComponents() {
+    if (vel::ComponentTypes::Has("HeroController")) return;
+    vel::ComponentTypes::Register<HeroController>("HeroController", ReadHero);
+    vel::ComponentTypes::Register<CameraController>(
+        "CameraController", [](CameraController& c, const FieldReader& r) {
+            c.timeFollow = r.Float("timeFollow", c.timeFollow);
+            c.originTimeFollow = c.timeFollow;
+            c.originPoint = r.Vec3("originPoint", c.originPoint);
+            c.originAngle = r.Vec3("originAngle", c.originAngle);
+            c.heightBasic = r.Float("heightBasic", c.heightBasic);
+            c.heightUnder = r.Float("heightUnder", c.heightUnder);
+            c.numConver = r.Float("numConver", c.numConver);
+            if (c.numConver == 0.0f) r.Fail("numConver", "expected a divisor other than 0");
+            c.heightMaxAllow = r.Float("heightMaxAllow", c.heightMaxAllow);
+            if (c.timeFollow <= 0.0f) r.Fail("timeFollow", "expected a positive smoothing time");
+        });
+    vel::ComponentTypes::Register<SwipeInput>(
+        "SwipeInput", [](SwipeInput& c, const FieldReader& r) {
+            c.minSwipeDistX = r.Float("minSwipeDistX", c.minSwipeDistX);
+            c.minSwipeDistY = r.Float("minSwipeDistY", c.minSwipeDistY);
+            c.pollPointer = r.Bool("pollPointer", c.pollPointer);
+            if (c.minSwipeDistX <= 0.0f) r.Fail("minSwipeDistX", "expected a positive length");
+            if (c.minSwipeDistY <= 0.0f) r.Fail("minSwipeDistY", "expected a positive length");
+        });
+    vel::ComponentTypes::Register<SkisController>("SkisController",
+                                                  [](SkisController& c, const FieldReader& r) {
+                                                      c.idSkis = r.String("idSkis", c.idSkis);
+                                                      c.costSkis = r.Float("costSkis", c.costSkis);
+                                                      c.noteSkis = r.Int("noteSkis", c.noteSkis);
+                                                  });
+    if (!vel::ComponentTypes::Has("ItemAddHero"))
+        vel::ComponentTypes::Register<ItemAddHero>("ItemAddHero", ReadItemAddHero);
+}
+
+vel::Json DumpHero() {
+    HeroController* hero = MainHero();
+    return hero ? hero->Dump() : vel::Json(nullptr);
+}
+
+vel::Json DumpCamera() {
+    CameraController* cam = CameraController::Main();
+    return cam ? cam->Dump() : vel::Json(nullptr);
+}
+
+}  // namespace vd

@@ -1,0 +1,19 @@
+// The runner's scene-file component types and its part of the headless dump.
+#pragma once
+
+#include "platform/io/Json.hpp"
+
+namespace vd {
+
+// Registers "HeroController", "CameraController", "SwipeInput" and "SkisController"
+// with the scene reader (safe to call more than once). See RunnerComponents.cpp for
+// the fields each one reads.
+void RegisterRunnerComponents();
+
+// The hero of the run (Modules::mainCharacter): position, lanes, state and movement
+// flags; null when there is no hero.
+[[nodiscard]] vel::Json DumpHero();
+// The main camera follower: position, angles, follow time; null when there is none.
+[[nodiscard]] vel::Json DumpCamera();
+
+}  // namespace vd

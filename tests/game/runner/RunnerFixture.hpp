@@ -1,0 +1,104 @@
+// A hero from the real character data on a flat static ground, driven by the real frame
+// loop with Bullet physics; a camera follower; clean game state around every test.
+#pragma once
+
+#include "game/runner/CameraController.hpp"
+#include "game/runner/HeroController.hpp"
+#include "game/runner/RunnerComponents.hpp"
+#include "game/runner/SwipeInput.hpp"
+#include "game/state/Modules.hpp"
+#include "platform/anim/AnimComponents.hpp"
+#include "platform/anim/Animation.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Layers.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/SceneData.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/input/InputSystem.hpp"
+#include "platform/io/Device.hpp"
+#include "platform/io/Settings.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/render/RenderComponents.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vd::test {
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        vel::Engine::Get().Reset();
+        vel::PhysicsWorld::Get().Reset();
+        vel::Engine::Get().AddSystem(&input_);
+        vel::Engine::Get().AddSystem(&vel::PhysicsWorld::Get());
+        vel::Input::Reset();
+        vel::Device::SetScreenSize(480, 800);
+        vel::Time::setTimeScale(1.0f);
+        vel::Random::Seed(11);
+        Modules::ResetToDefaults();
+        Modules::gameGuide = "NO";
+        vel::RegisterRenderComponents();
+        vel::RegisterAnimComponents();
+        RegisterRunnerComponents();
+    }
+    void TearDown() override {
+        templates_.clear();
+        vel::Engine::Get().RemoveSystem(&vel::PhysicsWorld::Get());
+        vel::Engine::Get().RemoveSystem(&input_);
+        vel::Engine::Get().Reset();
+        vel::PhysicsWorld::Get().Reset();
+        vel::Input::Reset();
+        Modules::ResetToDefaults();
+    }
+
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) vel::Engine::Get().Frame(1.0 / 60.0);
+    }
+    static void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    // Static walkable ground with its top at y = 0.
+    static vel::GameObject* Ground(float topY = 0.0f) {
+        vel::GameObject* g = vel::GameObject::Create("Ground");
+        g->setLayer(vel::Layers::NameToLayer("QZR-Terrain"));
+        g->transform().setPosition({0.0f, topY - 0.5f, 0.0f});
+        vel::BoxColliderDesc d;
+        d.size = {40.0f, 1.0f, 400.0f};
+        g->AddComponent<vel::BoxCollider>(d);
+        return g;
+    }
+
+    // A copy of a template from a data file (templates stay owned by the fixture).
+    vel::GameObject* Spawn(const std::string& file) {
+        auto list = vel::SceneReader::LoadTemplates(vel::DataDir() / file);
+        EXPECT_EQ(list.size(), 1u) << file;
+        vel::GameObject* copy = vel::Instantiate(*list.front());
+        for (auto& t : list) templates_.push_back(std::move(t));
+        return copy;
+    }
+
+    // Character 001 standing on the ground in lane 0, in a running game.
+    HeroController& StartRun(const std::string& file = "characters/001.json") {
+        Ground();
+        vel::GameObject* g = Spawn(file);
+        hero_ = g->GetComponent<HeroController>();
+        Modules::mainCharacter = g;
+        Modules::statusGame = StatusGame::play;
+        hero_->ReStart();
+        Seconds(0.5f);  // settle onto the ground
+        return *hero_;
+    }
+
+    [[nodiscard]] glm::vec3 HeroPos() const { return hero_->transform().position(); }
+
+    vel::InputSystem input_;  // the pointer queue, applied at the start of every frame
+    HeroController* hero_ = nullptr;
+    std::vector<std::unique_ptr<vel::GameObject>> templates_;
+};
+
+}  // namespace vd::test
