@@ -39,7 +39,10 @@ endfunction()
 # velmora_test(NAME dir DEPS ...): one GoogleTest binary of every .cpp in tests/<dir>.
 function(velmora_test name dir)
   # LOCK: tests sharing an outside resource (a database, a port range) run one at a time.
-  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
+  # GPU: the tests draw with the system's GL driver. Mesa's driver is unloaded at exit and
+  # its allocations then show up as leaks of an unknown module, which cannot be named in
+  # a suppression; leak checks are off for these binaries (address checks stay on).
+  cmake_parse_arguments(ARG "GPU" "LOCK" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${VELMORA_ROOT}/tests/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -51,9 +54,12 @@ function(velmora_test name dir)
     VELMORA_SOURCE_DIR="${VELMORA_ROOT}"
     VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   velmora_warnings(test_${name})
+  set(props TIMEOUT 600)
   if(ARG_LOCK)
-    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 RESOURCE_LOCK ${ARG_LOCK})
-  else()
-    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
   endif()
+  if(ARG_GPU AND VELMORA_SANITIZE)
+    list(APPEND props ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  endif()
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
