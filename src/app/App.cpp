@@ -303,7 +303,13 @@ int RunApp(const Options& o) {
     auto& settings = vel::Settings::Get();
     settings.LoadFile(vel::DataDir() / "settings.toml");
     if (!o.settings.empty() && !settings.LoadFile(o.settings)) return 2;
-    if (!o.server.empty()) settings.serverBase = o.server;
+    if (!o.server.empty()) {
+        settings.serverBase = o.server;
+        // The leaderboard server also serves the remote configuration under config/.
+        if (settings.configBase.empty()) {
+            settings.configBase = o.server + (o.server.back() == '/' ? "" : "/") + "config/";
+        }
+    }
     if (!o.race.empty()) settings.raceAddress = o.race;
 
     const auto prefs = PrefsDir(o);

@@ -7,6 +7,10 @@
 #include "game/flow/ShownPanels.hpp"
 #include "game/flow/TextLoading.hpp"
 #include "game/localization/AllLanguages.hpp"
+#include "game/online/GetCountryPlayer.hpp"
+#include "game/online/LoadListEnemy.hpp"
+#include "game/online/MultiplayerRanking.hpp"
+#include "game/online/NewBehaviourScript.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
@@ -76,6 +80,10 @@ void RegisterComponents() {
             r.Component("textWaitAMoment", c.textWaitAMoment);
         });
     vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
+    vel::ComponentTypes::Register<GetCountryPlayer>("GetCountryPlayer", nullptr);
+    vel::ComponentTypes::Register<NewBehaviourScript>("NewBehaviourScript", nullptr);
+    vel::ComponentTypes::Register<LoadListEnemy>("LoadListEnemy", nullptr);
+    vel::ComponentTypes::Register<MultiplayerRanking>("MultiplayerRanking", nullptr);
     vel::ComponentTypes::Register<ShownPanel>("ShownPanel", nullptr);
 }
 

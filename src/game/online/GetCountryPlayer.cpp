@@ -1,6 +1,16 @@
-// GetCountryPlayer: the language-to-country table.
+// GetCountryPlayer: the language-to-country table, the start-up guess and the location
+// lookup.
 #include "game/online/GetCountryPlayer.hpp"
 
+#include "game/state/SaveLoadData.hpp"
+#include "platform/io/Device.hpp"
+#include "platform/io/Log.hpp"
+#include "platform/io/Settings.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/LocationService.hpp"
+#include "platform/net/Xml.hpp"
+
+#include <charconv>
 #include <unordered_map>
 
 namespace vd {
@@ -60,6 +70,87 @@ std::string GetCountryPlayer::ToCountryCode(const std::string& systemLanguage) {
     };
     const auto it = table.find(systemLanguage);
     return it == table.end() ? "Null" : it->second;
+}
+
+GetCountryPlayer::GetCountryPlayer() = default;
+
+void GetCountryPlayer::Start() {
+    const std::string stored = SaveLoadData::LoadData(nameVarCodeCountry, true);
+    if (stored.empty() || stored == "Null") {
+        SaveLoadData::SaveData(nameVarCodeCountry, ToCountryCode(vel::Device::SystemLanguage()),
+                               true);
+    }
+    if (vel::LocationService::Get().IsEnabledByUser()) StartRoutine(LocationRoutine());
+}
+
+namespace {
+
+// The shortest text that reads back as the same 32-bit float ("52.52", "-0.1278").
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+}  // namespace
+
+std::string GetCountryPlayer::GeocodeUrl(float latitude, float longitude) {
+    std::string base = vel::Settings::Get().reverseGeocodeBase;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/maps/api/geocode/xml?latlng=" + FloatText(latitude) + "," +
+           FloatText(longitude) + "&sensor=true";
+}
+
+std::optional<std::string> GetCountryPlayer::CountryFromGeocodeReply(const std::string& xml) {
+    vel::XmlDocument doc;
+    if (!doc.Parse(xml)) {
+        vel::log::Info("Online", "country lookup: unreadable reply ({})", doc.error());
+        return std::nullopt;
+    }
+    if (doc.FirstElement("status").text() != "OK") return std::nullopt;
+    for (const vel::XmlElement& component : doc.FirstElement("result").children()) {
+        if (component.name() != "address_component") continue;
+        // The code must come from the country component itself, never from an earlier
+        // component's short name.
+        std::optional<std::string> code;
+        bool isCountry = false;
+        for (const vel::XmlElement& field : component.children()) {
+            if (field.name() == "short_name") {
+                code = field.text();
+            } else if (field.name() == "type" && field.text() == "country") {
+                isCountry = true;
+            }
+        }
+        if (isCountry) return code && !code->empty() ? code : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+vel::Routine GetCountryPlayer::LocationRoutine() {
+    using Status = vel::LocationService::Status;
+    vel::LocationService& location = vel::LocationService::Get();
+    location.Start();
+    int waitsLeft = 20;
+    while (location.status() == Status::Initializing && waitsLeft > 0) {
+        co_await vel::WaitSeconds(1.0f);
+        --waitsLeft;
+    }
+    if (location.status() == Status::Initializing || location.status() == Status::Failed) {
+        location.Stop();
+        co_return;
+    }
+    const float latitude = location.latitude();
+    const float longitude = location.longitude();
+    location.Stop();
+
+    const std::string url = GeocodeUrl(latitude, longitude);
+    vel::log::Debug("Online", "country lookup: {}", url);
+    vel::HttpRequest request = vel::HttpRequest::Get(url);
+    co_await vel::WaitRequest(request);
+    if (request.hasError()) co_return;
+    if (const auto code = CountryFromGeocodeReply(request.text())) {
+        SaveLoadData::SaveData(nameVarCodeCountry, *code, true);
+    }
 }
 
 }  // namespace vd

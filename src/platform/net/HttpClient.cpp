@@ -38,8 +38,8 @@ namespace {
 constexpr const char* kArea = "Http";
 
 bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
@@ -96,7 +96,9 @@ HttpRequest& HttpRequest::operator=(HttpRequest&& other) noexcept {
     return *this;
 }
 
-HttpRequest::~HttpRequest() { Cancel(); }
+HttpRequest::~HttpRequest() {
+    Cancel();
+}
 
 HttpRequest HttpRequest::PostForm(const std::string& url, const HttpForm& form,
                                   const HttpOptions& options) {
@@ -108,15 +110,21 @@ HttpRequest HttpRequest::Get(const std::string& url, const HttpOptions& options)
     return HttpClient::System().Start(url, nullptr, options);
 }
 
-bool HttpRequest::isDone() const { return !transfer_ || transfer_->done; }
-bool HttpRequest::hasError() const { return transfer_ && transfer_->hasError; }
+bool HttpRequest::isDone() const {
+    return !transfer_ || transfer_->done;
+}
+bool HttpRequest::hasError() const {
+    return transfer_ && transfer_->hasError;
+}
 
 const std::string& HttpRequest::error() const {
     static const std::string none;
     return transfer_ ? transfer_->error : none;
 }
 
-long HttpRequest::status() const { return transfer_ ? transfer_->status : 0; }
+long HttpRequest::status() const {
+    return transfer_ ? transfer_->status : 0;
+}
 
 const std::string& HttpRequest::text() const {
     static const std::string none;
@@ -184,7 +192,9 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(impl_->multi);
 }
 
-std::size_t HttpClient::openCount() const { return impl_->open.size(); }
+std::size_t HttpClient::openCount() const {
+    return impl_->open.size();
+}
 
 HttpRequest HttpClient::Start(const std::string& url, const std::string* postBody,
                               const HttpOptions& options) {
@@ -231,8 +241,8 @@ HttpRequest HttpClient::Start(const std::string& url, const std::string* postBod
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
     if (t->isPost) {
-        t->headers = curl_slist_append(t->headers,
-                                       "Content-Type: application/x-www-form-urlencoded");
+        t->headers =
+            curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
         t->headers = curl_slist_append(t->headers, "Expect:");  // no 100-continue round trip
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);

@@ -28,6 +28,8 @@ LocationService& LocationService::Get() {
     return g_installed ? *g_installed : platform;
 }
 
-void LocationService::Set(LocationService* service) { g_installed = service; }
+void LocationService::Set(LocationService* service) {
+    g_installed = service;
+}
 
 }  // namespace vel

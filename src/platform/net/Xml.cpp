@@ -12,7 +12,9 @@ pugi::xml_node Node(const void* p) {
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(p)));
 }
 
-const void* Raw(pugi::xml_node n) { return n.internal_object(); }
+const void* Raw(pugi::xml_node n) {
+    return n.internal_object();
+}
 
 }  // namespace
 
@@ -20,7 +22,9 @@ struct XmlDocument::Impl {
     pugi::xml_document doc;
 };
 
-std::string XmlElement::name() const { return node_ ? Node(node_).name() : std::string(); }
+std::string XmlElement::name() const {
+    return node_ ? Node(node_).name() : std::string();
+}
 
 std::string XmlElement::text() const {
     return node_ ? Node(node_).text().get() : std::string();
@@ -66,9 +70,8 @@ bool XmlDocument::Parse(std::string_view text) {
 }
 
 XmlElement XmlDocument::FirstElement(std::string_view name) const {
-    const pugi::xml_node found = impl_->doc.find_node([name](pugi::xml_node n) {
-        return n.type() == pugi::node_element && name == n.name();
-    });
+    const pugi::xml_node found = impl_->doc.find_node(
+        [name](pugi::xml_node n) { return n.type() == pugi::node_element && name == n.name(); });
     return found ? XmlElement(Raw(found)) : XmlElement();
 }
 
