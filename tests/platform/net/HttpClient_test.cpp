@@ -3,9 +3,9 @@
 #include "platform/net/HttpClient.hpp"
 
 #include "platform/core/Component.hpp"
+#include "platform/core/EngineFixture.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/net/LoopbackHttp.hpp"
-#include "platform/core/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
 
