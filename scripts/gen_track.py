@@ -77,6 +77,7 @@ class Segment:
         self.coin_rows, self.coin_insteads = [], []
         self.ground = True
         self.bridge = False
+        self.traps = 0  # percent chance that a lane tile of the bonus road gives way
 
     def ref(self, *path):
         return "@" + "/".join((self.code,) + path)
@@ -97,6 +98,18 @@ class Segment:
                         {"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.9,
                                                           "height": 6, "sides": 8, "flat": True},
                          "material": {"color": p["bed"]}}]))
+        elif self.traps:
+            # Lane tiles over a drop: each dips under the hero, springs back, may fall away.
+            for x in (-13.75, 13.75):
+                self.track.append(solid("Ground", [x, -0.3, 0], [12.5, 0.6, L], p["ground"]))
+            n = 3
+            for x in LANES:
+                for i in range(n):
+                    z = -L / 2 + (i + 0.5) * L / n
+                    tile = solid("Tile", [x, -0.3, z], [4.9, 0.6, L / n - 0.1],
+                                 p["bed"] if (i + x // 5) % 2 else p["accent"],
+                                 extra=[{"type": "BonusRoadDown", "percentPlay": self.traps}])
+                    self.track.append(tile)
         else:
             self.track.append(solid("Ground", [0, -0.3, 0], [40, 0.6, L], p["ground"]))
             self.track.append(obj("Bed", [0, 0.02, 0], [mesh_box([15.5, 0.04, L], p["bed"])]))
@@ -144,7 +157,7 @@ class Segment:
 
     # --- barriers -----------------------------------------------------------------
     def barrier(self, name, x, z, size, color, y=None, length=None, percent=100, other=None,
-                speed=0.0, kind="normal", falling="back", extra_children=None, ski=False):
+                speed=0.0, kind="normal", falling="back", extra_children=None, ski=False, horn=False):
         y = size[1] / 2 if y is None else y
         gbc = {"type": "GameBarrierController", "lengthBarrier": length if length is not None else size[2],
                "percentShow": percent}
@@ -152,6 +165,9 @@ class Segment:
             gbc["objectOther"] = other
         if speed:
             gbc["speedMove"] = speed
+        if horn:
+            gbc["audioHorn"] = "audioHorn"
+            gbc["percentPlay"] = 85
         body = obj("Body", [0, 0, 0], [mesh_box(size, color), {"type": "BoxCollider", "size": size},
                                        {"type": "BarrierInformation", "typeBarrier": kind,
                                         "typeFalling": falling, "supportSkis": ski,
@@ -183,10 +199,18 @@ class Segment:
         if speed:
             kids.append(obj("Lights", [0, -0.6, -length / 2 - 0.3], [
                 mesh_box([2.0, 0.3, 0.1], "#fff6a0", emission=[1.0, 0.9, 0.4])], active=False))
+        # Train sides carry a hoverboard; a moving train honks at a hero in its lane.
         self.barrier(name, x, z, [2.8, 3.6, length], c, y=1.9, length=length, speed=speed, percent=percent,
-                     other=other, extra_children=kids)
+                     other=other, extra_children=kids, ski=True, horn=bool(speed))
         if speed:
             self.displays[-1]["components"][0]["listLights"] = self.ref("Displays", name, "Lights")
+
+    def divider(self, name, x, z, length=22.0):
+        """A low concrete wall between two lanes; the hoverboard rides along it."""
+        p = self.p
+        cap = [obj("Cap", [0, 0.85, 0], [mesh_box([0.9, 0.15, length], p["stripe"])])]
+        self.barrier(name, x, z, [0.7, 1.6, length], p["rail"], length=length, ski=True,
+                     extra_children=cap)
 
     def ramp(self, name, x, z, length=8.0, height=3.6):
         p = self.p
@@ -205,11 +229,12 @@ class Segment:
     def coin(self, name, pos, other_holder=None):
         c = {"type": "ItemInformation", "typeItem": "coin"}
         return obj(name, pos, [c, {"type": "SphereCollider", "radius": 0.7, "isTrigger": True}],
-                   [obj("Mesh", [0, 0, 0], [{"type": "MeshRenderer",
-                                             "mesh": {"shape": "cylinder", "radius": 0.55, "height": 0.14,
-                                                      "sides": 10, "flat": True},
-                                             "material": {"color": "#ffd23c", "emission": [0.35, 0.25, 0.0]}}],
-                        rot=[90, 0, 0])], layer="QZR-Item")
+                   [obj("Mesh", [0, 0, 0], children=[
+                       obj("Face", [0, 0, 0], [{"type": "MeshRenderer",
+                                                "mesh": {"shape": "cylinder", "radius": 0.55, "height": 0.14,
+                                                         "sides": 10, "flat": True},
+                                                "material": {"color": "#ffd23c", "emission": [0.35, 0.25, 0.0]}}],
+                           rot=[90, 0, 0])])], layer="QZR-Item")
 
     def coin_row(self, lane_x, z0, count=5, y=1.0, step=3.0, holder="CoinDisplays", rise=0.0):
         rows = self.coin_rows if holder == "CoinDisplays" else self.coin_insteads
@@ -382,6 +407,32 @@ def district(letter, name, seed):
              other=s.coins_instead("CoinsR", 5, -2, count=3))
     s.pickup("Box", "mysteryBox", -5, 8, "#fd79a8", percent=15)
     s.coin_row(5, -12, 4)
+
+    s = seg("10")                                 # a wall between the lanes, a trampoline
+    s.divider("WallL", -2.5, 0)
+    s.coin_row(-5, -12, 8)
+    s.coin_row(0, -6, 5, y=1.0)
+    s.pickup("Trampoline", "trampoline", 5, -4, "#00d2d3", percent=15,
+             other=s.coins_instead("CoinsT", 5, -6, count=4))
+    s.pickup("XPoint", "xpoint", 0, 10, "#feca57", percent=20)
+    s.low_fence("FenceR", 5, 10)
+
+    s = seg("11", alts=[L + "11b"], percent=40)   # a station of rare goods
+    s.train("TrainR", 5, 2, color=1)
+    s.coin_row(0, -12, 6)
+    s.pickup("Hoverboard", "hoverboard", -5, -8, "#54a0ff", percent=20)
+    s.pickup("Balloon", "balloon", 0, 8, "#ff6b6b", percent=8,
+             other=s.coins_instead("CoinsB", 0, 6, count=3))
+    s.pickup("Mission", "missions", -5, 4, "#c8d6e5", percent=60)
+    s.pickup("Letter", "challenge", -5, 12, "#ff9ff3", percent=50)
+    s = seg("11b")
+    s.overhead("GateL", -5, -4)
+    s.coin_row(0, -12, 8)
+    s.pickup("Cable", "hoverbike", 5, -6, "#1dd1a1", percent=12,
+             other=s.coins_instead("CoinsC", 5, -8, count=3))
+    s.pickup("HeadStart", "headStart", 0, 8, "#5f27cd", percent=6)
+    s.pickup("Booster", "scoreBooster", 5, 10, "#ff9f43", percent=8)
+    s.pickup("Letter", "challenge", -5, 10, "#ff9ff3", percent=50)
     return segs
 
 
@@ -398,6 +449,7 @@ def bonus():
     s.coin_row(0, -6, 8)
     for code, lanes in (("01", (-5, 5)), ("02", (0,)), ("03", (-5, 0, 5))):
         s = seg(code)
+        s.traps = 30
         for x in lanes:
             s.coin_row(x, -13, 9, y=1.0 + 0.6 * (x == 0))
         s.pickup("Chest", "boxBonus", [0, -5, 5][len(lanes) % 3], 8, "#ffb703", percent=30)
@@ -405,6 +457,44 @@ def bonus():
     s.trigger("Gate", "nextGate", 10)
     s.coin_row(0, -12, 6)
     return segs
+
+
+def airborne():
+    """The pools of the airborne coin lines and of the pickup effects."""
+    def item(name, kind, color):
+        return obj(name, [0, 0, 0], [{"type": "ItemInformation", "typeItem": kind, "heightItem": True,
+                                      "meshShow": "@Items/%s/Mesh" % name, "speedRotate": 90},
+                                     {"type": "SphereCollider", "radius": 1.0, "isTrigger": True}],
+                   [obj("Mesh", [0, 0, 0], [{"type": "MeshRenderer",
+                                             "mesh": {"shape": "roundedBox", "size": [1.2, 1.2, 1.2],
+                                                      "radius": 0.3},
+                                             "material": {"color": color, "emission": [0.35, 0.35, 0.35]}}])],
+                   layer="QZR-Item")
+
+    coin = obj("Coin", [0, 0, 0], [{"type": "ItemInformation", "typeItem": "coin", "heightItem": True,
+                                    "meshShow": "@Coin/Mesh", "speedRotate": 120},
+                                   {"type": "SphereCollider", "radius": 0.9, "isTrigger": True}],
+               [obj("Mesh", [0, 0, 0], children=[
+                   obj("Face", [0, 0, 0], [{"type": "MeshRenderer",
+                                            "mesh": {"shape": "cylinder", "radius": 0.55, "height": 0.14,
+                                                     "sides": 10, "flat": True},
+                                            "material": {"color": "#ffd23c", "emission": [0.45, 0.35, 0.0]}}],
+                       rot=[90, 0, 0])])], layer="QZR-Item")
+    items = obj("Items", children=[item("Magnet", "magnet", "#ff3b3b"), item("XPoint", "xpoint", "#feca57"),
+                                   item("Key", "key", "#3ec1ff"), item("Jetpack", "jetpack", "#a29bfe"),
+                                   item("Cable", "hoverbike", "#1dd1a1")])
+
+    def effect(name, color, count, speed, life):
+        ps = {"type": "ParticleSystem", "duration": life, "looping": False, "playOnAwake": False, "rate": 0,
+              "bursts": [[0, count]], "lifetime": [life * 0.6, life], "speed": speed, "size": [0.35, 0.05],
+              "cone": 180, "radius": 0.3, "colorStart": color, "colorEnd": color[:7] + "00",
+              "gravity": [0, -4, 0], "maxParticles": count}
+        return obj(name, [0, 0, 0], children=[obj("Burst", [0, 0, 0], [ps])])
+
+    return {"objects": [coin, items,
+                        effect("EffectCoin", "#fff6a0ff", 8, [1.0, 2.0], 0.35),
+                        effect("EffectEatCoin", "#ffd23cff", 12, [2.0, 4.0], 0.45),
+                        effect("EffectEatItem", "#9bf6ffff", 24, [3.0, 6.0], 0.6)]}
 
 
 def write(file, segs):
@@ -425,7 +515,8 @@ def main():
         # Openings stay easy; the variants (b, c) appear later so they can be swapped in.
         return (c("00", "00", "01", "03", "02", "00", "07", "04", "06", "01") +
                 c("08", "05", "03", "09", "02", "01b", "07", "04", "03b", "00") +
-                c("01c", "02b", "08b", "06", "09", "00"))
+                c("01c", "02b", "08b", "06", "09", "00", "10", "03", "11", "07", "10", "00",
+                  "11b", "02"))
 
     scenes = {
         "maxShowTerrainFront": 4,
@@ -441,6 +532,9 @@ def main():
                                               "D01", "D03", "D02", "D04"]},
         ],
     }
+    with open(os.path.join(ROOT, "airborne.json"), "w") as f:
+        json.dump(airborne(), f, indent=1, separators=(",", ": "))
+        f.write("\n")
     with open(os.path.join(ROOT, "scenes.json"), "w") as f:
         json.dump(scenes, f, indent=2)
         f.write("\n")

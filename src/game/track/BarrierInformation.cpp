@@ -1,6 +1,7 @@
 // Barrier record.
 #include "game/track/BarrierInformation.hpp"
 
+#include "game/track/GameBarrierController.hpp"
 #include "platform/core/GameObject.hpp"
 
 namespace vd {
@@ -11,6 +12,14 @@ void BarrierInformation::Awake() {
 
 void BarrierInformation::RemapReferences(const vel::CloneMap& map) {
     parentBarrier = map.Map(parentBarrier);
+}
+
+bool BarrierInformation::ClearBarrier() {
+    if (neverDestroy) return false;
+    vel::GameObject* whole = parentBarrier ? parentBarrier : &gameObject();
+    if (auto* mover = whole->GetComponent<GameBarrierController>()) mover->ResetBarrier();
+    whole->SetActive(false);
+    return true;
 }
 
 }  // namespace vd

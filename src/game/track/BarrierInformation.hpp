@@ -10,7 +10,7 @@ enum class TypeFalling : int { front = 0, back = 1, backScene = 2, policeCatch =
 
 class BarrierInformation : public vel::Behaviour<BarrierInformation> {
   public:
-    bool supportSkis = false;
+    bool supportSkis = false;  // a hoverboard may ride along its side
     TypeBarrier typeBarrier = TypeBarrier::normal;
     TypeFalling typeFalling = TypeFalling::back;
     bool isWallLeft = false;
@@ -21,6 +21,10 @@ class BarrierInformation : public vel::Behaviour<BarrierInformation> {
 
     void Awake() override;
     void RemapReferences(const vel::CloneMap& map) override;
+
+    // Removes the whole barrier (stopping a moving one first) unless it is never
+    // destroyed. Used when the road around a revived hero is cleared. True when removed.
+    bool ClearBarrier();
 };
 
 }  // namespace vd

@@ -58,6 +58,26 @@ void CheckTemplate(const TrackTemplate& t, const TrackData& data,
             for (auto& c : row->children()) checkDisplay(c.get(), "coinDisplays");
         }
     }
+    // A stand-in is armed as a barrier or pickup, or each of its children as a pickup.
+    std::vector<vel::GameObject*> all;
+    auto collect = [&all](auto&& self, vel::GameObject* o) -> void {
+        all.push_back(o);
+        for (auto& c : o->children()) self(self, c.get());
+    };
+    collect(collect, t.object.get());
+    for (vel::GameObject* o : all) {
+        vel::GameObject* other = nullptr;
+        if (auto* b = o->GetComponent<GameBarrierController>()) other = b->objectOther;
+        if (auto* i = o->GetComponent<ItemInformation>()) other = i->objectOther;
+        if (!other || IsRecord(*other)) continue;
+        for (auto& c : other->children()) {
+            if (!c->GetComponent<ItemInformation>()) {
+                error("objectOther", "\"" + o->name() + "\" stands in with \"" + other->name() +
+                                         "\", whose child \"" + c->name() +
+                                         "\" carries no ItemInformation");
+            }
+        }
+    }
     for (size_t i = 0; i < info.listObjectChilds.size(); ++i) {
         const vel::GameObject* o = info.listObjectChilds[i];
         if (!o || IsRecord(*o)) continue;

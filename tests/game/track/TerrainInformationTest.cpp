@@ -30,7 +30,7 @@ constexpr const char* kSegment = R"({"objects": [{"name": "T0",
     {"name": "CoinInsteads"}]}]})";
 
 class SegmentTest : public TrackTest {
-protected:
+  protected:
     TerrainInformation* Place() {
         std::ofstream(dir_ / "t0.json") << kSegment;
         templates_ = vel::SceneReader::LoadTemplates(dir_ / "t0.json");

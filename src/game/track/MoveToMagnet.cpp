@@ -1,0 +1,71 @@
+// The pull of one coin toward an attractor.
+#include "game/track/MoveToMagnet.hpp"
+
+#include "game/state/Modules.hpp"
+#include "game/track/HighItemsController.hpp"
+#include "game/track/ItemInformation.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/physics/Collider.hpp"
+
+#include <algorithm>
+
+namespace vd {
+namespace {
+
+void SetColliders(vel::GameObject& g, bool on) {
+    for (vel::Collider* c : g.GetComponents<vel::Collider>()) c->setEnabled(on);
+}
+
+}  // namespace
+
+void MoveToMagnet::Start() {
+    Begin();
+}
+
+void MoveToMagnet::Begin() {
+    if (begun_) return;
+    begun_ = true;
+    vel::GameObject& coin = gameObject();
+    oldParent = coin.parent();
+    coin.transform().SetParent(nullptr, true);
+    // The hero's pickup trigger must not count a coin that is already on its way.
+    SetColliders(coin, false);
+}
+
+void MoveToMagnet::FixedUpdate() {
+    if (done_) return;
+    Begin();
+    if (!vel::GameObject::IsAlive(myMagnet) || myMagnet->destroying() ||
+        Modules::statusGame == StatusGame::over) {
+        DestroyMe();
+        return;
+    }
+    vel::Transform& t = transform();
+    const glm::vec3 target = myMagnet->transform().position();
+    const glm::vec3 p = t.position();
+    const glm::vec3 d = target - p;
+    const float dist = glm::length(d);
+    if (dist <= radiusEnd) {
+        if (HighItemsController* fx = HighItemsController::current()) fx->PlayEffectEatCoins(p);
+        ItemInformation::CountCoin();
+        DestroyMe();
+        return;
+    }
+    // Straight at the target without turning the coin, so it comes back upright on the
+    // next placement of its segment; never past the target.
+    t.setPosition(p + d / dist * std::min(speedMove, dist));
+}
+
+void MoveToMagnet::DestroyMe() {
+    if (done_) return;
+    done_ = true;
+    vel::GameObject& coin = gameObject();
+    if (vel::GameObject::IsAlive(oldParent))
+        coin.transform().SetParent(&oldParent->transform(), true);
+    SetColliders(coin, true);
+    if (auto* info = coin.GetComponent<ItemInformation>()) info->ResetItem();
+    coin.SetActive(false);
+    vel::Destroy(this);
+}
+
+}  // namespace vd
