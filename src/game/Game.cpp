@@ -1,6 +1,7 @@
 // The game's scenes, its component types for scene files, and the state dump.
 #include "game/Game.hpp"
 
+#include "game/flow/FlowComponents.hpp"
 #include "game/flow/LoadController.hpp"
 #include "game/flow/LoadDataGame.hpp"
 #include "game/flow/RunEffectPanel.hpp"
@@ -11,6 +12,7 @@
 #include "game/online/LoadListEnemy.hpp"
 #include "game/online/MultiplayerRanking.hpp"
 #include "game/online/NewBehaviourScript.hpp"
+#include "game/online/RaceComponents.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
@@ -114,6 +116,8 @@ void RegisterGame() {
     RegisterComponents();
     RegisterTrackComponents();
     RegisterRunnerComponents();
+    RegisterFlowComponents();
+    RegisterRaceComponents();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");
 }
@@ -129,6 +133,7 @@ vel::Json DumpState() {
     j["shown"] = ShownPanels::Names();
     j["hero"] = DumpHero();
     j["track"] = DumpTrack();
+    j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
     return j;
 }

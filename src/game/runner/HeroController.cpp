@@ -4,9 +4,14 @@
 
 #include "game/localization/AllLanguages.hpp"
 #include "game/runner/CameraController.hpp"
+#include "game/runner/EnemyController.hpp"
+#include "game/runner/PanelShowUseItem.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/GameBarrierController.hpp"
+#include "game/track/HighItemsController.hpp"
 #include "game/track/ItemInformation.hpp"
+#include "game/track/MoveToMagnet.hpp"
+#include "game/track/TerrainController.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
@@ -66,6 +71,10 @@ void HeroController::RegisterCalls() {
     RegisterCall("ShowBoxSaveMe", &HeroController::ShowBoxSaveMe);
     RegisterCall("SetBackObjectFollow", &HeroController::SetBackObjectFollow);
     RegisterCall("RemoveGuide", &HeroController::RemoveGuide);
+    RegisterCall("UpdateXPoint", &HeroController::UpdateXPoint);
+    RegisterCall("AudoHideChallenge", &HeroController::AudoHideChallenge);
+    RegisterCall("CheckEffectBonusDone", &HeroController::CheckEffectBonusDone);
+    RegisterCall("DestroyBalloon", &HeroController::DestroyBalloon);
 }
 
 void HeroController::RemapReferences(const vel::CloneMap& map) {
@@ -73,6 +82,8 @@ void HeroController::RemapReferences(const vel::CloneMap& map) {
     myCollider = map.Map(myCollider);
     aniHero = map.Map(aniHero);
     skisHide = map.Map(skisHide);
+    skisNow = map.Map(skisNow);
+    myHotAirBalloon = map.Map(myHotAirBalloon);
     itemCamera = map.Map(itemCamera);
     for (auto*& g : listObjectHide) g = map.Map(g);
 }
@@ -130,11 +141,15 @@ void HeroController::Update() {
     RunMoveHero();
     RunJumpHero();
     RunBackHero();
+    if (mesFlyBalloon) RunFlyBalloon();
     if (vel::Rigidbody* rb = body(); rb && rb->IsSleeping()) rb->WakeUp();
     if (!Playing()) return;
     const glm::vec3 p = transform().position();
-    // The bonus road's own fall-off is handled where the bonus road lives.
-    if (Modules::useBonus && p.y < -5.0f) return;
+    // Falling off the bonus road ends it; the run goes on.
+    if (Modules::useBonus && p.y < -5.0f) {
+        SetDownBonusRoad(0);
+        return;
+    }
     if (p.y < -50.0f || p.x > 10.0f || p.x < -10.0f) {
         vel::log::Info(kArea, "hero left the world at ({}, {}); the run ends", p.x, p.y);
         Modules::startViewOnline = false;
@@ -410,12 +425,16 @@ void HeroController::SetFallJumpHero() {
         return;
     }
     RemoveSpeedSlow();
-    // A rocket or cable ride holds the hero at flight height for as long as it lasts.
-    if (Modules::useRocket || Modules::useCable) return;
-    // The jump into a bonus scene waits at the top for the bonus scene to decide.
-    if (Modules::statusGame == StatusGame::bonusEffect && !overBonusRoad) return;
+    // A rocket or cable ride holds the hero at flight height while its timer runs.
+    if (PanelShowUseItem::Find(TypeItems::jetpack) || PanelShowUseItem::Find(TypeItems::hoverbike))
+        return;
     const float dt = vel::Time::deltaTime();
-    if (Modules::useJumper) {
+    if (Modules::statusGame == StatusGame::bonusEffect && !overBonusRoad) {
+        // The jump into a bonus scene waits at the top for the bonus scene to decide;
+        // once play resumes the hero drops without a hover.
+        BonusTop();
+        if (Modules::statusGame != StatusGame::play) return;
+    } else if (Modules::useJumper) {
         if (countTimeFallJumper < timeFallJumper) {
             countTimeFallJumper += dt;
             return;
@@ -436,29 +455,16 @@ void HeroController::SetFallJumpHero() {
     const glm::vec3 p = transform().position();
     oldPointBefore = {moveLeftRight * static_cast<float>(numberLaneOld), p.y, 0.0f};
     AddForceHero(7.0f);
-    if (Modules::useJumper) {
-        Modules::useJumper = false;
-        EndFlight();
-    }
-}
-
-void HeroController::EndFlight() {
-    // What ending a flight item does to the hero: its model goes, the fall clip plays
-    // and the world speeds back to normal.
-    Modules::RemoveModelUseItem(&gameObject(), "Rocket");
-    Modules::RemoveModelUseItem(&gameObject(), "Cable");
-    SetAniRemoveJumperRocketCable();
-    Modules::speedAddMoreUse = 1.0f;
-    if (Modules::parSpeedFly) {
-        if (auto* ps = Modules::parSpeedFly->GetComponent<vel::ParticleSystem>()) ps->Stop();
-    }
-    if (myCollider) {
-        vel::Transform& t = myCollider->transform();
-        glm::vec3 s = t.localScale();
-        s.x = originScaleX;
-        t.setLocalScale(s);
-    }
-    ResetCameraFollow();
+    bool flight = true;
+    if (Modules::useJumper)
+        RemoveJumperItem(true);
+    else if (Modules::useRocket)
+        RemoveRocketItem(true);
+    else if (Modules::useCable)
+        RemoveCableItem(true);
+    else
+        flight = false;
+    if (flight) ResetCameraFollow();
 }
 
 // ============================================================ falls, landing, ground tests
@@ -721,8 +727,17 @@ void HeroController::OnCollisionEnter(const vel::Collision& collision) {
     switch (typeCollider) {
         case TypeCollider::bottom:
             if (!checkFalling) return;
-            // A balloon ride lands through the balloon's own handling.
-            if (s == StatusGame::flyScene) return;
+            if (s == StatusGame::flyScene) {
+                if (mesAniRunNow != TypeAniRun::balloonDriver) return;
+                // The balloon comes down: it stays behind on what the hero landed on.
+                HandleOnTerrain();
+                CallAniNew(aniMoveDown, TypeAniRun::balloonDown, false, 1.0f, 0.0f, -1.0f);
+                if (myHotAirBalloon && vel::GameObject::IsAlive(myHotAirBalloon))
+                    myHotAirBalloon->transform().SetParent(
+                        &const_cast<vel::GameObject*>(id)->transform(), true);
+                Invoke("DestroyBalloon", 3.0f);
+                return;
+            }
             HandleOnTerrain();
             if (!isDown) SetReturnRunBasic(false);
             AutoControlLast();
@@ -804,7 +819,9 @@ void HeroController::ColliderObjectSlowSpeed() {
         if (!Modules::useSkis) {
             ColliderWithBarrier(TypeFalling::policeCatch);
         } else {
-            EndSkis();
+            // The board is given up instead of the run.
+            RemoveProgress(TypeItems::hoverboard);
+            RemoveSkisItem(true);
             Modules::distanceEnemy = 2;
             statusHero = StatusHero::run;
         }
@@ -830,13 +847,6 @@ void HeroController::CheckCeintBlock() {
     }
 }
 
-void HeroController::EndSkis() {
-    // The board is used up: what the hoverboard's progress panel does when it ends.
-    Modules::useSkis = false;
-    Modules::RemoveModelUseItem(&gameObject(), "Skis");
-    SetAniRemoveSkis();
-}
-
 void HeroController::RebornSkis() {
     if (vel::GameObject* fx = Modules::parSkisCollider) {
         if (auto* ps = fx->GetComponent<vel::ParticleSystem>()) ps->Play();
@@ -845,12 +855,7 @@ void HeroController::RebornSkis() {
     const float radius = Modules::rangeReborn * Modules::speedGame;
     for (vel::Collider* c : vel::Physics::OverlapSphere(transform().position(), radius)) {
         vel::GameObject& g = c->gameObject();
-        if (auto* bi = g.GetComponent<BarrierInformation>();
-            bi && bi->parentBarrier && !bi->neverDestroy) {
-            if (auto* gb = bi->parentBarrier->GetComponent<GameBarrierController>())
-                gb->startNow = false;
-            bi->parentBarrier->SetActive(false);
-        }
+        if (auto* bi = g.GetComponent<BarrierInformation>()) bi->ClearBarrier();
         if (auto* item = g.GetComponent<ItemInformation>()) {
             const TypeItems k = item->typeItem;
             if (k != TypeItems::nextGate && k != TypeItems::startTunner &&
@@ -860,15 +865,21 @@ void HeroController::RebornSkis() {
             }
         }
     }
-    EndSkis();
+    // The board is used up at once, so the next crash is not absorbed too while its
+    // panel closes.
+    RemoveProgress(TypeItems::hoverboard);
+    RemoveSkisItem(true);
     Modules::distanceEnemy = 2;
     statusHero = StatusHero::run;
 }
 
 void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
     if (Modules::statusGame == StatusGame::stop) return;
-    // The bonus road's crash is a fall back to the track, handled by the bonus road.
-    if (Modules::useBonus) return;
+    // A crash on the bonus road only ends the bonus road.
+    if (Modules::useBonus) {
+        SetDownBonusRoad(1);
+        return;
+    }
     doneJumpHero = true;
     mesStartJump = false;
     SetBackObjectFollow();
@@ -894,6 +905,7 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
             statusHero = StatusHero::fallC;
             delay = 3.0f;
             Modules::distanceEnemy = 0;
+            if (EnemyController* chaser = EnemyController::Main()) chaser->SetNearFarPoint(false);
             break;
     }
     SetAniDie(typeDie);
@@ -906,6 +918,7 @@ void HeroController::ShowBoxSaveMe() {
     if (Modules::statusGame == StatusGame::stop) return;
     if (Modules::startViewOnline) return;  // a race has no continue; the room is left there
     if (Modules::statusGame != StatusGame::over) return;
+    vel::log::Info(kArea, "crashed: the continue offer opens");
     if (vel::GameObject* box = Modules::mesSaveMeBox) {
         box->SetActive(true);
         if (auto* a = box->GetComponent<vel::Animator>()) a->SetTrigger("TriOpen");
@@ -945,14 +958,11 @@ void HeroController::UseSkis() {
     }
     if (Modules::gameGuide == "YES" && Modules::stepGuide != 5) return;
     Modules::PlayAudioClipFree(Modules::audioUpSkis, false);
-    SpritePtr icon = Modules::listIconItem && !Modules::listIconItem->empty()
-                         ? Modules::listIconItem->front()
-                         : nullptr;
-    Modules::SetPanelShowItem(TypeItems::hoverboard, icon);
+    Panel(TypeItems::hoverboard, 0);
     Modules::useSkis = true;
     Modules::totalSkis -= 1;
     Modules::SaveSkis();
-    if (mySkis) Modules::SetModelUseItem(&gameObject(), codeBody, mySkis, "Skis", true);
+    if (mySkis) skisNow = Modules::SetModelUseItem(&gameObject(), codeBody, mySkis, "Skis", true);
     if (typeAniRun == TypeAniRun::runNormal)
         typeAniRun = TypeAniRun::runSkis;
     else if (typeAniRun == TypeAniRun::runMagnet)
@@ -962,6 +972,526 @@ void HeroController::UseSkis() {
     else
         CallAniNew(RunClipOf(typeAniRun), typeAniRun, true, 1.0f, 0.0f, -1.0f);
     ResetDown(false, false);
+}
+
+// ============================================================ pickups
+
+void HeroController::OnTriggerEnter(vel::Collider& other) {
+    if (onlyShowMenu >= 1 || !Playing()) return;
+    vel::GameObject& g = other.gameObject();
+    if (!g.GetComponent<ItemInformation>()) return;
+    PickUp(g);
+}
+
+void HeroController::PickUp(vel::GameObject& g) {
+    auto* item = g.GetComponent<ItemInformation>();
+    const glm::vec3 at = g.transform().position();
+    auto takeAndHide = [&] {
+        item->ResetItem();
+        g.SetActive(false);
+    };
+    switch (item->typeItem) {
+        case TypeItems::coin:
+            // A coin the magnet is pulling is counted by the magnet; a row whose model is
+            // hidden has not been revealed yet.
+            if (g.GetComponent<MoveToMagnet>()) return;
+            if (!g.children().empty() && !g.children().front()->activeSelf()) return;
+            if (HighItemsController* fx = HighItemsController::current())
+                fx->PlayEffectEatCoins(at);
+            takeAndHide();
+            break;
+        case TypeItems::trampoline:
+        case TypeItems::roadBonus:
+            transform().setPosition(at);
+            if (HighItemsController* fx = HighItemsController::current())
+                fx->PlayEffectEatItems(at);
+            item->ResetItem();
+            break;
+        case TypeItems::balloon: {
+            transform().setPosition(at);
+            DestroyBalloon();
+            myHotAirBalloon = vel::Instantiate(g, at, g.transform().rotation(), &transform());
+            myHotAirBalloon->setName("Parasol");
+            for (vel::Collider* c : myHotAirBalloon->GetComponents<vel::Collider>())
+                c->setEnabled(false);
+            if (auto* copy = myHotAirBalloon->GetComponent<ItemInformation>())
+                copy->setEnabled(false);
+            takeAndHide();
+            break;
+        }
+        case TypeItems::nextGate:
+            if (item->pointFllow) {
+                // The camera swings along with the gate for a moment.
+                itemCamera = &g;
+                g.transform().SetParent(nullptr, true);
+                if (CameraController* cam = CameraController::Main()) {
+                    cam->SetObjectFollow(item->pointFllow);
+                    cam->timeFollow = 0.5f;
+                }
+                Invoke("SetBackObjectFollow", 2.0f);
+                return;
+            }
+            break;
+        case TypeItems::startTunner:
+            Modules::SetAllowHoverbike(false);
+            return;
+        case TypeItems::endTunner:
+            Modules::SetAllowHoverbike(true);
+            return;
+        case TypeItems::challenge:
+            valueChallenge = item->valueText;
+            indexChallenge = item->indexText;
+            [[fallthrough]];
+        default:
+            if (HighItemsController* fx = HighItemsController::current())
+                fx->PlayEffectEatItems(at);
+            takeAndHide();
+            break;
+    }
+    RunFunctionItem(item->typeItem, at.x, false);
+}
+
+void HeroController::Panel(TypeItems codeItem, int icon) const {
+    SpritePtr sprite;
+    if (Modules::listIconItem && static_cast<int>(Modules::listIconItem->size()) > icon)
+        sprite = (*Modules::listIconItem)[static_cast<size_t>(icon)];
+    Modules::SetPanelShowItem(codeItem, sprite);
+}
+
+void HeroController::AddScoreBooster() {
+    Modules::xPointPlayer += 1;
+    Modules::ShowPanelEffectAddPoint(1, glm::vec3(0.0f), Modules::containEffectAddPoint, 0.3f);
+    Invoke("UpdateXPoint", 0.3f);
+}
+
+void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy) {
+    vel::GameObject* self = &gameObject();
+    switch (codeItem) {
+        case TypeItems::coin:
+            Modules::coinPlayer += 1;
+            if (Modules::textCoinPlay)
+                Modules::textCoinPlay->text = std::to_string(Modules::coinPlayer);
+            break;
+        case TypeItems::key:
+            Modules::totalKey += 1;
+            break;
+        case TypeItems::sneaker:
+            if (!Modules::usePower) {
+                Modules::SetModelUseItem(self, codeBody, Modules::itemShoeLeft, "ShoeLeft", true);
+                Modules::SetModelUseItem(self, codeBody, Modules::itemShoeRight, "ShoeRight", true);
+            }
+            Modules::usePower = true;
+            Panel(TypeItems::sneaker, 1);
+            break;
+        case TypeItems::magnet:
+            if (!Modules::useMagnet)
+                Modules::SetModelUseItem(self, codeBody, Modules::itemMagnet, "Magnet", true);
+            Modules::useMagnet = true;
+            Panel(TypeItems::magnet, 2);
+            SetAniAddMagnet();
+            break;
+        case TypeItems::jetpack:
+            if (!Modules::useRocket)
+                Modules::SetModelUseItem(self, codeBody, Modules::itemRocket, "Rocket", true);
+            SetLaneFollowItem(pointXItems);
+            Modules::distanceEnemy = 2;
+            Modules::useRocket = true;
+            Panel(TypeItems::jetpack, 3);
+            SetAniAddRocket();
+            CreateEffectItemFly(1.0f);
+            JumpHero();
+            break;
+        case TypeItems::trampoline:
+            SetLaneFollowItem(pointXItems);
+            Modules::distanceEnemy = 2;
+            Modules::useJumper = true;
+            SetAniAddJumper();
+            CreateEffectItemFly(0.75f);
+            JumpHero();
+            break;
+        case TypeItems::xpoint:
+            if (!Modules::useXPoint) {
+                Modules::numberXpoint = Modules::xPointPlayer;
+                Modules::xPointPlayer += Modules::numberXpoint;
+                Modules::ShowPanelEffectAddPoint(Modules::numberXpoint, glm::vec3(0.0f),
+                                                 Modules::containEffectAddPoint, 0.3f);
+                Invoke("UpdateXPoint", 0.3f);
+                Modules::useXPoint = true;
+            }
+            Panel(TypeItems::xpoint, 4);
+            break;
+        case TypeItems::hoverboard:
+            Modules::totalSkis = std::min(Modules::totalSkis + 1, Modules::maxHoverboard);
+            break;
+        case TypeItems::scoreBooster:
+            if (useBuy)
+                AddScoreBooster();
+            else
+                Modules::totalScoreBooster =
+                    std::min(Modules::totalScoreBooster + 1, Modules::maxScorebooster);
+            break;
+        case TypeItems::headStart:
+            Modules::totalHeadStart = std::min(Modules::totalHeadStart + 1, Modules::maxHeadstart);
+            break;
+        case TypeItems::mysteryBox:
+            Modules::totalMysteryBox += 1;
+            break;
+        case TypeItems::hoverbike:
+            if (!Modules::useCable)
+                Modules::SetModelUseItem(self, codeBody, Modules::itemCable, "Cable", true);
+            SetLaneFollowItem(pointXItems);
+            Modules::distanceEnemy = 2;
+            Modules::useCable = true;
+            Panel(TypeItems::hoverbike, 5);
+            SetAniAddCable();
+            CreateEffectItemFly(1.0f);
+            JumpHero();
+            break;
+        case TypeItems::balloon:
+            SetLaneFollowItem(pointXItems);
+            RemoveEffectItemFly();
+            ResetStatus();
+            Modules::distanceEnemy = 2;
+            Modules::statusGame = StatusGame::flyScene;
+            SetAniAddBalloon();
+            if (CameraController* cam = CameraController::Main())
+                cam->UpdateDeltaPoint({0.0f, 3.0f, 0.0f});
+            if (HighItemsController* high = HighItemsController::current()) high->ResetAllItems();
+            break;
+        case TypeItems::missions:
+            ApplyMissionToken();
+            break;
+        case TypeItems::challenge:
+            ApplyChallengeToken();
+            break;
+        case TypeItems::nextGate:
+        case TypeItems::startTunner:
+        case TypeItems::endTunner:
+            break;
+        case TypeItems::roadBonus:
+            SetLaneFollowItem(pointXItems);
+            Modules::distanceEnemy = 2;
+            Modules::useBonus = true;
+            Modules::SetAllowHoverbike(false);
+            Modules::statusGame = StatusGame::bonusEffect;
+            Modules::runAffterDownBonus = false;
+            SetAniAddBonus();
+            JumpHero();
+            break;
+        case TypeItems::boxBonus:
+            ApplyBonusBox();
+            break;
+    }
+}
+
+void HeroController::ApplyMissionToken() {
+    Modules::runItemMissions += 1;
+    if (Modules::runItemMissions == Modules::totalItemMissions) {
+        Modules::newMissions = false;
+        Modules::dataMissionsOld = Modules::dataMissionsUse;
+        Modules::SaveDataMissionsOld();
+        Modules::dataMissionsUse.clear();
+        Modules::SaveDataMissions();
+        if (Modules::panelMissions) Modules::panelMissions->SetActive(false);
+        Modules::BonusMissionsChallenge(Modules::indexBonusMissions, "",
+                                        Modules::totalBonusMissions, glm::vec3(0.0f));
+    } else if (!Modules::dataMissionsUse.empty()) {
+        Modules::UpdateValueMissions();
+        if (Modules::panelMissions) Modules::panelMissions->SetActive(true);
+    }
+}
+
+void HeroController::ApplyChallengeToken() {
+    // Letters count only in the order of the word.
+    if (indexChallenge != static_cast<int>(Modules::listTextColect.size())) return;
+    Modules::listTextColect.push_back(valueChallenge);
+    if (Modules::listTextColect.size() == Modules::listTextRequire.size()) {
+        Modules::newChallenge = false;
+        Modules::dataChallengeOld = Modules::dataChallengeUse;
+        Modules::SaveDataChallengeOld();
+        Modules::dataChallengeUse.clear();
+        Modules::SaveDataChallenge();
+        if (Modules::panelChallenge) Modules::panelChallenge->SetActive(false);
+        Modules::BonusMissionsChallenge(Modules::indexBonusChallenge, "",
+                                        Modules::totalBonusChallenge, glm::vec3(0.0f));
+    } else if (!Modules::dataChallengeUse.empty()) {
+        Modules::UpdateValueChallenge();
+        if (Modules::panelChallenge) Modules::panelChallenge->SetActive(true);
+        Invoke("AudoHideChallenge", 2.0f);
+    }
+}
+
+void HeroController::ApplyBonusBox() {
+    if (!Modules::useBonus) return;
+    Modules::PlayAudioClipFree(Modules::audioEatBonusBox, false);
+    static constexpr int kAmount[] = {15, 15, 10, 7};
+    const int r = vel::Random::Range(1, 5);
+    Modules::BonusMissionsChallenge(r, "", kAmount[r - 1], glm::vec3(0.0f));
+    SetDownBonusRoad(2);
+}
+
+void HeroController::UpdateXPoint() {
+    if (Modules::textXPointPlay)
+        Modules::textXPointPlay->text = "x" + std::to_string(Modules::xPointPlayer);
+}
+
+void HeroController::AudoHideChallenge() {
+    if (Modules::panelChallenge) Modules::panelChallenge->SetActive(false);
+}
+
+void HeroController::ResetItemUse() {
+    for (const char* name :
+         {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Parasol", "Cable"})
+        Modules::RemoveModelUseItem(&gameObject(), name);
+    skisNow = skisHide = myHotAirBalloon = nullptr;
+    if (Modules::useXPoint) {
+        Modules::xPointPlayer -= Modules::numberXpoint;
+        UpdateXPoint();
+    }
+}
+
+// ============================================================ power-up ends
+
+void HeroController::RemoveProgress(TypeItems codeItem) {
+    PanelShowUseItem::RemoveProgress(codeItem);
+}
+
+void HeroController::RemoveSkisItem(bool setAni) {
+    const bool was = Modules::useSkis;
+    Modules::useSkis = false;
+    Modules::RemoveModelUseItem(&gameObject(), "Skis");
+    skisNow = skisHide = nullptr;
+    if (setAni && was) SetAniRemoveSkis();
+}
+
+void HeroController::RemovePowerItem() {
+    Modules::usePower = false;
+    Modules::RemoveModelUseItem(&gameObject(), "ShoeLeft");
+    Modules::RemoveModelUseItem(&gameObject(), "ShoeRight");
+}
+
+void HeroController::RemoveMagnetItem(bool setAni) {
+    const bool was = Modules::useMagnet;
+    Modules::useMagnet = false;
+    Modules::RemoveModelUseItem(&gameObject(), "Magnet");
+    if (setAni && was) SetAniRemoveMagnet();
+}
+
+void HeroController::RemoveXPointItem() {
+    if (Modules::useXPoint) {
+        Modules::xPointPlayer -= Modules::numberXpoint;
+        UpdateXPoint();
+    }
+    Modules::useXPoint = false;
+}
+
+// ============================================================ flights
+
+void HeroController::CreateEffectItemFly(float factor) {
+    Modules::speedAddMoreUse = Modules::speedAddUseRocket * factor;
+    if (Modules::parSpeedFly) {
+        if (auto* ps = Modules::parSpeedFly->GetComponent<vel::ParticleSystem>()) ps->Play();
+    }
+    // A wider collider sweeps the coins of a wider strip.
+    if (myCollider) {
+        vel::Transform& t = myCollider->transform();
+        glm::vec3 s = t.localScale();
+        s.x = 2.0f * originScaleX;
+        t.setLocalScale(s);
+    }
+}
+
+void HeroController::RemoveEffectItemFly() {
+    Modules::speedAddMoreUse = 1.0f;
+    if (Modules::parSpeedFly) {
+        if (auto* ps = Modules::parSpeedFly->GetComponent<vel::ParticleSystem>()) ps->Stop();
+    }
+    if (myCollider) {
+        vel::Transform& t = myCollider->transform();
+        glm::vec3 s = t.localScale();
+        s.x = originScaleX;
+        t.setLocalScale(s);
+    }
+}
+
+void HeroController::RemoveRocketItem(bool setAni) {
+    Modules::useRocket = false;
+    Modules::RemoveModelUseItem(&gameObject(), "Rocket");
+    if (setAni) SetAniRemoveJumperRocketCable();
+    RemoveEffectItemFly();
+}
+
+void HeroController::RemoveJumperItem(bool setAni) {
+    Modules::useJumper = false;
+    if (setAni) SetAniRemoveJumperRocketCable();
+    RemoveEffectItemFly();
+}
+
+void HeroController::RemoveCableItem(bool setAni) {
+    Modules::useCable = false;
+    Modules::RemoveModelUseItem(&gameObject(), "Cable");
+    if (setAni) SetAniRemoveJumperRocketCable();
+    RemoveEffectItemFly();
+}
+
+// ============================================================ bonus road
+
+bool HeroController::BonusEffectShown() const {
+    // Without the screen effect (a run without UI) there is nothing to wait for.
+    vel::GameObject* panel = Modules::panelBGEffectBonus;
+    if (!panel) return true;
+    auto* a = panel->GetComponent<vel::Animator>();
+    return !a || a->IsInState("BGEffectBonusRoadShow");
+}
+
+void HeroController::SetHeroShown(bool shown) {
+    if (auto* shadow = gameObject().GetComponentInChildren<vel::BlobShadow>(true))
+        shadow->setEnabled(shown);
+    for (const auto& child : gameObject().children()) child->SetActive(shown);
+}
+
+void HeroController::BonusTop() {
+    const glm::vec3 p = transform().position();
+    if (Modules::startBonusRoad) {
+        // The bonus road is in place: drop onto it.
+        Modules::statusGame = StatusGame::play;
+        Modules::startBonusRoad = false;
+        doneMoveLeftRight = true;
+        mesStartMove = false;
+        doneBackHero = true;
+        mesStartBack = false;
+        hideMeshBonus = false;
+        SetHeroShown(true);
+        SetAniFalling();
+        ResetCameraFollow();
+        return;
+    }
+    if (!hideMeshBonus && BonusEffectShown()) {
+        // Behind the screen effect the scene turns into the bonus road.
+        hideMeshBonus = true;
+        SetHeroShown(false);
+        numberLaneOld = numberLaneNew = 0;
+        if (EnemyController* chaser = EnemyController::Main()) chaser->HideMesh();
+        if (TerrainController* track = TerrainController::current()) track->SetBonusScene();
+        if (CameraController* cam = CameraController::Main()) {
+            cam->SetPointAngle({0.0f, 19.5f, -5.5f}, {25.0f, 0.0f, 0.0f}, Modules::timeShowChest,
+                               1.0f);
+            Modules::PlayAudioClipLoop(Modules::audioRoadBonus, &cam->gameObject());
+        }
+        if (vel::GameObject* panel = Modules::panelBGEffectBonus) {
+            if (auto* a = panel->GetComponent<vel::Animator>()) a->SetTrigger("TriClose");
+        }
+        transform().setPosition({0.0f, jumpBonusHeight, 0.0f});
+        return;
+    }
+    transform().setPosition({p.x, jumpBonusHeight, 0.0f});
+}
+
+void HeroController::SetDownBonusRoad(int typeAni) {
+    if (Modules::statusGame == StatusGame::bonusEffect) return;
+    overBonusRoad = true;
+    Modules::statusGame = StatusGame::bonusEffect;
+    if (typeAni == 1)
+        CallAniNew(aniDieBack, TypeAniRun::dieBack, false, 1, 0, -1);
+    else if (typeAni == 0)
+        SetAniFalling();
+    else
+        CallAniNew(aniIdleMenu, TypeAniRun::idleMenu, true, 1, 0, -1);
+    if (vel::GameObject* panel = Modules::panelBGEffectBonus) {
+        panel->SetActive(true);
+        if (auto* a = panel->GetComponent<vel::Animator>()) a->SetTrigger("TriOpen");
+    }
+    Invoke("CheckEffectBonusDone", 0.1f);
+}
+
+void HeroController::CheckEffectBonusDone() {
+    if (!BonusEffectShown()) {
+        Invoke("CheckEffectBonusDone", 0.1f);
+        return;
+    }
+    RemoveSpeedSlow();
+    Modules::useBonus = false;
+    Modules::SetAllowHoverbike(true);
+    numberLaneOld = numberLaneNew = 0;
+    transform().setPosition({0.0f, jumpCableHeight, 0.0f});
+    oldPointBefore = transform().position();
+    checkFalling = true;
+    ResetStatus();
+    SetAniFalling();
+    SetRigibodyNormal();
+    AddForceHero(7.0f);
+    if (Modules::distanceEnemy < 2) {
+        if (EnemyController* chaser = EnemyController::Main()) chaser->ShowMesh();
+        Invoke("UpdateFarEnemy", static_cast<float>(Modules::timeFarEnemy));
+    }
+    ResetCameraFollow();
+    if (TerrainController* track = TerrainController::current()) track->SetNewScene(-1);
+    Modules::runAffterDownBonus = true;
+    if (CameraController* cam = CameraController::Main())
+        Modules::PlayAudioClipLoop(Modules::audioBackgrond, &cam->gameObject());
+    if (vel::GameObject* panel = Modules::panelBGEffectBonus) {
+        if (auto* a = panel->GetComponent<vel::Animator>()) a->SetTrigger("TriClose");
+    }
+    Modules::statusGame = StatusGame::play;
+    overBonusRoad = false;
+}
+
+// ============================================================ balloon ride
+
+void HeroController::FlyBalloon() {
+    checkFalling = false;
+    ResetCameraFollow();
+    speedFlying = numSpeedAct * speedBalloonFly;
+    if (vel::Rigidbody* rb = body()) {
+        rb->setIsKinematic(true);
+        rb->setUseGravity(false);
+        rb->setInterpolation(false);
+    }
+    mesFlyBalloon = true;
+    isFlying = false;
+    runTimeFlying = 0.0f;
+}
+
+void HeroController::RunFlyBalloon() {
+    if (!mesFlyBalloon) return;
+    const float dt = vel::Time::deltaTime();
+    const glm::vec3 p = transform().position();
+    const float y = MoveTowards(p.y, balloonHeight, speedFlying * dt);
+    transform().setPosition({p.x, y, 0.0f});
+    if (y >= balloonHeight) {
+        if (!isFlying) {
+            // The scene changes while the hero is up in the air.
+            isFlying = true;
+            if (TerrainController* track = TerrainController::current()) track->SetNewScene(-1);
+        }
+        runTimeFlying += dt;
+        if (runTimeFlying >= timeFlying) SetFallBalloon();
+    } else if (CameraController* cam = CameraController::Main()) {
+        cam->deltaAngle.x = std::max(0.0f, cam->deltaAngle.x - 70.0f * dt);
+    }
+}
+
+void HeroController::SetFallBalloon() {
+    RemoveSpeedSlow();
+    isFlying = mesFlyBalloon = false;
+    checkFalling = true;
+    SetRigibodyNormal();
+    if (CameraController* cam = CameraController::Main()) cam->ResetDeltaPoint();
+}
+
+void HeroController::DestroyBalloon() {
+    if (myHotAirBalloon && vel::GameObject::IsAlive(myHotAirBalloon)) vel::Destroy(myHotAirBalloon);
+    myHotAirBalloon = nullptr;
+}
+
+// ============================================================ stop
+
+void HeroController::SetStopGame() {
+    SetRigibodyNormal();
+    CallAniNew(aniIdleMenu, TypeAniRun::idleMenu, true, 1, 0, -1);
+    statusHero = StatusHero::fallB;
+    Modules::statusGame = StatusGame::stop;
+    CancelInvoke();
 }
 
 // ============================================================ clip selection
@@ -1057,6 +1587,7 @@ void HeroController::ReturnRunBasic() {
         } else if (mesAniRunNow == TypeAniRun::balloonUp) {
             CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1.0f, 0.0f,
                        Modules::maxSpeedAni);
+            FlyBalloon();
         }
     }
     if (Modules::statusGame == StatusGame::over && statusHero == StatusHero::fallB && !playing)
@@ -1286,34 +1817,79 @@ void HeroController::SetAniRemoveMagnet() {
 }
 
 void HeroController::SetAniRemoveSkis() {
-    typeAniRun = Modules::useMagnet ? TypeAniRun::runMagnet : TypeAniRun::runNormal;
+    // Only the board families change; a flight keeps its own look.
+    if (typeAniRun == TypeAniRun::runSkisMagnet)
+        typeAniRun = TypeAniRun::runMagnet;
+    else if (typeAniRun == TypeAniRun::runSkis)
+        typeAniRun = TypeAniRun::runNormal;
+    else
+        return;
     CallAniNew(RunClipOf(typeAniRun), typeAniRun, true, 0.6f, 0.0f, -1.0f);
     ResetDown(false, false);
 }
 
+void HeroController::HideBoard() {
+    if (vel::GameObject* board = Modules::HideModelUseItem(&gameObject(), "Skis")) skisHide = board;
+}
+
 void HeroController::SetAniAddRocket() {
+    RemoveProgress(TypeItems::hoverbike);
+    HideBoard();
+    if (Modules::useCable) {
+        Modules::useCable = false;
+        Modules::RemoveModelUseItem(&gameObject(), "Cable");
+    }
+    Modules::useJumper = false;
     typeAniRun = Modules::useMagnet ? TypeAniRun::runRocketMagnet : TypeAniRun::runRocket;
     PlayRunClip(typeAniRun, 1.0f);
 }
 
 void HeroController::SetAniAddCable() {
+    RemoveProgress(TypeItems::jetpack);
+    HideBoard();
+    if (Modules::useRocket) {
+        Modules::useRocket = false;
+        Modules::RemoveModelUseItem(&gameObject(), "Rocket");
+    }
+    Modules::useJumper = false;
     typeAniRun = Modules::useMagnet ? TypeAniRun::runCableMagnet : TypeAniRun::runCable;
     PlayRunClip(typeAniRun, 1.0f);
 }
 
 void HeroController::SetAniAddJumper() {
+    RemoveProgress(TypeItems::jetpack);
+    RemoveProgress(TypeItems::hoverbike);
+    HideBoard();
+    if (Modules::useCable) RemoveCableItem(false);
+    if (Modules::useRocket) RemoveRocketItem(false);
     typeAniRun = TypeAniRun::runJumper;
     CallAniNew(aniRunJumper, TypeAniRun::runJumper, false, 1.0f, 0.0f, -1.0f);
+    ResetDown(false, false);
 }
 
 void HeroController::SetAniAddBonus() {
+    for (TypeItems k : {TypeItems::hoverboard, TypeItems::sneaker, TypeItems::magnet,
+                        TypeItems::xpoint, TypeItems::jetpack, TypeItems::hoverbike})
+        RemoveProgress(k);
+    RemoveSkisItem(false);
+    RemovePowerItem();
+    RemoveMagnetItem(false);
+    RemoveXPointItem();
+    RemoveCableItem(false);
+    RemoveRocketItem(false);
     typeAniRun = TypeAniRun::runNormal;
     CallAniNew(aniRunBonus, TypeAniRun::runBonus, false, 1.0f, 0.0f, -1.0f);
 }
 
 void HeroController::SetAniAddBalloon() {
-    CallAniNew(aniMoveUp, TypeAniRun::balloonUp, false, 1.0f, 0.0f, -1.0f);
+    RemoveProgress(TypeItems::jetpack);
+    RemoveProgress(TypeItems::hoverbike);
+    HideBoard();
+    Modules::useCable = Modules::useRocket = Modules::useJumper = false;
+    Modules::RemoveModelUseItem(&gameObject(), "Cable");
+    Modules::RemoveModelUseItem(&gameObject(), "Rocket");
     SetAniAfterFall();
+    CallAniNew(aniMoveUp, TypeAniRun::balloonUp, false, 1.0f, 0.0f, -1.0f);
 }
 
 void HeroController::SetAniRemoveJumperRocketCable() {
@@ -1392,6 +1968,27 @@ vel::Json HeroController::Dump() const {
     j["oldPointBefore"] = Vec(oldPointBefore);
     j["typeCollider"] = static_cast<int>(typeCollider);
     j["onlyShowMenu"] = onlyShowMenu;
+    // Power-ups: the flags, and the timers of the progress panels in column order.
+    j["power"] = {
+        {"useSkis", Modules::useSkis},           {"usePower", Modules::usePower},
+        {"useMagnet", Modules::useMagnet},       {"useRocket", Modules::useRocket},
+        {"useJumper", Modules::useJumper},       {"useXPoint", Modules::useXPoint},
+        {"useCable", Modules::useCable},         {"useBonus", Modules::useBonus},
+        {"xPointPlayer", Modules::xPointPlayer}, {"speedAddMoreUse", Modules::speedAddMoreUse}};
+    vel::Json panels = vel::Json::array();
+    for (const PanelShowUseItem* p : PanelShowUseItem::Panels()) panels.push_back(p->Dump());
+    j["panels"] = panels;
+    vel::Json worn = vel::Json::array();
+    for (const char* name :
+         {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Cable", "Parasol"}) {
+        const vel::GameObject* c = Modules::GetChildObject(&gameObject(), name);
+        if (c && !c->destroying()) worn.push_back(name);
+    }
+    j["worn"] = worn;
+    j["mesFlyBalloon"] = mesFlyBalloon;
+    j["isFlying"] = isFlying;
+    j["overBonusRoad"] = overBonusRoad;
+    j["hideMeshBonus"] = hideMeshBonus;
     return j;
 }
 

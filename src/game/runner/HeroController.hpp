@@ -4,12 +4,14 @@
 // Sections (in HeroController.cpp): start-up and display copies · per-frame step ·
 // commands · lane change · jump and hover · falls, landing and ground tests · roll ·
 // bounce back · restart and placement · rigid-body modes · contacts · timed checks ·
-// hoverboard call · clip selection · tutorial · dump.
+// hoverboard call · pickups · power-up ends · flights · bonus road · balloon ride ·
+// clip selection · tutorial · dump.
 #pragma once
 
 #include "game/runner/StatusHero.hpp"
 #include "game/runner/TypeAniRun.hpp"
 #include "game/runner/TypeCollider.hpp"
+#include "game/state/TypeItems.hpp"
 #include "game/track/BarrierInformation.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Transform.hpp"
@@ -97,8 +99,22 @@ class HeroController : public vel::Behaviour<HeroController> {
     vel::GameObject* itemCamera = nullptr;
 
     // ---- hoverboard ----
-    vel::GameObject* mySkis = nullptr;  // the board model handed to this character
-    vel::GameObject* skisHide = nullptr;
+    vel::GameObject* mySkis = nullptr;    // the board model handed to this character
+    vel::GameObject* skisNow = nullptr;   // the board attached while riding
+    vel::GameObject* skisHide = nullptr;  // the board hidden during a flight
+
+    // ---- balloon ride and tokens (character data: balloonHeight, speedBalloonFly,
+    // timeFlying) ----
+    vel::GameObject* myHotAirBalloon = nullptr;
+    float balloonHeight = 100.0f;
+    float speedBalloonFly = 1.0f;
+    float speedFlying = 1.0f;
+    float timeFlying = 4.0f;  // seconds at balloon height
+    float runTimeFlying = 0.0f;
+    bool isFlying = false;
+    bool mesFlyBalloon = false;
+    std::string valueChallenge;
+    int indexChallenge = -1;
 
     // ---- clips (names in the character's clip library; empty = none) ----
     vel::Animation* aniHero = nullptr;
@@ -128,6 +144,7 @@ class HeroController : public vel::Behaviour<HeroController> {
     void Update() override;
     void OnCollisionEnter(const vel::Collision& collision) override;
     void OnCollisionExit(const vel::Collision& collision) override;
+    void OnTriggerEnter(vel::Collider& other) override;
     void RemapReferences(const vel::CloneMap& map) override;
 
     // ---- operations ----
@@ -182,8 +199,38 @@ class HeroController : public vel::Behaviour<HeroController> {
     // Hides the guide panel at the end of the first-run tutorial.
     void RemoveGuide();
 
+    // Stops the run where it is (end of an online race).
+    void SetStopGame();
+
     // ---- hoverboard ----
     void UseSkis();
+
+    // ---- pickups and power-ups ----
+    // Applies one item; `pointXItems` is the item's x; `useBuy` when started from stock.
+    void RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy);
+    void RemoveSkisItem(bool setAni);
+    void RemovePowerItem();
+    void RemoveMagnetItem(bool setAni);
+    void RemoveXPointItem();
+    void RemoveRocketItem(bool setAni);
+    void RemoveJumperItem(bool setAni);
+    void RemoveCableItem(bool setAni);
+    // Ends every progress panel of that kind, with its end action.
+    static void RemoveProgress(TypeItems codeItem);
+    void CreateEffectItemFly(float factor);
+    void RemoveEffectItemFly();
+    void UpdateXPoint();
+    // A continue: every worn model goes and the multiplier's share is taken back.
+    void ResetItemUse();
+    void AudoHideChallenge();
+    // ---- bonus road ----
+    void SetDownBonusRoad(int typeAni);
+    void CheckEffectBonusDone();
+    // ---- balloon ride ----
+    void FlyBalloon();
+    void RunFlyBalloon();
+    void SetFallBalloon();
+    void DestroyBalloon();
 
     // ---- clips ----
     void CallAniNew(const std::string& clip, TypeAniRun typeAni, bool loopAni, float speedMore,
@@ -228,8 +275,16 @@ class HeroController : public vel::Behaviour<HeroController> {
     [[nodiscard]] const std::string& RunClipOf(TypeAniRun family) const;
     void PlayRandom(const ClipList& clips, TypeAniRun typeAni, float speedMore);
     void ResetCameraFollow() const;
-    void EndSkis();
-    void EndFlight();
+    void PickUp(vel::GameObject& item);
+    void ApplyMissionToken();
+    void ApplyChallengeToken();
+    void ApplyBonusBox();
+    void AddScoreBooster();
+    [[nodiscard]] bool BonusEffectShown() const;
+    void BonusTop();
+    void SetHeroShown(bool shown);
+    void HideBoard();
+    void Panel(TypeItems codeItem, int icon) const;
     void SetCameraFollow(float time) const;
 };
 

@@ -11,20 +11,30 @@
 // "heightUnder", "numConver", "heightMaxAllow".
 // SwipeInput: "minSwipeDistX", "minSwipeDistY", "pollPointer".
 // SkisController: "idSkis", "costSkis", "noteSkis".
+// EnemyController: "numEditSpeed", "timeDelayFollow", "playAudio", "speedMoveNearFar",
+// "pointZNear", "pointZFar" (further behind than pointZNear), "pointX", and "clips":
+// {"aniRun": "Run", "aniJump", "aniFall", "aniStan", "aniAttack", "aniIdleStart"} — names
+// of clips of the chaser's Animation, which comes first in the component list.
 // ItemAddHero (when nobody registered it before): see ReadItemAddHero.
 #include "game/runner/RunnerComponents.hpp"
 
 #include "game/runner/CameraController.hpp"
+#include "game/runner/EnemyController.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/runner/SkisController.hpp"
 #include "game/runner/SwipeInput.hpp"
 #include "game/state/ItemAddHero.hpp"
+#include "game/state/Modules.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/core/Layers.hpp"
 #include "platform/core/SceneData.hpp"
+#include "platform/io/Log.hpp"
+#include "platform/io/Settings.hpp"
 #include "platform/physics/Physics.hpp"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vd {
 namespace {
@@ -32,21 +42,24 @@ namespace {
 using vel::FieldReader;
 
 // Tunable floats of the hero, read under their own names.
-#define VD_HERO_FLOATS(X)                                                                      \
-    X(numSpeedAni)                                                                             \
-    X(numSpeedAct) X(moveLeftRight) X(speedMoveLeftRight) X(speedMoveBack) X(jumpNormalHeight) \
-        X(speedJumpNormal) X(jumpPowerHeight) X(speedJumpPower) X(jumpRocketHeight)            \
-            X(speedJumpRocket) X(jumpJumperHeight) X(speedJumpJumper) X(jumpCableHeight)       \
-                X(speedJumpCable) X(jumpBonusHeight) X(speedJumpBonus) X(timeFallJumper)       \
-                    X(timeFallPower) X(timeFallNormal) X(costHero)
+#define VD_HERO_FLOATS(X)                                                                          \
+    X(numSpeedAni)                                                                                 \
+    X(numSpeedAct)                                                                                 \
+    X(moveLeftRight) X(speedMoveLeftRight) X(speedMoveBack) X(jumpNormalHeight) X(speedJumpNormal) \
+        X(jumpPowerHeight) X(speedJumpPower) X(jumpRocketHeight) X(speedJumpRocket)                \
+            X(jumpJumperHeight) X(speedJumpJumper) X(jumpCableHeight) X(speedJumpCable)            \
+                X(jumpBonusHeight) X(speedJumpBonus) X(timeFallJumper) X(timeFallPower)            \
+                    X(timeFallNormal) X(costHero) X(balloonHeight) X(speedBalloonFly)              \
+                        X(timeFlying)
 
 #define VD_HERO_CLIPS(X)                                                                          \
     X(aniRunNormal)                                                                               \
-    X(aniRunMagnet) X(aniRunSkis) X(aniRunSkisMagnet) X(aniRunRocket) X(aniRunRocketMagnet)       \
-        X(aniRunJumper) X(aniRunCable) X(aniRunCableMagnet) X(aniRunBonus) X(aniLeftNormal)       \
-            X(aniRightNormal) X(aniLeftMagnet) X(aniRightMagnet) X(aniLeftRocket)                 \
-                X(aniRightRocket) X(aniLeftRocketMagnet) X(aniRightRocketMagnet) X(aniLeftSkis)   \
-                    X(aniRightSkis) X(aniLeftSkisMagnet) X(aniRightSkisMagnet) X(aniLeftSkisWall) \
+    X(aniRunMagnet)                                                                               \
+    X(aniRunSkis) X(aniRunSkisMagnet) X(aniRunRocket) X(aniRunRocketMagnet) X(aniRunJumper)       \
+        X(aniRunCable) X(aniRunCableMagnet) X(aniRunBonus) X(aniLeftNormal) X(aniRightNormal)     \
+            X(aniLeftMagnet) X(aniRightMagnet) X(aniLeftRocket) X(aniRightRocket)                 \
+                X(aniLeftRocketMagnet) X(aniRightRocketMagnet) X(aniLeftSkis) X(aniRightSkis)     \
+                    X(aniLeftSkisMagnet) X(aniRightSkisMagnet) X(aniLeftSkisWall)                 \
                         X(aniRightSkisWall) X(aniLeftSkisWallMagnet) X(aniRightSkisWallMagnet)    \
                             X(aniFallNormal) X(aniFallMagnet) X(aniFallSkis) X(aniFallSkisMagnet) \
                                 X(aniFallRocket) X(aniFallJumper) X(aniFallCable) X(aniDieFront)  \
@@ -55,12 +68,13 @@ using vel::FieldReader;
                                             X(aniActionMenu) X(aniOhNoMenu) X(aniSideLeft)        \
                                                 X(aniSideRight) X(aniCallSkis)
 
-#define VD_HERO_CLIP_LISTS(X)                                                                 \
-    X(aniJumpNormal)                                                                          \
-    X(aniJumpPower) X(aniJumpMagnet) X(aniJumpMagnetPower) X(aniJumpSkis) X(aniJumpSkisPower) \
-        X(aniJumpSkisMagnet) X(aniJumpSkisMagnetPower) X(aniDownNormal) X(aniDownMagnet)      \
-            X(aniDownSkis) X(aniDownSkisMagnet) X(aniLeftCable) X(aniRightCable)              \
-                X(aniLeftCableMagnet) X(aniRightCableMagnet)
+#define VD_HERO_CLIP_LISTS(X)                                                                      \
+    X(aniJumpNormal)                                                                               \
+    X(aniJumpPower)                                                                                \
+    X(aniJumpMagnet) X(aniJumpMagnetPower) X(aniJumpSkis) X(aniJumpSkisPower) X(aniJumpSkisMagnet) \
+        X(aniJumpSkisMagnetPower) X(aniDownNormal) X(aniDownMagnet) X(aniDownSkis)                 \
+            X(aniDownSkisMagnet) X(aniLeftCable) X(aniRightCable) X(aniLeftCableMagnet)            \
+                X(aniRightCableMagnet)
 
 void ReadClips(HeroController& c, const FieldReader& r) {
     if (!r.Has("clips")) return;
@@ -185,7 +199,82 @@ void ReadItemAddHero(ItemAddHero& c, const FieldReader& r) {
     }
 }
 
+void ReadEnemy(EnemyController& c, const FieldReader& r) {
+    c.numEditSpeed = r.Float("numEditSpeed", c.numEditSpeed);
+    c.timeDelayFollow = r.Int("timeDelayFollow", c.timeDelayFollow);
+    c.playAudio = r.Bool("playAudio", c.playAudio);
+    c.speedMoveNearFar = r.Int("speedMoveNearFar", c.speedMoveNearFar);
+    c.pointZNear = r.Float("pointZNear", c.pointZNear);
+    c.pointZFar = r.Float("pointZFar", c.pointZFar);
+    c.pointX = r.Float("pointX", c.pointX);
+    if (c.timeDelayFollow < 1) r.Fail("timeDelayFollow", "expected at least 1 step");
+    if (c.speedMoveNearFar <= 0) r.Fail("speedMoveNearFar", "expected a positive speed factor");
+    // The depth moves tell arrival by direction: far must lie behind near.
+    if (!(c.pointZFar < c.pointZNear)) r.Fail("pointZFar", "expected a depth behind pointZNear");
+    if (!r.Has("clips")) return;
+    const vel::Json& clips = r.json()["clips"];
+    if (!clips.is_object()) r.Fail("clips", "expected an object of clip fields");
+    const vel::Animation* player = c.gameObject().GetComponent<vel::Animation>();
+    const std::string path = r.path() + "/clips";
+    struct Field {
+        const char* key;
+        std::string* field;
+    };
+    const Field fields[] = {{"aniRun", &c.aniRun},       {"aniJump", &c.aniJump},
+                            {"aniFall", &c.aniFall},     {"aniStan", &c.aniStan},
+                            {"aniAttack", &c.aniAttack}, {"aniIdleStart", &c.aniIdleStart}};
+    for (auto& [key, value] : clips.items()) {
+        const Field* f = nullptr;
+        for (const Field& e : fields) {
+            if (key == e.key) f = &e;
+        }
+        if (!f)
+            throw vel::DataError(r.scene().file() + ": " + path + "/" + key + ": not a clip field");
+        if (!value.is_string())
+            throw vel::DataError(r.scene().file() + ": " + path + "/" + key +
+                                 ": expected a clip name");
+        *f->field = value.get<std::string>();
+        if (!player)
+            r.Fail("clips", "clip fields need an Animation listed before the EnemyController");
+        if (!player->GetClip(*f->field))
+            throw vel::DataError(r.scene().file() + ": " + path + "/" + key + ": no clip \"" +
+                                 *f->field + "\" in the chaser's Animation");
+    }
+}
+
+// The worn power-up models, kept for the whole process.
+std::vector<std::unique_ptr<vel::GameObject>>& PowerUpTemplates() {
+    static std::vector<std::unique_ptr<vel::GameObject>> list;
+    return list;
+}
+
 }  // namespace
+
+bool LoadPowerUpModels() {
+    auto& keep = PowerUpTemplates();
+    if (keep.empty()) {
+        try {
+            keep = vel::SceneReader::LoadTemplates(vel::DataDir() / "characters/powerups.json");
+        } catch (const vel::DataError& e) {
+            vel::log::Error("Hero", "power-up models: {}", e.what());
+            return false;
+        }
+    }
+    auto find = [&keep](const char* name) -> vel::GameObject* {
+        for (auto& t : keep) {
+            if (t->name() == name) return t.get();
+        }
+        vel::log::Warn("Hero", "power-up models: no {}", name);
+        return nullptr;
+    };
+    Modules::itemShoeLeft = find("ShoeLeft");
+    Modules::itemShoeRight = find("ShoeRight");
+    Modules::itemMagnet = find("Magnet");
+    Modules::itemRocket = find("Rocket");
+    Modules::itemCable = find("Cable");
+    return Modules::itemShoeLeft && Modules::itemShoeRight && Modules::itemMagnet &&
+           Modules::itemRocket && Modules::itemCable;
+}
 
 void RegisterRunnerComponents() {
     if (vel::ComponentTypes::Has("HeroController")) return;
@@ -217,6 +306,7 @@ void RegisterRunnerComponents() {
                                                       c.costSkis = r.Float("costSkis", c.costSkis);
                                                       c.noteSkis = r.Int("noteSkis", c.noteSkis);
                                                   });
+    vel::ComponentTypes::Register<EnemyController>("EnemyController", ReadEnemy);
     if (!vel::ComponentTypes::Has("ItemAddHero"))
         vel::ComponentTypes::Register<ItemAddHero>("ItemAddHero", ReadItemAddHero);
 }
@@ -224,6 +314,11 @@ void RegisterRunnerComponents() {
 vel::Json DumpHero() {
     HeroController* hero = MainHero();
     return hero ? hero->Dump() : vel::Json(nullptr);
+}
+
+vel::Json DumpChaser() {
+    EnemyController* chaser = EnemyController::Main();
+    return chaser ? chaser->Dump() : vel::Json(nullptr);
 }
 
 vel::Json DumpCamera() {

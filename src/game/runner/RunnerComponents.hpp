@@ -5,7 +5,8 @@
 
 namespace vd {
 
-// Registers "HeroController", "CameraController", "SwipeInput" and "SkisController"
+// Registers "HeroController", "CameraController", "SwipeInput", "SkisController" and
+// "EnemyController"
 // with the scene reader (safe to call more than once). See RunnerComponents.cpp for
 // the fields each one reads.
 void RegisterRunnerComponents();
@@ -13,6 +14,11 @@ void RegisterRunnerComponents();
 // The hero of the run (Modules::mainCharacter): position, lanes, state and movement
 // flags; null when there is no hero.
 [[nodiscard]] vel::Json DumpHero();
+// The chaser of the run: depth, visibility, replay and clip; null when there is none.
+[[nodiscard]] vel::Json DumpChaser();
+// Loads the worn power-up models (shoes, magnet, rocket, cable) from data into
+// Modules::itemShoeLeft ... itemCable; false, with a log line, when one is missing.
+bool LoadPowerUpModels();
 // The main camera follower: position, angles, follow time; null when there is none.
 [[nodiscard]] vel::Json DumpCamera();
 

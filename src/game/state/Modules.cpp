@@ -3,6 +3,7 @@
 
 #include "game/localization/AllLanguages.hpp"
 #include "game/online/GetCountryPlayer.hpp"
+#include "game/runner/PanelShowUseItem.hpp"
 #include "game/runner/SwipeInput.hpp"
 #include "game/state/ItemAddHero.hpp"
 #include "game/state/SaveLoadData.hpp"
@@ -693,8 +694,6 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
 
 // ---- run-state helpers of later features (see the header for what each will do) ----
 
-void Modules::ResetGame(bool /*checkShowMoreGame*/) {}
-void Modules::SetAllowHoverbike(bool /*valueSet*/) {}
 void Modules::RebornGame() {}
 void Modules::RebornInstance() {}
 void Modules::HandleGameOver() {}
@@ -702,7 +701,9 @@ void Modules::ResetMissions() {}
 void Modules::UpdateValueMissions() {}
 void Modules::ResetChallenge() {}
 void Modules::UpdateValueChallenge() {}
-void Modules::SetPanelShowItem(TypeItems /*codeItem*/, SpritePtr /*icon*/) {}
+void Modules::SetPanelShowItem(TypeItems codeItem, SpritePtr icon) {
+    PanelShowUseItem::SetPanelShowItem(codeItem, icon);
+}
 void Modules::ShowMessageBonusRoad(int /*typeMessage*/) {}
 void Modules::ShowMessageWinLose(int /*typeMessage*/, const std::string& /*textTitle*/,
                                  int /*valueBonus*/) {}

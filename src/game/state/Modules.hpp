@@ -147,6 +147,7 @@ using FloatList = std::vector<float>;
     /* online, social and other values */                                                  \
     X(std::string, namePlayOnline, "")                                                     \
     X(std::string, nameRoomOnline, "")                                                     \
+    X(StringList, listNamePlayer, StringList{})                                            \
     X(int, bonusFirst, 0)                                                                  \
     X(int, bonusWin, 0)                                                                    \
     X(int, totalWin, 0)                                                                    \

@@ -1,6 +1,8 @@
 // Pointer dispatch (press, click, hold, drag) and the drawing pass of the UI.
 #include "platform/ui/UiSystem.hpp"
 
+#include <cmath>
+
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
@@ -232,7 +234,17 @@ void UiSystem::Render() {
                     if (fx->isActiveAndEnabled()) fx->ModifyMesh(part.vertices, n.placement);
                 }
                 if (g->vertexHook) g->vertexHook(part.vertices, n.placement);
+                // An element turned about its own z axis (arrows, spinners) turns about its
+                // pivot; turns of its parents are not passed down.
+                const glm::quat q = n.object->transform().localRotation();
+                const bool turned = std::fabs(q.w) < 0.99999f;
+                const float angle = turned ? glm::radians(n.object->transform().localEulerAngles().z) : 0.0f;
+                const float ca = std::cos(angle), sa = std::sin(angle);
                 for (UiVertex& v : part.vertices) {
+                    if (turned) {
+                        const glm::vec2 d = v.position - n.placement.pivotPoint;
+                        v.position = n.placement.pivotPoint + glm::vec2(d.x * ca - d.y * sa, d.x * sa + d.y * ca);
+                    }
                     v.position = n.fit.CanvasToScreen(n.placement.ToCanvas(v.position));
                     v.color = ToColor32(glm::vec4(v.color) / 255.0f * mul);
                 }

@@ -7,6 +7,9 @@
 #include "game/runner/RunnerComponents.hpp"
 #include "game/runner/SwipeInput.hpp"
 #include "game/state/Modules.hpp"
+#include "game/track/BarrierInformation.hpp"
+#include "game/track/ItemInformation.hpp"
+#include "game/track/TrackComponents.hpp"
 #include "platform/anim/AnimComponents.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/core/Engine.hpp"
@@ -19,6 +22,7 @@
 #include "platform/input/InputSystem.hpp"
 #include "platform/io/Device.hpp"
 #include "platform/io/Settings.hpp"
+#include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/RenderComponents.hpp"
 
@@ -29,6 +33,16 @@
 #include <vector>
 
 namespace vd::test {
+
+// Moves its object toward the hero (-z) every frame, as the track scrolls the scenery.
+struct Scroll : vel::Behaviour<Scroll> {
+    float speed = 20.0f;
+    void Update() override {
+        glm::vec3 p = transform().position();
+        p.z -= speed * Modules::speedAddMoreUse * vel::Time::deltaTime();
+        transform().setPosition(p);
+    }
+};
 
 class RunnerTest : public ::testing::Test {
   protected:
@@ -45,6 +59,7 @@ class RunnerTest : public ::testing::Test {
         Modules::gameGuide = "NO";
         vel::RegisterRenderComponents();
         vel::RegisterAnimComponents();
+        RegisterTrackComponents();
         RegisterRunnerComponents();
     }
     void TearDown() override {
@@ -60,6 +75,15 @@ class RunnerTest : public ::testing::Test {
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) vel::Engine::Get().Frame(1.0 / 60.0);
     }
+    // Runs frames until `done` holds or `seconds` have passed; true when it held.
+    template <class F>
+    static bool RunUntil(F done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
     static void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
     // Static walkable ground with its top at y = 0.
@@ -71,6 +95,40 @@ class RunnerTest : public ::testing::Test {
         d.size = {40.0f, 1.0f, 400.0f};
         g->AddComponent<vel::BoxCollider>(d);
         return g;
+    }
+
+    // A crashable box on the barrier layer, centred at `pos` (origin at its vertical
+    // centre, local y scale = its height, as barriers are built), scrolling toward the hero
+    // at `speed` (0: standing).
+    static BarrierInformation* Barrier(const glm::vec3& pos, const glm::vec3& size, float speed,
+                                       TypeBarrier type = TypeBarrier::normal,
+                                       TypeFalling falling = TypeFalling::back) {
+        vel::GameObject* g = vel::GameObject::Create("Barrier");
+        g->setLayer(vel::Layers::NameToLayer("QZR-Barrier"));
+        g->transform().setPosition(pos);
+        g->transform().setLocalScale(size);
+        g->AddComponent<vel::BoxCollider>(vel::BoxColliderDesc{});
+        auto* bi = g->AddComponent<BarrierInformation>();
+        bi->typeBarrier = type;
+        bi->typeFalling = falling;
+        if (speed > 0.0f) g->AddComponent<Scroll>()->speed = speed;
+        return bi;
+    }
+
+    // A pickup trigger of `kind` at `pos`, scrolling toward the hero at `speed`.
+    static ItemInformation* Item(TypeItems kind, const glm::vec3& pos, float speed = 0.0f) {
+        vel::GameObject* g = vel::GameObject::Create("Item");
+        g->transform().setPosition(pos);
+        vel::BoxColliderDesc d;
+        d.isTrigger = true;
+        d.size = {1.0f, 1.0f, 1.0f};
+        g->AddComponent<vel::BoxCollider>(d);
+        auto* item = g->AddComponent<ItemInformation>();
+        item->typeItem = kind;
+        item->startNow = true;
+        vel::GameObject::Create("Model", &g->transform());
+        if (speed > 0.0f) g->AddComponent<Scroll>()->speed = speed;
+        return item;
     }
 
     // A copy of a template from a data file (templates stay owned by the fixture).

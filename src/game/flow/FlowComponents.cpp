@@ -1,0 +1,148 @@
+// Scene-file readers of the run flow's components.
+//
+// PageMainGame: every page, panel, dialog and holder by its field name as an object
+// reference ("containUIMenu": "@MenuCanvas/Menu"), every text by its field name
+// ("textScorePlay": "@.../Score"), "languageLabels": ["@...", ...],
+// "pointStartEnemyLeft", "pointStartEnemyRight", "pointShowHero" (3-vectors),
+// "speedAniStart", "maxTime", "bindings": {"@path/to/Button": "ButtonShopClick", ...}
+// (the operation each button runs), "guideTexts": {"playSwipeLeft": "Swipe left", ...},
+// and model files under data/: "enemyLeft": "characters/chaser.json" (the chaser
+// template), "heroModels" and "boardModels" (lists of files, used when no character
+// list was handed over at start-up).
+// ButtonItemBuy: "codeItem" ("headStart" or "scoreBooster").
+#include "game/flow/FlowComponents.hpp"
+
+#include "game/flow/ButtonItemBuy.hpp"
+#include "game/flow/PageMainGame.hpp"
+#include "game/state/Modules.hpp"
+#include "platform/core/SceneData.hpp"
+#include "platform/io/Settings.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace vd {
+namespace {
+
+using vel::FieldReader;
+
+#define VD_PAGE_OBJECTS(X)                                                                         \
+    X(containMainGame)                                                                             \
+    X(containHeroConstruct) X(containAchievement) X(containShopItem) X(containHighScore)           \
+        X(containOpenBox) X(containUIMenu) X(containUIPlay) X(containMesItems) X(containButtonBuy) \
+            X(containEffectAddPoint) X(panelShowBuyItems) X(panelEffectAddPoint)                   \
+                X(panelHighScoreNow) X(panelViewEnemy) X(panelGameGuide) X(panelMissions)          \
+                    X(panelChallenge) X(panelBonus) X(panelCrackGlass) X(panelFakeCity)            \
+                        X(panelBGEffectBonus) X(panelTextEffectBonus) X(panelTextEffectWinLose)    \
+                            X(parentResultOnline) X(parSpeedFly) X(buttonPause) X(freeCoin)        \
+                                X(mesSetting) X(mesPauseGame) X(mesSaveMeBox) X(mesNotEnoughKey)   \
+                                    X(getSkisBox) X(getKeysBox) X(missionsBox) X(challengeBox)     \
+                                        X(listLanguageBox) X(mesCountTime) X(rateBox)              \
+                                            X(shareFBBox) X(inviteFBBox) X(networkBox) X(roomBox)  \
+                                                X(findOpponentsBox) X(bonusFirstBox)               \
+                                                    X(resultOnlineBox) X(parentSkis) X(parentKey)
+
+#define VD_PAGE_TEXTS(X)                                                                       \
+    X(textTotalSkis)                                                                           \
+    X(textTotalKeys) X(textSkis) X(textKey) X(textCoinPlay) X(textScorePlay) X(textXPointPlay) \
+        X(textHighScore) X(textTotalCoin) X(textBestScore) X(textNeedKeys) X(textTotalKeySave)
+
+// Templates from a data file; the file must hold exactly one object.
+std::unique_ptr<vel::GameObject> OneTemplate(const FieldReader& r, const char* key,
+                                             const std::string& file) {
+    std::vector<std::unique_ptr<vel::GameObject>> list;
+    try {
+        list = vel::SceneReader::LoadTemplates(vel::DataDir() / file);
+    } catch (const vel::DataError& e) {
+        r.Fail(key, file + " not usable:\n" + e.what());
+    }
+    if (list.size() != 1) r.Fail(key, file + ": expected exactly one object");
+    return std::move(list.front());
+}
+
+// Character and board models for the whole process, when the loading scene handed
+// none over.
+void ReadModels(const FieldReader& r) {
+    static std::vector<std::unique_ptr<vel::GameObject>> keep;
+    auto fill = [&](const char* key, SharedList<vel::GameObject*>& list) {
+        if (!r.Has(key) || !list->empty()) return;
+        for (const std::string& file : r.Strings(key)) {
+            keep.push_back(OneTemplate(r, key, file));
+            list->push_back(keep.back().get());
+        }
+    };
+    fill("heroModels", Modules::listHeroUse);
+    fill("boardModels", Modules::listSkisUse);
+}
+
+void ReadPage(PageMainGame& c, const FieldReader& r) {
+#define VD_OBJ(name) r.Object(#name, [&c](vel::GameObject* g) { c.name = g; });
+    VD_PAGE_OBJECTS(VD_OBJ)
+#undef VD_OBJ
+#define VD_TEXT(name) r.Component(#name, c.name);
+    VD_PAGE_TEXTS(VD_TEXT)
+#undef VD_TEXT
+    r.Objects("languageLabels", [&c](std::vector<vel::GameObject*> list) {
+        c.languageLabels.clear();
+        for (vel::GameObject* g : list)
+            if (auto* t = g ? g->GetComponent<vel::Text>() : nullptr) c.languageLabels.push_back(t);
+    });
+    c.pointStartEnemyLeft = r.Vec3("pointStartEnemyLeft", c.pointStartEnemyLeft);
+    c.pointStartEnemyRight = r.Vec3("pointStartEnemyRight", c.pointStartEnemyRight);
+    c.pointShowHero = r.Vec3("pointShowHero", c.pointShowHero);
+    c.speedAniStart = r.Float("speedAniStart", c.speedAniStart);
+    if (!(c.speedAniStart > 0.0f)) r.Fail("speedAniStart", "expected a speed above 0");
+    c.maxTime = r.Int("maxTime", c.maxTime);
+    if (c.maxTime < 0) r.Fail("maxTime", "expected 0 or more polls");
+
+    if (r.Has("bindings")) {
+        const vel::Json& b = r.json()["bindings"];
+        if (!b.is_object()) r.Fail("bindings", "expected {\"@path/to/Button\": \"Operation\"}");
+        for (auto& [path, call] : b.items()) {
+            if (!call.is_string()) r.Fail("bindings", path + ": expected an operation name");
+            const std::string op = call.get<std::string>();
+            if (op != "ClickPlayGame" && op != "ResetGame" && !c.HasCall(op))
+                r.Fail("bindings", path + ": the page has no operation \"" + op + "\"");
+            if (path.empty() || path[0] != '@')
+                r.Fail("bindings", path + ": expected an object path starting with @");
+            const size_t index = c.bindings.size();
+            c.bindings.push_back({nullptr, op});
+            const std::string file = r.scene().file();
+            vel::SceneReader& scene = r.scene();
+            scene.Defer([&c, &scene, index, path, file] {
+                vel::GameObject* g = scene.Resolve(path.substr(1));
+                if (!g) throw vel::DataError(file + ": bindings/" + path + ": no such object");
+                c.bindings[index].control = g;
+            });
+        }
+    }
+    if (r.Has("guideTexts")) {
+        const vel::Json& g = r.json()["guideTexts"];
+        if (!g.is_object()) r.Fail("guideTexts", "expected {\"playSwipeLeft\": \"Swipe left\"}");
+        std::vector<std::pair<std::string, std::string>> texts;
+        for (auto& [key, text] : g.items()) {
+            if (!text.is_string()) r.Fail("guideTexts", key + ": expected a text");
+            texts.emplace_back(key, text.get<std::string>());
+        }
+        SetGuideTexts(std::move(texts));
+    }
+    if (r.Has("enemyLeft")) {
+        if (!c.templates) c.templates = std::make_shared<PageMainGame::Templates>();
+        c.templates->push_back(OneTemplate(r, "enemyLeft", r.String("enemyLeft")));
+        c.enemyLeft = c.templates->back().get();
+    }
+    ReadModels(r);
+}
+
+}  // namespace
+
+void RegisterFlowComponents() {
+    if (vel::ComponentTypes::Has("PageMainGame")) return;
+    vel::ComponentTypes::Register<PageMainGame>("PageMainGame", ReadPage);
+    vel::ComponentTypes::Register<ButtonItemBuy>(
+        "ButtonItemBuy", [](ButtonItemBuy& c, const FieldReader& r) {
+            c.codeItem = r.String("codeItem", c.codeItem);
+            if (!c.codeItem.empty() && c.codeItem != "headStart" && c.codeItem != "scoreBooster")
+                r.Fail("codeItem", "expected \"headStart\" or \"scoreBooster\"");
+        });
+}
+
+}  // namespace vd

@@ -1,0 +1,10 @@
+// The run flow's scene-file component types.
+#pragma once
+
+namespace vd {
+
+// Registers "PageMainGame" and "ButtonItemBuy" with the scene reader (safe to call more
+// than once). See FlowComponents.cpp for the fields each one reads.
+void RegisterFlowComponents();
+
+}  // namespace vd
