@@ -2,7 +2,7 @@
 // real leaderboard server or a loopback responder as the server, and a frame driver.
 #pragma once
 
-#include "game/online/LeaderboardServer.hpp"
+#include "support/LeaderboardServer.hpp"
 #include "game/state/Modules.hpp"
 #include "game/state/SaveLoadData.hpp"
 #include "game/state/StateFixture.hpp"

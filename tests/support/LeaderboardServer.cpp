@@ -1,5 +1,5 @@
 // LeaderboardServer: start, port discovery from the server's first line, and stop.
-#include "game/online/LeaderboardServer.hpp"
+#include "support/LeaderboardServer.hpp"
 
 #include <poll.h>
 #include <signal.h>
