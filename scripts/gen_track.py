@@ -220,7 +220,9 @@ class Segment:
             {"type": "MeshRenderer", "mesh": {"shape": "extrude", "depth": 2.8,
                                               "outline": [[-length / 2, 0], [length / 2, 0], [length / 2, height]]},
              "material": {"color": p["accent"]}}], rot=[0, -90, 0]),
-            obj("Slope", [0, 0, 0], [{"type": "BoxCollider", "size": [2.8, 0.2, slope]}],
+            # The walking surface is the top face; the box reaches 2 units below it so a
+            # hero moving more than a unit per physics step at top speed cannot pass through.
+            obj("Slope", [0, 0, 0], [{"type": "BoxCollider", "size": [2.8, 2.0, slope], "center": [0, -0.9, 0]}],
                 layer="QZR-Terrain", rot=[angle, 0, 0])]
         gbc = {"type": "GameBarrierController", "lengthBarrier": length, "percentShow": 100}
         self.displays.append(obj(name, [x, height / 2, z], [gbc], kids))
@@ -365,8 +367,8 @@ def district(letter, name, seed):
     s.coin_row(0, -12, 8)
 
     s = seg("04")                                 # ramp up onto a train roof
-    s.ramp("Ramp", 0, -10)
-    s.train("TrainM", 0, 4, length=20, color=1)
+    s.ramp("Ramp", 0, -8, length=12.0, height=4.0)
+    s.train("TrainM", 0, 8, length=20, color=1)
     s.coin_row(0, -13, 4, y=1.0, step=2.0, rise=0.9)
     s.coin_row(0, -4, 6, y=4.6)
     s.low_fence("FenceL", -5, 8)
@@ -449,7 +451,10 @@ def bonus():
     s.coin_row(0, -6, 8)
     for code, lanes in (("01", (-5, 5)), ("02", (0,)), ("03", (-5, 0, 5))):
         s = seg(code)
-        s.traps = 30
+        # No trap tiles yet: at running speed a dipping tile drops the hero below the
+        # next one (the bot's check over every segment found it). Traps come back once
+        # the hero rides a dip.
+        s.traps = 0
         for x in lanes:
             s.coin_row(x, -13, 9, y=1.0 + 0.6 * (x == 0))
         s.pickup("Chest", "boxBonus", [0, -5, 5][len(lanes) % 3], 8, "#ffb703", percent=30)

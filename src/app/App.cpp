@@ -4,6 +4,7 @@
 #include "app/Expression.hpp"
 #include "app/Script.hpp"
 #include "game/Game.hpp"
+#include "game/runner/AutoplayBot.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
@@ -321,6 +322,8 @@ int RunApp(const Options& o) {
         g_targetFps = fps;
     };
     RegisterGame();
+    // The bot takes over the hero whenever a run is in play.
+    AutoplayBot::Enable(o.autoplay);
     const std::string first = o.scene.empty() ? FirstScene() : o.scene;
     if (!vel::SceneManager::Has(first)) {
         std::fprintf(stderr, "no scene named %s\n", first.c_str());
