@@ -150,7 +150,10 @@ int RunInteractive(const Options& o) {
         last = start;
         vel::Engine::Get().Frame(dt);
         ++frame;
-        if (vel::Input::quitRequested()) return 0;
+        if (vel::Input::quitRequested()) {
+            OnLeaveGame();
+            return 0;
+        }
         if (o.seconds && vel::Time::realtimeSinceStartup() >= *o.seconds) return 0;
         if (!o.screenshot.empty()) {
             if (frame == o.screenshotFrames) RequestScreenshot(o.screenshot);
@@ -260,7 +263,10 @@ private:
 
     void Frame() {
         vel::Engine::Get().Frame(dt_);
-        if (vel::Input::quitRequested()) stopped_ = true;
+        if (vel::Input::quitRequested() && !stopped_) {
+            OnLeaveGame();
+            stopped_ = true;
+        }
         if (o_.seconds && vel::Time::timeAsDouble() >= *o_.seconds - 1e-9) stopped_ = true;
     }
 

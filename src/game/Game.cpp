@@ -3,6 +3,7 @@
 
 #include "game/flow/FlowComponents.hpp"
 #include "game/flow/LoadController.hpp"
+#include "game/flow/PageMainGame.hpp"
 #include "game/flow/LoadDataGame.hpp"
 #include "game/flow/RunEffectPanel.hpp"
 #include "game/flow/ShownPanels.hpp"
@@ -136,6 +137,10 @@ vel::Json DumpState() {
     j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
     return j;
+}
+
+void OnLeaveGame() {
+    if (auto* page = PageMainGame::instance()) page->OnApplicationQuit();
 }
 
 void ResetGameState() { Modules::ResetToDefaults(); }

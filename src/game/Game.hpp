@@ -13,6 +13,8 @@ void RegisterGame();
 [[nodiscard]] std::string FirstScene();
 // One dump line: t, frame, scene, modules, shown, and the run's sections once built.
 [[nodiscard]] vel::Json DumpState();
+// The player leaves the game (window closed, app sent away): the leave hook runs.
+void OnLeaveGame();
 // Puts the game-wide state back to its process-start values (tests, reruns).
 void ResetGameState();
 
