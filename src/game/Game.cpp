@@ -18,6 +18,8 @@
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
 #include "game/runner/RunnerComponents.hpp"
+#include "game/track/BarrierInformation.hpp"
+#include "game/track/ItemInformation.hpp"
 #include "game/track/TerrainController.hpp"
 #include "game/track/TrackComponents.hpp"
 #include "platform/anim/AnimComponents.hpp"
@@ -34,6 +36,8 @@
 #include "platform/ui/ShowcaseUi.hpp"
 #include "platform/ui/UiComponents.hpp"
 #include "platform/ui/Text.hpp"
+
+#include <algorithm>
 
 namespace vd {
 namespace {
@@ -101,6 +105,45 @@ void RegisterSceneFile(const std::string& name, const std::string& file) {
     });
 }
 
+// Barriers and items on show from 10 units behind the hero to 60 ahead, nearest first.
+vel::Json DumpNear() {
+    vel::Json barriers = vel::Json::array(), items = vel::Json::array();
+    TerrainController* track = TerrainController::current();
+    if (!track) return vel::Json::object();
+    auto near = [](const vel::GameObject& g) {
+        const float z = g.transform().position().z;
+        return g.activeInHierarchy() && z > -10.0f && z < 60.0f;
+    };
+    auto pos = [](const vel::GameObject& g) {
+        const glm::vec3 p = g.transform().position();
+        return vel::Json::array({p.x, p.y, p.z});
+    };
+    for (vel::GameObject* seg : track->listShowTerrain) {
+        std::vector<BarrierInformation*> bs;
+        seg->GetComponentsInChildren(bs);
+        for (BarrierInformation* b : bs) {
+            if (!near(b->gameObject())) continue;
+            barriers.push_back({{"name", b->gameObject().name()},
+                                {"type", static_cast<int>(b->typeBarrier)},
+                                {"position", pos(b->gameObject())}});
+        }
+        std::vector<ItemInformation*> is;
+        seg->GetComponentsInChildren(is);
+        for (ItemInformation* i : is) {
+            if (!near(i->gameObject())) continue;
+            items.push_back({{"name", i->gameObject().name()},
+                             {"type", static_cast<int>(i->typeItem)},
+                             {"position", pos(i->gameObject())}});
+        }
+    }
+    auto byZ = [](const vel::Json& a, const vel::Json& b) {
+        return a["position"][2].get<float>() < b["position"][2].get<float>();
+    };
+    std::sort(barriers.begin(), barriers.end(), byZ);
+    std::sort(items.begin(), items.end(), byZ);
+    return {{"barriers", barriers}, {"items", items}};
+}
+
 }  // namespace
 
 void RegisterGame() {
@@ -134,6 +177,7 @@ vel::Json DumpState() {
     j["shown"] = ShownPanels::Names();
     j["hero"] = DumpHero();
     j["track"] = DumpTrack();
+    j["near"] = DumpNear();
     j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
     return j;
