@@ -11,12 +11,14 @@
 #include "game/localization/AllLanguages.hpp"
 #include "game/online/GetCountryPlayer.hpp"
 #include "game/online/LoadListEnemy.hpp"
+#include "game/online/RaceHooks.hpp"
 #include "game/online/MultiplayerRanking.hpp"
 #include "game/online/NewBehaviourScript.hpp"
 #include "game/online/RaceComponents.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
+#include "game/runner/HeroController.hpp"
 #include "game/runner/RunnerComponents.hpp"
 #include "game/track/BarrierInformation.hpp"
 #include "game/track/ItemInformation.hpp"
@@ -144,6 +146,25 @@ vel::Json DumpNear() {
     return {{"barriers", barriers}, {"items", items}};
 }
 
+// The race reaches the menu page and the hero through these.
+void ConnectRaceHooks() {
+    RaceHooks::clickPlayGame = [] {
+        if (auto* page = PageMainGame::instance()) page->ClickPlayGame(true);
+    };
+    RaceHooks::showPauseButton = [](bool shown) {
+        if (auto* page = PageMainGame::instance(); page && page->buttonPause) {
+            page->buttonPause->SetActive(shown);
+        }
+    };
+    RaceHooks::resetGame = [] {
+        if (auto* page = PageMainGame::instance()) page->ResetGame(false);
+    };
+    RaceHooks::stopHero = [] {
+        if (!Modules::mainCharacter) return;
+        if (auto* hero = Modules::mainCharacter->GetComponent<HeroController>()) hero->SetStopGame();
+    };
+}
+
 }  // namespace
 
 void RegisterGame() {
@@ -162,6 +183,7 @@ void RegisterGame() {
     RegisterRunnerComponents();
     RegisterFlowComponents();
     RegisterRaceComponents();
+    ConnectRaceHooks();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");
 }
