@@ -47,12 +47,12 @@ TEST(Run, TapToPlayRunsTheStartAnimationThenPlays) {
         << "the hero is back in place";
 }
 
-TEST(Run, PauseStopsTimeAndTheBackKeyResumes) {
+TEST(Run, PauseStopsTimeAndTheBackKeyResumesAfterTheCountdown) {
     TempDir prefs;
     GameRun run = RunGame({},
                           kToRun +
                               "wait 0.5\ndump\npress ButtonPause\nframes 30\ndump\n"
-                              "key back\nframes 30\ndump\nkey back\nframes 2\ndump\n",
+                              "key back\nframes 150\ndump\nkey back\nframes 2\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 4u);

@@ -137,6 +137,7 @@ void ReadPage(PageMainGame& c, const FieldReader& r) {
 void RegisterFlowComponents() {
     if (vel::ComponentTypes::Has("PageMainGame")) return;
     vel::ComponentTypes::Register<PageMainGame>("PageMainGame", ReadPage);
+    RegisterOverComponents();
     vel::ComponentTypes::Register<ButtonItemBuy>(
         "ButtonItemBuy", [](ButtonItemBuy& c, const FieldReader& r) {
             c.codeItem = r.String("codeItem", c.codeItem);

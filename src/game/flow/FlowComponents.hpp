@@ -6,5 +6,7 @@ namespace vd {
 // Registers "PageMainGame" and "ButtonItemBuy" with the scene reader (safe to call more
 // than once). See FlowComponents.cpp for the fields each one reads.
 void RegisterFlowComponents();
+// The end-of-run pages and dialogs (OverComponents.cpp); called by the above.
+void RegisterOverComponents();
 
 }  // namespace vd

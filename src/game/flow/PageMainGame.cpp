@@ -285,6 +285,9 @@ void PageMainGame::ResetGame(bool /*checkShowMoreGame*/) {
     // A run left from pause (the home button) must not leave the game frozen.
     vel::Time::setTimeScale(1.0f);
     Show(mesPauseGame, false);
+    // Dialogs of the run that was left (continue offer, countdown, bonus) go with it.
+    for (vel::GameObject* d : {mesSaveMeBox, mesNotEnoughKey, mesCountTime, bonusFirstBox})
+        Show(d, false);
 
     if (parSpeedFly) {
         if (auto* ps = parSpeedFly->GetComponent<vel::ParticleSystem>()) ps->Stop();
@@ -451,12 +454,14 @@ void PageMainGame::Update() {
             swipe->firstSwipe = false;
             swipe->oldSwipe.clear();
         }
-        // Until the pause dialog brings its own resume countdown, the back key resumes.
-        if (vel::Input::backPressed() && Modules::statusGame == StatusGame::play) ResumeGame();
+        // The pause dialog and its countdown take the back key while time stands still;
+        // a scene without the dialog resumes at once.
+        if (vel::Input::backPressed() && Modules::statusGame == StatusGame::play && !mesPauseGame)
+            ResumeGame();
         return;
     }
     if (vel::Input::backPressed()) {
-        if (Modules::statusGame == StatusGame::play)
+        if (Modules::statusGame == StatusGame::play && CheckNoMessageShow())
             ButtonPauseGameClick();
         else if (Modules::statusGame == StatusGame::menu && !CheckNoMessageShow())
             HintAllMessageBox();
@@ -645,7 +650,7 @@ void PageMainGame::ButtonPauseGameClick() {
     if (mesPauseGame) {
         Show(mesPauseGame, true);
         Trigger(mesPauseGame, "TriOpen");
-        mesPauseGame->SendMessage("UpdateLanguages");
+        mesPauseGame->SendMessage("ShowMessageBox");
     }
     vel::Time::setTimeScale(0.0f);
 }

@@ -922,6 +922,7 @@ void HeroController::ShowBoxSaveMe() {
     if (vel::GameObject* box = Modules::mesSaveMeBox) {
         box->SetActive(true);
         if (auto* a = box->GetComponent<vel::Animator>()) a->SetTrigger("TriOpen");
+        box->SendMessage("StartShowMessage");
     }
 }
 

@@ -692,11 +692,9 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
     vel::Destroy(copy, timeDestroy);
 }
 
-// ---- run-state helpers of later features (see the header for what each will do) ----
+// ---- run-state helpers of later features (see the header for what each will do; the
+// continue, game over and in-run banners are in flow/ModulesRun.cpp) ----
 
-void Modules::RebornGame() {}
-void Modules::RebornInstance() {}
-void Modules::HandleGameOver() {}
 void Modules::ResetMissions() {}
 void Modules::UpdateValueMissions() {}
 void Modules::ResetChallenge() {}
@@ -704,9 +702,6 @@ void Modules::UpdateValueChallenge() {}
 void Modules::SetPanelShowItem(TypeItems codeItem, SpritePtr icon) {
     PanelShowUseItem::SetPanelShowItem(codeItem, icon);
 }
-void Modules::ShowMessageBonusRoad(int /*typeMessage*/) {}
-void Modules::ShowMessageWinLose(int /*typeMessage*/, const std::string& /*textTitle*/,
-                                 int /*valueBonus*/) {}
 void Modules::BonusMissionsChallenge(int /*indexBonus*/, const std::string& /*title*/,
                                      int /*valueBonus*/, const glm::vec3& /*pointShow*/) {}
 void Modules::CheckShowAds() {}

@@ -1,0 +1,91 @@
+// RunOverPages: layout in, references out.
+#include "game/flow/RunOverPages.hpp"
+
+#include "game/flow/PageMainGame.hpp"
+#include "game/runner/PanelShowUseItem.hpp"
+#include "game/state/Modules.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/SceneData.hpp"
+#include "platform/io/Log.hpp"
+#include "platform/io/Settings.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace vd {
+namespace {
+
+// Dresses a new progress panel: full bar, and the boards left in stock for a hoverboard.
+void DressPanel(PanelShowUseItem& p) {
+    vel::GameObject& g = p.gameObject();
+    if (auto* rt = g.GetComponent<vel::RectTransform>()) {
+        const glm::vec3 at = g.transform().localPosition();
+        rt->anchoredPosition = {at.x, at.y};
+    }
+    if (vel::GameObject* bar = g.FindChild("RunTime")) {
+        if (auto* img = bar->GetComponent<vel::Image>()) {
+            img->setFillAmount(1.0f);
+            p.imgProgressBar = img;
+        }
+    }
+    if (vel::GameObject* number = g.FindChild("Number")) {
+        if (auto* t = number->GetComponent<vel::Text>())
+            t->text = p.codeItemNow == TypeItems::hoverboard
+                          ? std::to_string(Modules::totalSkis - 1)
+                          : std::string();
+    }
+}
+
+}  // namespace
+
+void RunOverPages::Awake() {
+    vel::GameObject* canvasObj = vel::GameObject::Create("RunOverCanvas", &transform());
+    canvasObj->setLayer(gameObject().layer());
+    canvasObj->AddComponent<vel::Canvas>()->sortingOrder = sortingOrder;
+    vel::GameObject* root = nullptr;
+    try {
+        auto templates = vel::SceneReader::LoadTemplates(vel::DataDir() / file);
+        if (templates.size() != 1) throw vel::DataError(file + ": expected exactly one root");
+        root = vel::Instantiate(*templates.front(), &canvasObj->transform());
+        root->setName(templates.front()->name());
+    } catch (const vel::DataError& e) {
+        vel::log::Error("Flow", "run end pages not loaded: {}", e.what());
+        return;
+    }
+    auto find = [root](const char* name) { return root->FindChild(name); };
+    PageMainGame* page = PageMainGame::instance();
+    // The layout's pages and dialogs take their places on the main page and in Modules.
+    vel::GameObject* unused = nullptr;
+    using Field = vel::GameObject* PageMainGame::*;
+    auto hand = [&](Field pageField, vel::GameObject*& modulesField, const char* name) {
+        vel::GameObject* g = find(name);
+        if (!g) return;
+        if (page) page->*pageField = g;
+        modulesField = g;
+        g->SetActive(false);
+    };
+    hand(&PageMainGame::mesSaveMeBox, Modules::mesSaveMeBox, "SaveMeBox");
+    hand(&PageMainGame::mesNotEnoughKey, Modules::mesNotEnoughKey, "NotEnoughKeyBox");
+    hand(&PageMainGame::bonusFirstBox, Modules::bonusFirstBox, "BonusFirstBox");
+    hand(&PageMainGame::mesPauseGame, unused, "PauseOverlay");
+    hand(&PageMainGame::mesCountTime, unused, "CountTimeBox");
+    hand(&PageMainGame::containHighScore, Modules::containHighScore, "ContainHighScore");
+    hand(&PageMainGame::containAchievement, Modules::containAchievement, "ContainAchievement");
+    hand(&PageMainGame::rateBox, unused, "RateBox");
+    hand(&PageMainGame::panelTextEffectBonus, Modules::panelTextEffectBonus, "TextEffectBonus");
+    hand(&PageMainGame::panelTextEffectWinLose, Modules::panelTextEffectWinLose,
+         "TextEffectWinLose");
+    if (vel::GameObject* t = find("PanelShowEatItemsLeft")) Modules::panelShowEatItemsLeft = t;
+    if (vel::GameObject* t = find("PanelShowEatItemsRight")) Modules::panelShowEatItemsRight = t;
+    if (vel::GameObject* t = find("Templates")) t->SetActive(false);
+    if (page) {
+        if (vel::GameObject* t = find("TextNeedKeys"))
+            page->textNeedKeys = t->GetComponent<vel::Text>();
+        if (vel::GameObject* t = find("TextTotalKeySave"))
+            page->textTotalKeySave = t->GetComponent<vel::Text>();
+    }
+    PanelShowUseItem::onCreate = DressPanel;
+}
+
+}  // namespace vd
