@@ -262,6 +262,16 @@ private:
     }
 
     void Frame() {
+        if (o_.realtime) {
+            // Same fixed frame time, paced to the wall clock, so that two games racing
+            // through the service see each other at the same speed.
+            using Clock = std::chrono::steady_clock;
+            if (frames_ == 0) start_ = Clock::now();
+            const auto due = start_ + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(frames_ * dt_));
+            std::this_thread::sleep_until(due);
+            ++frames_;
+        }
         vel::Engine::Get().Frame(dt_);
         if (vel::Input::quitRequested() && !stopped_) {
             OnLeaveGame();
@@ -274,6 +284,8 @@ private:
     const Options& o_;
     const double dt_;
     bool stopped_ = false;
+    long frames_ = 0;
+    std::chrono::steady_clock::time_point start_;
 };
 
 }  // namespace

@@ -21,6 +21,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     auto* secondsOpt =
         app.add_option("--seconds", seconds, "stop after this much game time")->check(CLI::PositiveNumber);
     app.add_flag("--autoplay", o.autoplay, "the bot steers");
+    app.add_flag("--realtime", o.realtime,
+                 "headless: keep the fixed frame time but pace frames to the wall clock");
     app.add_option("--server", o.server, "leaderboard server base address");
     app.add_option("--race", o.race, "race service HOST:PORT");
     app.add_option("--screenshot", o.screenshot, "render, save a PNG after --frames frames and exit");

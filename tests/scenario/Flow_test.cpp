@@ -26,18 +26,6 @@ bool Shown(const vel::Json& dump, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-// Stores values as the game does (enciphered with their check copy), so a run starts
-// past the guided first run and with keys in hand.
-void SeedPrefs(const TempDir& dir, const std::map<std::string, std::string>& values) {
-    ASSERT_TRUE(vel::PrefsStore::Open(dir.path()));
-    // The cipher key comes from the installation's device id, kept beside the store.
-    vel::Device::LoadDeviceId(dir.path());
-    SaveLoadData::khoaBiMat = vel::Device::DeviceId().substr(0, 5);
-    for (const auto& [key, value] : values) SaveLoadData::SaveData(key, value, true);
-    vel::PrefsStore::Save();
-    vel::PrefsStore::Close();
-}
-
 const std::map<std::string, std::string> kPlayer = {
     {"SaveGameGuide", "NO"}, {"SaveKey", "20"}, {"SaveBonusWinFirst", "1"}};
 

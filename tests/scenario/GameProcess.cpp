@@ -1,6 +1,10 @@
 // Child-process runner for scenario tests.
 #include "scenario/GameProcess.hpp"
 
+#include "game/state/SaveLoadData.hpp"
+#include "platform/io/Device.hpp"
+#include "platform/io/PrefsStore.hpp"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +82,16 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
         if (!j.is_discarded()) run.dumps.push_back(std::move(j));
     }
     return run;
+}
+
+void SeedPrefs(const TempDir& dir, const std::map<std::string, std::string>& values) {
+    vel::PrefsStore::Open(dir.path());
+    // The cipher key comes from the installation's device id, kept beside the store.
+    vel::Device::LoadDeviceId(dir.path());
+    SaveLoadData::khoaBiMat = vel::Device::DeviceId().substr(0, 5);
+    for (const auto& [key, value] : values) SaveLoadData::SaveData(key, value, true);
+    vel::PrefsStore::Save();
+    vel::PrefsStore::Close();
 }
 
 vel::Json ReadPrefs(const std::filesystem::path& prefsDir) {

@@ -4,6 +4,7 @@
 #include "platform/io/Json.hpp"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
 
 // The preference store as the game left it.
 vel::Json ReadPrefs(const std::filesystem::path& prefsDir);
+// Stores values as the game does (enciphered with their check copy under the device id
+// kept in the folder), so a run can start past the guided first run or with keys in hand.
+void SeedPrefs(const TempDir& dir, const std::map<std::string, std::string>& values);
 void WritePrefs(const std::filesystem::path& prefsDir, const vel::Json& prefs);
 
 }  // namespace vd::test

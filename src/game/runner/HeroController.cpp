@@ -3,6 +3,7 @@
 #include "game/runner/HeroController.hpp"
 
 #include "game/localization/AllLanguages.hpp"
+#include "game/online/NetworkMagnager.hpp"
 #include "game/runner/CameraController.hpp"
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/PanelShowUseItem.hpp"
@@ -916,7 +917,11 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
 
 void HeroController::ShowBoxSaveMe() {
     if (Modules::statusGame == StatusGame::stop) return;
-    if (Modules::startViewOnline) return;  // a race has no continue; the room is left there
+    if (Modules::startViewOnline) {
+        // A race has no continue: leaving the room decides it (our loss, their win).
+        if (auto* race = NetworkMagnager::Current()) race->CancelRoom();
+        return;
+    }
     if (Modules::statusGame != StatusGame::over) return;
     vel::log::Info(kArea, "crashed: the continue offer opens");
     if (vel::GameObject* box = Modules::mesSaveMeBox) {

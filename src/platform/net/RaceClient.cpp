@@ -1,8 +1,9 @@
 // The race client: ENet connection, request bookkeeping and callback dispatch.
 #include "platform/net/RaceClient.hpp"
 
+#include "platform/io/Log.hpp"
+
 #include <enet/enet.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cassert>
@@ -30,22 +31,22 @@ bool RaceClient::Connect(const std::string& host, std::uint16_t port,
                          const RaceClientOptions& options) {
     if (state_ != State::Idle) return false;
     if (options.playerName.size() > kMaxNameBytes || options.gameVersion.size() > kMaxNameBytes) {
-        spdlog::warn("[race] player name or game version longer than {} bytes", kMaxNameBytes);
+        vel::log::Warn("Race", "player name or game version longer than {} bytes", kMaxNameBytes);
         return false;
     }
     if (!EnsureEnet()) {
-        spdlog::error("[race] ENet could not be initialised");
+        vel::log::Error("Race", "ENet could not be initialised");
         return false;
     }
     ENetAddress addr{};
     if (enet_address_set_host(&addr, host.c_str()) != 0) {
-        spdlog::warn("[race] cannot resolve race service host \"{}\"", host);
+        vel::log::Warn("Race", "cannot resolve race service host \"{}\"", host);
         return false;
     }
     addr.port = port;
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     if (!host_) {
-        spdlog::warn("[race] cannot open a UDP socket");
+        vel::log::Warn("Race", "cannot open a UDP socket");
         return false;
     }
     peer_ = enet_host_connect(host_, &addr, kChannelCount, 0);
@@ -61,7 +62,7 @@ bool RaceClient::Connect(const std::string& host, std::uint16_t port,
     state_ = State::Connecting;
     connectStarted_ = lastSent_ = Clock::now();
     refusedReason_.clear();
-    spdlog::info("[race] connecting to {}:{}", host, port);
+    vel::log::Info("Race", "connecting to {}:{}", host, port);
     return true;
 }
 
@@ -98,7 +99,7 @@ void RaceClient::ResetRoom() {
 }
 
 void RaceClient::Fail(const std::string& reason) {
-    spdlog::info("[race] disconnected: {}", reason);
+    vel::log::Info("Race", "disconnected: {}", reason);
     Teardown();
     if (callbacks_.onDisconnected) callbacks_.onDisconnected(reason);
 }
@@ -131,7 +132,7 @@ void RaceClient::Poll() {
             Decoded d = Decode({ev.packet->data, ev.packet->dataLength});
             enet_packet_destroy(ev.packet);
             if (!d.message) {
-                spdlog::warn("[race] ignored a bad message from the service: {}",
+                vel::log::Warn("Race", "ignored a bad message from the service: {}",
                              DecodeErrorText(d.error));
                 continue;
             }
@@ -185,14 +186,14 @@ void RaceClient::Handle(Message& m) {
             localId_ = w.playerId;
             idleTimeoutMs_ = w.idleTimeoutMs;
             state_ = State::Ready;
-            spdlog::info("[race] connected as player {}", localId_);
+            vel::log::Info("Race", "connected as player {}", localId_);
             RequestRoomList();
             if (cb.onConnected) cb.onConnected();
             return;
         }
         case MsgType::Refused:
             refusedReason_ = std::get<Refused>(m).reason;
-            spdlog::warn("[race] refused by the service: {}", refusedReason_);
+            vel::log::Warn("Race", "refused by the service: {}", refusedReason_);
             return;
         case MsgType::StatusReply:
             return;
@@ -215,7 +216,7 @@ void RaceClient::Handle(Message& m) {
             roomOpen_ = j.open;
             masterId_ = j.masterId;
             for (auto& mb : j.members) members_.push_back({mb.id, mb.name});
-            spdlog::info("[race] {} room \"{}\" ({}/{})", j.created ? "created" : "joined",
+            vel::log::Info("Race", "{} room \"{}\" ({}/{})", j.created ? "created" : "joined",
                          roomName_, members_.size(), roomMaxPlayers_);
             if (j.created && cb.onRoomCreated) cb.onRoomCreated();
             if (inRoom_ && cb.onRoomJoined) cb.onRoomJoined();
@@ -224,7 +225,7 @@ void RaceClient::Handle(Message& m) {
         case MsgType::JoinFailed: {
             auto& f = std::get<JoinFailed>(m);
             roomRequestPending_ = false;
-            spdlog::info("[race] room request failed: {}", f.reason);
+            vel::log::Info("Race", "room request failed: {}", f.reason);
             if (f.op == RoomOp::Create && cb.onCreateRoomFailed) cb.onCreateRoomFailed(f.reason);
             if (f.op == RoomOp::Join && cb.onJoinRoomFailed) cb.onJoinRoomFailed(f.reason);
             if (f.op == RoomOp::JoinRandom && cb.onJoinRandomFailed)
@@ -236,7 +237,7 @@ void RaceClient::Handle(Message& m) {
             ResetRoom();
             lastRoomList_ = {};  // refresh the lobby list right away
             if (was) {
-                spdlog::info("[race] left the room{}",
+                vel::log::Info("Race", "left the room{}",
                              std::get<RoomLeft>(m).why == LeaveReason::Kicked ? " (removed)" : "");
                 if (cb.onRoomLeft) cb.onRoomLeft();
             }
@@ -256,7 +257,7 @@ void RaceClient::Handle(Message& m) {
             std::erase_if(members_, [&](const RacePlayer& p) { return p.id == ml.id; });
             bool masterChanged = masterId_ != ml.masterId;
             masterId_ = ml.masterId;
-            spdlog::info("[race] other player {} left", ml.id);
+            vel::log::Info("Race", "other player {} left", ml.id);
             if (cb.onOtherPlayerDisconnected) cb.onOtherPlayerDisconnected(gone);
             if (masterChanged && inRoom_ && cb.onMasterChanged) cb.onMasterChanged();
             break;
@@ -302,7 +303,7 @@ void RaceClient::Handle(Message& m) {
             break;
         }
         default:
-            spdlog::warn("[race] unexpected message type {} from the service",
+            vel::log::Warn("Race", "unexpected message type {} from the service",
                          static_cast<int>(TypeOf(m)));
             break;
     }

@@ -7,7 +7,7 @@
 #include "game/online/MessageRoom.hpp"
 #include "game/online/RaceDialogs.hpp"
 #include "game/online/RaceHooks.hpp"
-#include "game/online/RaceService.hpp"
+#include "support/RaceService.hpp"
 #include "game/online/RunEffectViewEnemy.hpp"
 #include "game/online/SendViewEnemyNew.hpp"
 #include "game/state/StateFixture.hpp"

@@ -1,5 +1,5 @@
 // RaceService: spawn on a free UDP port, wait until it answers, stop with SIGTERM.
-#include "game/online/RaceService.hpp"
+#include "support/RaceService.hpp"
 
 #include <netinet/in.h>
 #include <signal.h>
