@@ -4,6 +4,7 @@
 #include "game/flow/ButtonItemBuy.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/online/LoadListEnemy.hpp"
+#include "game/online/RivalDisplay.hpp"
 #include "game/runner/CameraController.hpp"
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/HeroController.hpp"
@@ -493,6 +494,10 @@ void PageMainGame::Update() {
     CreateButtonItemBuys();
     SetupCharacterPlay();
     Invoke("CheckAvatarEnemy", 1.0f);
+    // In a race the rival panel shows the other player's live picture.
+    if (Modules::startViewOnline) {
+        if (auto* rival = RivalDisplay::Current()) rival->Invoke("CheckAvatarEnemy", 1.0f);
+    }
     if (Modules::gameGuide == "YES") {
         if (Modules::startViewOnline) {
             // A race is never a tutorial; the guide waits for the next solo run.
