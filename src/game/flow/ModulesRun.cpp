@@ -12,6 +12,7 @@
 #include "game/track/BarrierInformation.hpp"
 #include "game/track/HighItemsController.hpp"
 #include "game/track/ItemInformation.hpp"
+#include "game/track/TrackClearing.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"
@@ -116,19 +117,7 @@ void Modules::RebornInstance() {
     if (hero) {
         // The road ahead and behind is cleared so that the revived runner does not crash
         // into what stopped it; gates and tunnel markers stay, the track needs them.
-        const float radius = rangeReborn * speedGame;
-        for (vel::Collider* c : vel::Physics::OverlapSphere(hero->transform().position(), radius)) {
-            vel::GameObject& g = c->gameObject();
-            if (auto* bi = g.GetComponent<BarrierInformation>()) bi->ClearBarrier();
-            if (auto* item = g.GetComponent<ItemInformation>()) {
-                const TypeItems k = item->typeItem;
-                if (k != TypeItems::nextGate && k != TypeItems::startTunner &&
-                    k != TypeItems::endTunner) {
-                    item->ResetItem();
-                    g.SetActive(false);
-                }
-            }
-        }
+        ClearTrackAround(hero->transform().position(), rangeReborn * speedGame);
     }
     if (PageMainGame* page = PageMainGame::instance()) {
         vel::GameObject* chaser = page->createEnemyLeft;

@@ -13,6 +13,7 @@
 #include "game/track/ItemInformation.hpp"
 #include "game/track/MoveToMagnet.hpp"
 #include "game/track/TerrainController.hpp"
+#include "game/track/TrackClearing.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
@@ -853,19 +854,7 @@ void HeroController::RebornSkis() {
         if (auto* ps = fx->GetComponent<vel::ParticleSystem>()) ps->Play();
     }
     Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
-    const float radius = Modules::rangeReborn * Modules::speedGame;
-    for (vel::Collider* c : vel::Physics::OverlapSphere(transform().position(), radius)) {
-        vel::GameObject& g = c->gameObject();
-        if (auto* bi = g.GetComponent<BarrierInformation>()) bi->ClearBarrier();
-        if (auto* item = g.GetComponent<ItemInformation>()) {
-            const TypeItems k = item->typeItem;
-            if (k != TypeItems::nextGate && k != TypeItems::startTunner &&
-                k != TypeItems::endTunner) {
-                item->ResetItem();
-                g.SetActive(false);
-            }
-        }
-    }
+    ClearTrackAround(transform().position(), Modules::rangeReborn * Modules::speedGame);
     // The board is used up at once, so the next crash is not absorbed too while its
     // panel closes.
     RemoveProgress(TypeItems::hoverboard);

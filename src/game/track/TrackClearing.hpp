@@ -1,0 +1,12 @@
+// Clearing the track around a point: a revived runner or a board's crash.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+namespace vd {
+
+// Hides every barrier and pickup within `radius` of `center`; gates and tunnel markers
+// stay, the track needs them.
+void ClearTrackAround(const glm::vec3& center, float radius);
+
+}  // namespace vd
