@@ -108,7 +108,10 @@ class Segment:
                     z = -L / 2 + (i + 0.5) * L / n
                     tile = solid("Tile", [x, -0.3, z], [4.9, 0.6, L / n - 0.1],
                                  p["bed"] if (i + x // 5) % 2 else p["accent"],
-                                 extra=[{"type": "BonusRoadDown", "percentPlay": self.traps}])
+                                 # A shallow dip (0.5 units): a deeper one drops a runner
+                                 # at full speed below the next tile's top.
+                                 extra=[{"type": "BonusRoadDown", "percentPlay": self.traps,
+                                         "speedDownStart": 2.5, "speedDownEnd": 1.25}])
                     self.track.append(tile)
         else:
             self.track.append(solid("Ground", [0, -0.3, 0], [40, 0.6, L], p["ground"]))
@@ -451,10 +454,7 @@ def bonus():
     s.coin_row(0, -6, 8)
     for code, lanes in (("01", (-5, 5)), ("02", (0,)), ("03", (-5, 0, 5))):
         s = seg(code)
-        # No trap tiles yet: at running speed a dipping tile drops the hero below the
-        # next one (the bot's check over every segment found it). Traps come back once
-        # the hero rides a dip.
-        s.traps = 0
+        s.traps = 30
         for x in lanes:
             s.coin_row(x, -13, 9, y=1.0 + 0.6 * (x == 0))
         s.pickup("Chest", "boxBonus", [0, -5, 5][len(lanes) % 3], 8, "#ffb703", percent=30)

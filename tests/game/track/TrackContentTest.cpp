@@ -49,9 +49,7 @@ TEST_F(ContentTest, SegmentsCarryEveryKindOfBarrierAndPickup) {
     }
     EXPECT_GT(hornTrains, 0);
     EXPECT_GT(skiSides, 0);
-    // Trap tiles are left out of the bonus road until the hero rides a dipping tile at
-    // running speed (see scripts/gen_track.py); BonusRoadDown itself is tested on its own.
-    EXPECT_EQ(traps, 0);
+    EXPECT_GT(traps, 0);
     EXPECT_GT(ramps, 0);
 }
 
