@@ -57,25 +57,6 @@ struct PostgresStore::Connection {
     }
 };
 
-class PostgresStore::Lease {
-  public:
-    Lease(PostgresStore& store, Connection* connection) : store_(store), connection_(connection) {}
-    ~Lease() {
-        {
-            const std::lock_guard lock(store_.poolMutex_);
-            store_.idle_.push_back(connection_);
-        }
-        store_.poolFree_.notify_one();
-    }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    Connection* operator->() const { return connection_; }
-
-  private:
-    PostgresStore& store_;
-    Connection* connection_;
-};
-
 namespace {
 
 std::vector<RankRow> toRows(const pqxx::result& result) {
@@ -120,7 +101,7 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& url,
         if (!reader->ensure()) {
             return nullptr;
         }
-        store->idle_.push_back(reader.get());
+        store->pool_.add(reader.get());
         store->readers_.push_back(std::move(reader));
     }
     PostgresStore* raw = store.get();
@@ -164,17 +145,9 @@ bool PostgresStore::writeBatch(const std::vector<ScorePost>& posts) {
     });
 }
 
-PostgresStore::Lease PostgresStore::lease() {
-    std::unique_lock lock(poolMutex_);
-    poolFree_.wait(lock, [this] { return !idle_.empty(); });
-    Connection* connection = idle_.back();
-    idle_.pop_back();
-    return Lease(*this, connection);
-}
-
 std::optional<std::vector<RankRow>> PostgresStore::worldTop(std::string_view table, int limit) {
     std::vector<RankRow> rows;
-    Lease c = lease();
+    auto c = pool_.acquire();
     if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
             rows = toRows(txn.exec_prepared("world", std::string(table), limit));
         })) {
@@ -186,7 +159,7 @@ std::optional<std::vector<RankRow>> PostgresStore::worldTop(std::string_view tab
 std::optional<std::vector<RankRow>> PostgresStore::countryTop(std::string_view table,
                                                               std::string_view country, int limit) {
     std::vector<RankRow> rows;
-    Lease c = lease();
+    auto c = pool_.acquire();
     if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
             rows = toRows(
                 txn.exec_prepared("country", std::string(table), std::string(country), limit));
@@ -199,7 +172,7 @@ std::optional<std::vector<RankRow>> PostgresStore::countryTop(std::string_view t
 std::optional<std::vector<RankRow>> PostgresStore::multiplayerTop(std::string_view table,
                                                                   int limit) {
     std::vector<RankRow> rows;
-    Lease c = lease();
+    auto c = pool_.acquire();
     if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
             rows = toRows(txn.exec_prepared("multiplayer", std::string(table), limit));
         })) {
@@ -210,7 +183,7 @@ std::optional<std::vector<RankRow>> PostgresStore::multiplayerTop(std::string_vi
 
 std::optional<std::vector<std::string>> PostgresStore::countries(std::string_view table) {
     std::vector<std::string> out;
-    Lease c = lease();
+    auto c = pool_.acquire();
     if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
             for (const auto& r : txn.exec_prepared("countries", std::string(table))) {
                 out.push_back(r[0].as<std::string>());
@@ -224,7 +197,7 @@ std::optional<std::vector<std::string>> PostgresStore::countries(std::string_vie
 std::optional<std::optional<ScoreStore::DeviceRow>> PostgresStore::findDevice(
     std::string_view table, std::string_view device) {
     std::optional<DeviceRow> row;
-    Lease c = lease();
+    auto c = pool_.acquire();
     if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
             const auto result =
                 txn.exec_prepared("device", std::string(table), std::string(device));
@@ -242,7 +215,7 @@ std::optional<std::optional<ScoreStore::DeviceRow>> PostgresStore::findDevice(
 }
 
 bool PostgresStore::healthy() {
-    Lease c = lease();
+    auto c = pool_.acquire();
     return c->run<pqxx::nontransaction>("health",
                                         [](pqxx::nontransaction& txn) { txn.exec("SELECT 1"); });
 }

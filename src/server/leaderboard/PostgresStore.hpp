@@ -1,12 +1,11 @@
 // PostgreSQL backend of the score store: many server processes may share one database.
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/leaderboard/ConnectionPool.hpp"
 #include "server/leaderboard/GroupCommit.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
 
@@ -34,15 +33,11 @@ class PostgresStore final : public ScoreStore {
   private:
     PostgresStore() = default;
     bool writeBatch(const std::vector<ScorePost>& posts);
-    class Lease;
-    Lease lease();
 
     std::string url_;
     std::unique_ptr<Connection> writer_;
-    std::mutex poolMutex_;
-    std::condition_variable poolFree_;
     std::vector<std::unique_ptr<Connection>> readers_;
-    std::vector<Connection*> idle_;
+    ConnectionPool<Connection> pool_;
     std::unique_ptr<GroupCommit> commit_;
 };
 

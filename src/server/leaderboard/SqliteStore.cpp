@@ -53,25 +53,6 @@ struct SqliteStore::Connection {
     }
 };
 
-class SqliteStore::Lease {
-  public:
-    Lease(SqliteStore& store, Connection* connection) : store_(store), connection_(connection) {}
-    ~Lease() {
-        {
-            const std::lock_guard lock(store_.poolMutex_);
-            store_.idle_.push_back(connection_);
-        }
-        store_.poolFree_.notify_one();
-    }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    Connection* operator->() const { return connection_; }
-
-  private:
-    SqliteStore& store_;
-    Connection* connection_;
-};
-
 namespace {
 
 std::unique_ptr<SqliteStore::Connection> openConnection(const std::string& path) {
@@ -142,7 +123,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path,
         if (!reader || !reader->exec("PRAGMA query_only=ON")) {
             return nullptr;
         }
-        store->idle_.push_back(reader.get());
+        store->pool_.add(reader.get());
         store->readers_.push_back(std::move(reader));
     }
     SqliteStore* raw = store.get();
@@ -200,16 +181,8 @@ bool SqliteStore::writeBatch(const std::vector<ScorePost>& posts) {
     return true;
 }
 
-SqliteStore::Lease SqliteStore::lease() {
-    std::unique_lock lock(poolMutex_);
-    poolFree_.wait(lock, [this] { return !idle_.empty(); });
-    Connection* connection = idle_.back();
-    idle_.pop_back();
-    return Lease(*this, connection);
-}
-
 std::optional<std::vector<RankRow>> SqliteStore::worldTop(std::string_view table, int limit) {
-    Lease c = lease();
+    auto c = pool_.acquire();
     sqlite3_stmt* stmt = c->statement(sql::kWorldTop);
     if (stmt == nullptr) {
         return std::nullopt;
@@ -221,7 +194,7 @@ std::optional<std::vector<RankRow>> SqliteStore::worldTop(std::string_view table
 
 std::optional<std::vector<RankRow>> SqliteStore::countryTop(std::string_view table,
                                                             std::string_view country, int limit) {
-    Lease c = lease();
+    auto c = pool_.acquire();
     sqlite3_stmt* stmt = c->statement(sql::kCountryTop);
     if (stmt == nullptr) {
         return std::nullopt;
@@ -233,7 +206,7 @@ std::optional<std::vector<RankRow>> SqliteStore::countryTop(std::string_view tab
 }
 
 std::optional<std::vector<RankRow>> SqliteStore::multiplayerTop(std::string_view table, int limit) {
-    Lease c = lease();
+    auto c = pool_.acquire();
     sqlite3_stmt* stmt = c->statement(sql::kMultiplayerTop);
     if (stmt == nullptr) {
         return std::nullopt;
@@ -244,7 +217,7 @@ std::optional<std::vector<RankRow>> SqliteStore::multiplayerTop(std::string_view
 }
 
 std::optional<std::vector<std::string>> SqliteStore::countries(std::string_view table) {
-    Lease c = lease();
+    auto c = pool_.acquire();
     sqlite3_stmt* stmt = c->statement(sql::kCountries);
     if (stmt == nullptr) {
         return std::nullopt;
@@ -265,7 +238,7 @@ std::optional<std::vector<std::string>> SqliteStore::countries(std::string_view 
 
 std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::findDevice(
     std::string_view table, std::string_view device) {
-    Lease c = lease();
+    auto c = pool_.acquire();
     sqlite3_stmt* stmt = c->statement(sql::kFindDevice);
     if (stmt == nullptr) {
         return std::nullopt;
@@ -289,7 +262,7 @@ std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::findDevice(
 }
 
 bool SqliteStore::healthy() {
-    Lease c = lease();
+    auto c = pool_.acquire();
     return c->exec("SELECT 1");
 }
 

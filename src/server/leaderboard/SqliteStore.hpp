@@ -1,12 +1,11 @@
 // SQLite backend of the score store: one WAL file, a writer with group commit, a read pool.
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/leaderboard/ConnectionPool.hpp"
 #include "server/leaderboard/GroupCommit.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
 
@@ -38,15 +37,10 @@ class SqliteStore final : public ScoreStore {
     SqliteStore() = default;
     bool writeBatch(const std::vector<ScorePost>& posts);
 
-    // Borrowed read connection, returned to the pool on destruction.
-    class Lease;
-    Lease lease();
 
     std::unique_ptr<Connection> writer_;
-    std::mutex poolMutex_;
-    std::condition_variable poolFree_;
     std::vector<std::unique_ptr<Connection>> readers_;
-    std::vector<Connection*> idle_;
+    ConnectionPool<Connection> pool_;
     std::unique_ptr<GroupCommit> commit_;
 };
 
