@@ -77,21 +77,45 @@ void SwipeInput::Update() {
     }
 }
 
+float SwipeInput::TapSlack() {
+    return ScreenW() / 480.0f * 10.0f;
+}
+
+// A double tap is two taps: two presses close together in time and place, neither of
+// which moved. Two quick swipes from the same spot are two swipes, never a hoverboard.
 void SwipeInput::InputButtonDown() {
     const glm::vec2 p = vel::Input::pointerPosition();
     const float d = std::hypot(p.x - oldTap.x, p.y - oldTap.y);
-    if (d <= ScreenW() / 480.0f * 10.0f) {
-        if (HeroController* hero = MainHero()) hero->UseSkis();
+    if (d <= TapSlack()) {
+        // The second press: it counts once it is let go without moving.
+        pendingDoubleTap = true;
         oldTap = {-1000.0f, -1000.0f};
     } else {
+        pendingDoubleTap = false;
         oldTap = p;
         Invoke("ResetDoubleTap", 0.25f);
     }
     startPos = p;
     firstSwipe = true;
+    touchMoved = false;
+}
+
+void SwipeInput::CheckTouchMoved() {
+    if (touchMoved) return;
+    const glm::vec2 p = vel::Input::pointerPosition();
+    if (std::hypot(p.x - startPos.x, p.y - startPos.y) <= TapSlack()) return;
+    // A moving finger is no tap: it neither starts a double tap nor completes one.
+    touchMoved = true;
+    pendingDoubleTap = false;
+    if (oldTap == startPos) oldTap = {-1000.0f, -1000.0f};
 }
 
 void SwipeInput::InputButtonUp() {
+    CheckTouchMoved();
+    if (pendingDoubleTap && !touchMoved) {
+        if (HeroController* hero = MainHero()) hero->UseSkis();
+    }
+    pendingDoubleTap = false;
     firstSwipe = false;
     oldSwipe.clear();
 }
@@ -101,6 +125,7 @@ void SwipeInput::ResetDoubleTap() {
 }
 
 void SwipeInput::InputButtonStay() {
+    CheckTouchMoved();
     if (!firstSwipe) return;
     const glm::vec2 p = vel::Input::pointerPosition();
     const float sx = p.x - startPos.x;

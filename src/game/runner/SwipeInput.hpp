@@ -23,6 +23,12 @@ class SwipeInput : public vel::Behaviour<SwipeInput> {
     float originSwipeDistY = 30.0f, originSwipeDistX = 30.0f;
     bool firstSwipe = false;
     std::string oldSwipe;
+    // The current touch has moved beyond a tap's slack: it is a swipe or a drag, and
+    // neither half of a double tap.
+    bool touchMoved = false;
+    // The current press came soon and close after a tap; it calls the hoverboard when
+    // it too ends as a tap.
+    bool pendingDoubleTap = false;
     // Reads vel::Input itself every frame; off when a touch area calls the handlers.
     bool pollPointer = true;
 
@@ -44,6 +50,9 @@ class SwipeInput : public vel::Behaviour<SwipeInput> {
 
   private:
     void RegisterCalls();
+    // How far (screen pixels) a finger may wander and the press still be a tap.
+    [[nodiscard]] static float TapSlack();
+    void CheckTouchMoved();
 };
 
 }  // namespace vd
