@@ -6,6 +6,8 @@
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Device.hpp"
+#include "platform/render/Camera.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +144,9 @@ void CameraController::ResetTimeFollow() {
 void CameraController::ResetDeltaPoint() {
     deltaPoint = originDeltaPoint;
 }
+void CameraController::ResetDeltaAngle() {
+    deltaAngle = originAngle;
+}
 void CameraController::UpdateDeltaPoint(const glm::vec3& addMore) {
     deltaPoint += addMore;
 }
@@ -196,7 +201,26 @@ void CameraController::FollowStep(float dt) {
     // Angles as plain numbers, no wrap at 360: the offsets are small and the hero never turns.
     const glm::vec3 angles = self.eulerAngles();
     const glm::vec3 wanted = followed.eulerAngles() + angleOffset;
-    self.setEulerAngles(SmoothDamp(angles, wanted, velocityRotate, timeFollow, dt));
+    glm::vec3 next = SmoothDamp(angles, wanted, velocityRotate, timeFollow, dt);
+    if (hero && Modules::statusGame == StatusGame::flyScene) {
+        // The balloon ride: the camera tilts with the climb and the fall so the hero
+        // never leaves the picture.
+        if (const float pitch = FramingPitch(self.position(), target); !std::isnan(pitch)) {
+            next.x = pitch;
+            velocityRotate.x = 0.0f;
+        }
+    }
+    self.setEulerAngles(next);
+}
+
+float CameraController::FramingPitch(const glm::vec3& cameraPos, const glm::vec3& heroPos) const {
+    // How far below the middle of the picture a normal run shows the hero.
+    if (originDeltaPoint.z >= -0.1f) return std::nanf("");
+    const float normalBelow =
+        glm::degrees(std::atan2(originDeltaPoint.y, -originDeltaPoint.z)) - originAngle.x;
+    const float ahead = heroPos.z - cameraPos.z;
+    if (ahead < 0.1f) return std::nanf("");
+    return glm::degrees(std::atan2(cameraPos.y - heroPos.y, ahead)) - normalBelow;
 }
 
 vel::Json CameraController::Dump() const {
@@ -212,6 +236,27 @@ vel::Json CameraController::Dump() const {
     j["objectFollow"] = objectFollow && vel::GameObject::IsAlive(objectFollow)
                             ? vel::Json(objectFollow->name())
                             : vel::Json(nullptr);
+    j.merge_patch(DumpFraming());
+    return j;
+}
+
+vel::Json CameraController::DumpFraming() const {
+    vel::Json j;
+    j["pitch"] = transform().eulerAngles().x;
+    j["normalPitch"] = originAngle.x;
+    // The hero's middle in the picture, 0..1 from the bottom left; null off camera.
+    j["heroOnScreen"] = nullptr;
+    const vel::Camera* cam = gameObject().GetComponent<vel::Camera>();
+    const vel::GameObject* heroObject = Modules::mainCharacter;
+    if (!cam || !heroObject || !vel::GameObject::IsAlive(heroObject)) return j;
+    const float w = static_cast<float>(vel::Device::ScreenWidth());
+    const float h = static_cast<float>(vel::Device::ScreenHeight());
+    if (w <= 0.0f || h <= 0.0f) return j;
+    const glm::vec3 middle = heroObject->transform().position() + glm::vec3(0.0f, 1.1f, 0.0f);
+    const glm::vec4 clip = cam->ProjectionMatrix(cam->Aspect(static_cast<int>(w), static_cast<int>(h))) *
+                           cam->ViewMatrix() * glm::vec4(middle, 1.0f);
+    if (clip.w <= 0.0f) return j;
+    j["heroOnScreen"] = vel::Json::array({0.5f + 0.5f * clip.x / clip.w, 0.5f + 0.5f * clip.y / clip.w});
     return j;
 }
 

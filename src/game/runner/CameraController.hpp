@@ -50,6 +50,8 @@ class CameraController : public vel::Behaviour<CameraController> {
     void CheckDoneAnimation();
     void ResetTimeFollow();
     void ResetDeltaPoint();
+    // The angle offset back to the one of a normal run (a flight tilts it level).
+    void ResetDeltaAngle();
     void UpdateDeltaPoint(const glm::vec3& addMore);
     void SetObjectFollow(vel::GameObject* newObject);
     void SetPointAngle(const glm::vec3& newPoint, const glm::vec3& newAngle, float timeStay,
@@ -59,12 +61,17 @@ class CameraController : public vel::Behaviour<CameraController> {
     void FollowStep(float dt);
 
     [[nodiscard]] vel::Json Dump() const;
+    // The pitch a normal run shows and where the followed hero sits in the picture.
+    [[nodiscard]] vel::Json DumpFraming() const;
 
     // The camera of the run: the first one that woke and still lives.
     [[nodiscard]] static CameraController* Main();
 
   private:
     void RegisterCalls();
+    // Up in the balloon the camera climbs and falls behind the hero; the pitch that
+    // keeps the hero where a normal run shows it, or NaN when there is none.
+    [[nodiscard]] float FramingPitch(const glm::vec3& cameraPos, const glm::vec3& heroPos) const;
 };
 
 // One critically damped spring step (the value never overshoots the target).

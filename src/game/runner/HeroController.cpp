@@ -135,6 +135,10 @@ void HeroController::SetCameraFollow(float time) const {
     if (CameraController* cam = CameraController::Main()) cam->timeFollow = time;
 }
 
+void HeroController::ResetCameraPitch() const {
+    if (CameraController* cam = CameraController::Main()) cam->ResetDeltaAngle();
+}
+
 // ============================================================ per-frame step
 
 void HeroController::Update() {
@@ -152,12 +156,20 @@ void HeroController::Update() {
         SetDownBonusRoad(0);
         return;
     }
-    if (p.y < -50.0f || p.x > 10.0f || p.x < -10.0f) {
-        vel::log::Info(kArea, "hero left the world at ({}, {}); the run ends", p.x, p.y);
-        Modules::startViewOnline = false;
-        Modules::statusGame = StatusGame::over;
-        Modules::HandleGameOver();
-    }
+    if (p.y < -50.0f || p.x > 10.0f || p.x < -10.0f) FellOutOfWorld();
+}
+
+void HeroController::FellOutOfWorld() {
+    const glm::vec3 p = transform().position();
+    vel::log::Info(kArea, "hero left the world at ({}, {}); it ends as a crash", p.x, p.y);
+    // Back on the road in the last lane, so the continue offer shows the hero where the
+    // run was and a continue starts from the track, not from the void.
+    const int lane = std::clamp(numberLaneOld, -1, 1);
+    numberLaneOld = numberLaneNew = lane;
+    RemoveForceHero(true);
+    transform().setPosition({moveLeftRight * static_cast<float>(lane), 0.0f, 0.0f});
+    oldPointBefore = transform().position();
+    ColliderWithBarrier(TypeFalling::front);
 }
 
 // ============================================================ commands
@@ -614,6 +626,11 @@ void HeroController::ResetStatus() {
 void HeroController::ReStart() {
     if (onlyShowMenu >= 1) return;
     ResetCameraFollow();
+    // A continue after a crash in the air starts with the camera of a normal run.
+    if (CameraController* cam = CameraController::Main()) {
+        cam->ResetDeltaPoint();
+        cam->ResetDeltaAngle();
+    }
     ResetStatus();
     ResetDown(false, false);
     numberLaneOld = numberLaneNew = 0;
@@ -1069,6 +1086,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
             break;
         case TypeItems::key:
             Modules::totalKey += 1;
+            Modules::SaveKey();
             break;
         case TypeItems::sneaker:
             if (!Modules::usePower) {
@@ -1115,18 +1133,24 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
             }
             Panel(TypeItems::xpoint, 4);
             break;
+        // Stock picked up on the track is the player's at once: a run that never reaches
+        // its game over (the app killed, the phone out of battery) must not lose it.
         case TypeItems::hoverboard:
             Modules::totalSkis = std::min(Modules::totalSkis + 1, Modules::maxHoverboard);
+            Modules::SaveSkis();
             break;
         case TypeItems::scoreBooster:
-            if (useBuy)
+            if (useBuy) {
                 AddScoreBooster();
-            else
+            } else {
                 Modules::totalScoreBooster =
                     std::min(Modules::totalScoreBooster + 1, Modules::maxScorebooster);
+                Modules::SaveScoreBooster();
+            }
             break;
         case TypeItems::headStart:
             Modules::totalHeadStart = std::min(Modules::totalHeadStart + 1, Modules::maxHeadstart);
+            Modules::SaveHeadStart();
             break;
         case TypeItems::mysteryBox:
             Modules::totalMysteryBox += 1;
@@ -1314,12 +1338,14 @@ void HeroController::RemoveRocketItem(bool setAni) {
     Modules::RemoveModelUseItem(&gameObject(), "Rocket");
     if (setAni) SetAniRemoveJumperRocketCable();
     RemoveEffectItemFly();
+    ResetCameraPitch();
 }
 
 void HeroController::RemoveJumperItem(bool setAni) {
     Modules::useJumper = false;
     if (setAni) SetAniRemoveJumperRocketCable();
     RemoveEffectItemFly();
+    ResetCameraPitch();
 }
 
 void HeroController::RemoveCableItem(bool setAni) {
@@ -1327,6 +1353,7 @@ void HeroController::RemoveCableItem(bool setAni) {
     Modules::RemoveModelUseItem(&gameObject(), "Cable");
     if (setAni) SetAniRemoveJumperRocketCable();
     RemoveEffectItemFly();
+    ResetCameraPitch();
 }
 
 // ============================================================ bonus road
@@ -1461,9 +1488,8 @@ void HeroController::RunFlyBalloon() {
         }
         runTimeFlying += dt;
         if (runTimeFlying >= timeFlying) SetFallBalloon();
-    } else if (CameraController* cam = CameraController::Main()) {
-        cam->deltaAngle.x = std::max(0.0f, cam->deltaAngle.x - 70.0f * dt);
     }
+    // The camera tilts by itself during the ride to keep the hero in the picture.
 }
 
 void HeroController::SetFallBalloon() {
@@ -1471,7 +1497,10 @@ void HeroController::SetFallBalloon() {
     isFlying = mesFlyBalloon = false;
     checkFalling = true;
     SetRigibodyNormal();
-    if (CameraController* cam = CameraController::Main()) cam->ResetDeltaPoint();
+    if (CameraController* cam = CameraController::Main()) {
+        cam->ResetDeltaPoint();
+        cam->ResetDeltaAngle();
+    }
 }
 
 void HeroController::DestroyBalloon() {

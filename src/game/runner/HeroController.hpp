@@ -188,6 +188,8 @@ class HeroController : public vel::Behaviour<HeroController> {
     void ColliderObjectSlowSpeed();
     void UpdateFarEnemy();
     void CheckCeintBlock();
+    // The hero left the world (fell off or past the edge): a crash like any other.
+    void FellOutOfWorld();
     // A crash: the hero dies as `typeDie` says and the save-me offer follows.
     void ColliderWithBarrier(TypeFalling typeDie);
     void ShowBoxSaveMe();
@@ -286,6 +288,7 @@ class HeroController : public vel::Behaviour<HeroController> {
     void HideBoard();
     void Panel(TypeItems codeItem, int icon) const;
     void SetCameraFollow(float time) const;
+    void ResetCameraPitch() const;
 };
 
 // The hero of the run (Modules::mainCharacter's controller), or null.
