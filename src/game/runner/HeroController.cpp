@@ -23,6 +23,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/BlobShadow.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
@@ -87,6 +88,7 @@ void HeroController::RemapReferences(const vel::CloneMap& map) {
     skisNow = map.Map(skisNow);
     myHotAirBalloon = map.Map(myHotAirBalloon);
     itemCamera = map.Map(itemCamera);
+    crashBarrier = map.Map(crashBarrier);
     for (auto*& g : listObjectHide) g = map.Map(g);
 }
 
@@ -792,6 +794,8 @@ void HeroController::OnCollisionEnter(const vel::Collision& collision) {
                 RebornSkis();
             } else if (bi) {
                 Modules::PlayAudioClipFree(Modules::audioColliderDie, false);
+                crashBarrier = const_cast<vel::GameObject*>(id);
+                StopAtBarrierFace(*id);
                 ColliderWithBarrier(bi->typeFalling);
             }
             return;
@@ -2013,6 +2017,45 @@ vel::Json HeroController::Dump() const {
     j["isFlying"] = isFlying;
     j["overBonusRoad"] = overBonusRoad;
     j["hideMeshBonus"] = hideMeshBonus;
+    j.merge_patch(DumpCrashReach());
+    return j;
+}
+
+void HeroController::StopAtBarrierFace(const vel::GameObject& barrier) {
+    // The contact comes a physics step late and the running legs swing ahead of the
+    // collider: the track slides back until the barrier's face is clear of the hero.
+    const auto* c = barrier.GetComponent<vel::Collider>();
+    if (!c || !c->inWorld()) return;
+    const float inside = ModelReachZ() - c->bounds().min().z;
+    if (inside <= 0.0f) return;
+    if (TerrainController* track = TerrainController::current()) track->SlideBack(inside + 0.02f);
+}
+
+float HeroController::ModelReachZ() const {
+    std::vector<vel::MeshRenderer*> parts;
+    gameObject().GetComponentsInChildren<vel::MeshRenderer>(parts);
+    float reach = transform().position().z;
+    for (const vel::MeshRenderer* r : parts) {
+        if (!r->enabled() || !r->gameObject().activeInHierarchy() || !r->mesh) continue;
+        const glm::mat4& m = r->transform().localToWorldMatrix();
+        const glm::vec3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y,
+                                   (i & 4) ? hi.z : lo.z};
+            reach = std::max(reach, glm::vec3(m * glm::vec4(corner, 1.0f)).z);
+        }
+    }
+    return reach;
+}
+
+vel::Json HeroController::DumpCrashReach() const {
+    vel::Json j;
+    j["reachZ"] = ModelReachZ();
+    j["crashFaceZ"] = nullptr;
+    if (crashBarrier && vel::GameObject::IsAlive(crashBarrier)) {
+        if (const auto* c = crashBarrier->GetComponent<vel::Collider>(); c && c->inWorld())
+            j["crashFaceZ"] = c->bounds().min().z;
+    }
     return j;
 }
 

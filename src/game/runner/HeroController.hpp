@@ -97,6 +97,8 @@ class HeroController : public vel::Behaviour<HeroController> {
     const vel::GameObject* checkEnterExitCol = nullptr;  // identity only, never dereferenced
     std::vector<vel::Collider*> listCollCheck;
     vel::GameObject* itemCamera = nullptr;
+    // What the last crash ran into (the hero stops at its face).
+    vel::GameObject* crashBarrier = nullptr;
 
     // ---- hoverboard ----
     vel::GameObject* mySkis = nullptr;    // the board model handed to this character
@@ -265,6 +267,12 @@ class HeroController : public vel::Behaviour<HeroController> {
 
     // State for the headless dump.
     [[nodiscard]] vel::Json Dump() const;
+    // The front of the hero's model and the face of what the last crash ran into.
+    [[nodiscard]] vel::Json DumpCrashReach() const;
+    // Slides the track back so that a barrier just crashed into stands at the hero's front.
+    void StopAtBarrierFace(const vel::GameObject& barrier);
+    // How far forward (world z) the hero's drawn model reaches now.
+    [[nodiscard]] float ModelReachZ() const;
 
   private:
     void RegisterCalls();

@@ -214,6 +214,11 @@ void TerrainController::ScrollChain(float dz) {
     }
 }
 
+void TerrainController::SlideBack(float distance) {
+    if (listShowTerrain.empty() || distance <= 0.0f) return;
+    ScrollChain(runFront >= 1 ? distance : -distance);
+}
+
 std::string TerrainController::FormatScore(float score) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%07lld", RoundEven(score));

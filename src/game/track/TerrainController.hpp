@@ -88,6 +88,9 @@ class TerrainController : public vel::Behaviour<TerrainController> {
     void AddNewTerrain(bool handleSafe);
     void UpdateSpeedMap();
     void UpdateSpeedBack();
+    // Slides the shown track `distance` units away from the hero at once (a crash stops
+    // the hero at a barrier's face, not inside it).
+    void SlideBack(float distance);
 
     // ---- saved position ----
     [[nodiscard]] RunTerrainPoint GetPointRunTerrain();
