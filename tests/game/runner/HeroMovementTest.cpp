@@ -137,9 +137,15 @@ TEST_F(HeroMovementTest, EdgeLaneRuleAndWorldBounds) {
     EXPECT_FLOAT_EQ(HeroPos().x, -10.0f);
     EXPECT_EQ(Modules::statusGame, StatusGame::play) << "x = -10 is still inside the world";
 
-    h.transform().setPosition({0.0f, -60.0f, 0.0f});
+    // Out of the world: a crash like any other, back on the road, the offer to follow.
+    h.transform().setPosition({-10.5f, -60.0f, 0.0f});
     Frames(1);
     EXPECT_EQ(Modules::statusGame, StatusGame::over);
+    EXPECT_EQ(h.statusHero, StatusHero::fallA);
+    EXPECT_FALSE(Modules::showScorePlay) << "no game over before the continue offer";
+    EXPECT_EQ(h.numberLaneOld, -1);
+    EXPECT_NEAR(HeroPos().x, -5.0f, 0.5f);
+    EXPECT_NEAR(HeroPos().y, 0.0f, 0.5f);
 }
 
 TEST_F(HeroMovementTest, CommandsOnlyInPlayAndPlacementRounding) {

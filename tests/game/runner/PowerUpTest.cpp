@@ -3,6 +3,12 @@
 #include "RunnerFixture.hpp"
 
 #include "game/runner/PanelShowUseItem.hpp"
+#include "game/state/SaveLoadData.hpp"
+#include "platform/io/PrefsStore.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace vd::test {
 namespace {
@@ -136,6 +142,29 @@ TEST_F(PowerUpTest, StockCountersStopAtTheirCaps) {
     EXPECT_EQ(Modules::totalHeadStart, Modules::maxHeadstart);
     EXPECT_EQ(Modules::totalSkis, Modules::maxHoverboard);
     EXPECT_EQ(Modules::totalMysteryBox, 2);
+}
+
+TEST_F(PowerUpTest, StockPickedUpOnTheTrackIsInTheStoreAtOnce) {
+    HeroController& h = Run();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("velmora-stock-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(vel::PrefsStore::Open(dir));
+    struct Case {
+        TypeItems kind;
+        const char* key;
+        const int* count;
+    };
+    for (const Case c : {Case{TypeItems::key, "SaveKey", &Modules::totalKey},
+                         Case{TypeItems::hoverboard, "SaveSkis", &Modules::totalSkis},
+                         Case{TypeItems::headStart, "SaveHeadStart", &Modules::totalHeadStart},
+                         Case{TypeItems::scoreBooster, "SaveScoreBooster",
+                              &Modules::totalScoreBooster}}) {
+        h.RunFunctionItem(c.kind, 0.0f, false);
+        EXPECT_EQ(SaveLoadData::LoadData(c.key, true), std::to_string(*c.count)) << c.key;
+    }
+    vel::PrefsStore::Close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(PowerUpTest, MultiplierDoublesOnceAndABoosterAddsOneForTheRun) {

@@ -121,6 +121,37 @@ TEST_F(SwipeInputTest, DoubleTapCallsTheHoverboardOnlyWithinAQuarterSecond) {
     }
 }
 
+TEST_F(SwipeInputTest, APressThatMovesIsNeitherHalfOfADoubleTap) {
+    // Quick presses at one spot; only the two that never move make a double tap.
+    struct Case {
+        const char* name;
+        bool firstMoves, secondMoves;
+    };
+    for (const Case c : {Case{"two swipes", true, true}, Case{"swipe then tap", true, false},
+                         Case{"tap then swipe", false, true}}) {
+        SCOPED_TRACE(c.name);
+        StartRun();
+        Page();
+        const int skis = Modules::totalSkis;
+        const glm::vec2 at{240, 400};
+        for (const bool moves : {c.firstMoves, c.secondMoves}) {
+            if (moves) {
+                Drag(at, at + glm::vec2(0, 60), 2);
+            } else {
+                vel::Input::QueuePointerDown(at.x, at.y);
+                Frames(1);
+                vel::Input::QueuePointerUp(at.x, at.y);
+                Frames(1);
+            }
+            Frames(2);
+        }
+        EXPECT_FALSE(Modules::useSkis);
+        EXPECT_EQ(Modules::totalSkis, skis);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SwipeInputTest, DesktopKeysArriveThroughTheSamePointerPath) {
     HeroController& h = StartRun();
     Page();
