@@ -66,12 +66,13 @@ TEST(Hero, EdgeSwipesStumbleAgainstTheSideWallsAndASecondStumbleIsCaught) {
     // right swipes (each one buffered during the change before it) stop at lane +1; then
     // into the right wall within 5 s of the first stumble.
     const std::string watch = Repeat("frames 1\ndump\n", 24);
-    GameRun run = RunGame({"--seed", "1"},
-                          kToRun + "wait 5.2\ndump\nswipe left\nwait 0.3\nswipe left\n" + watch +
-                              "wait 0.3\ndump\nswipe right\nswipe right\nswipe right\nwait 0.5\ndump\n"
-                              "swipe right\n" +
-                              watch + "wait 3.5\ndump\n",
-                          prefs.path());
+    GameRun run =
+        RunGame({"--seed", "1"},
+                kToRun + "wait 5.2\ndump\nswipe left\nwait 0.3\nswipe left\n" + watch +
+                    "wait 0.3\ndump\nswipe right\nswipe right\nswipe right\nwait 0.5\ndump\n"
+                    "swipe right\n" +
+                    watch + "wait 3.5\ndump\n",
+                prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 1u + 24u + 1u + 1u + 24u + 1u);
     for (const vel::Json& d : run.dumps) {
@@ -112,9 +113,10 @@ TEST(Hero, CameraTiltsBackToItsPitchWhenAFlightEnds) {
     SeedPrefs(prefs, player);
     // A head start is a cable ride: up to flight height, along, and down again.
     GameRun run = RunGame({"--seed", "1"},
-                          kToRun + "wait 0.5\ndump\npress ButtonHeadStart\nwait 2\ndump\n"
-                                   "until hero.power.useCable == false 30\nwait 1.5\ndump\n"
-                                   "wait 3\ndump\n",
+                          kToRun +
+                              "wait 0.5\ndump\npress ButtonHeadStart\nwait 2\ndump\n"
+                              "until hero.power.useCable == false 30\nwait 1.5\ndump\n"
+                              "wait 3\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 4u);
@@ -139,10 +141,10 @@ TEST(Hero, BalloonRideKeepsTheHeroInThePictureAndEndsAtTheNormalPitch) {
     SeedPrefs(prefs, kPlayer);
     // The bot runs until a balloon takes the hero up; the ride is watched twice a second
     // until the run is back on the road.
-    GameRun run = RunGame({"--seed", "1", "--autoplay"},
-                          kToRun + "until modules.statusGame == 4 300\n" +
-                              Repeat("wait 0.25\ndump\n", 52),
-                          prefs.path());
+    GameRun run =
+        RunGame({"--seed", "1", "--autoplay"},
+                kToRun + "until modules.statusGame == 4 300\n" + Repeat("wait 0.25\ndump\n", 52),
+                prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     double highest = 0.0;
     int inRide = 0;
@@ -169,8 +171,9 @@ TEST(Hero, TwoQuickSwipesAreNotADoubleTapButTwoTapsAre) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
     GameRun run = RunGame({"--seed", "1"},
-                          kToRun + "wait 1\ndump\nswipe left\nframes 4\nswipe right\nwait 0.5\n"
-                                   "dump\ndoubletap\nwait 0.3\ndump\n",
+                          kToRun +
+                              "wait 1\ndump\nswipe left\nframes 4\nswipe right\nwait 0.5\n"
+                              "dump\ndoubletap\nwait 0.3\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 3u);
@@ -190,10 +193,10 @@ TEST(Hero, CrashStopsTheHeroAtTheBarriersFace) {
     SeedPrefs(prefs, kPlayer);
     // The runner keeps to the middle lane until a barrier stops it; every frame of the
     // fall is watched.
-    GameRun run = RunGame({"--seed", "1"},
-                          kToRun + "until modules.statusGame == 5 60\ndump\n" +
-                              Repeat("frames 1\ndump\n", 40),
-                          prefs.path());
+    GameRun run = RunGame(
+        {"--seed", "1"},
+        kToRun + "until modules.statusGame == 5 60\ndump\n" + Repeat("frames 1\ndump\n", 40),
+        prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 41u);
     for (const vel::Json& d : run.dumps) {

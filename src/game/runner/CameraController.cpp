@@ -253,10 +253,12 @@ vel::Json CameraController::DumpFraming() const {
     const float h = static_cast<float>(vel::Device::ScreenHeight());
     if (w <= 0.0f || h <= 0.0f) return j;
     const glm::vec3 middle = heroObject->transform().position() + glm::vec3(0.0f, 1.1f, 0.0f);
-    const glm::vec4 clip = cam->ProjectionMatrix(cam->Aspect(static_cast<int>(w), static_cast<int>(h))) *
-                           cam->ViewMatrix() * glm::vec4(middle, 1.0f);
+    const glm::vec4 clip =
+        cam->ProjectionMatrix(cam->Aspect(static_cast<int>(w), static_cast<int>(h))) *
+        cam->ViewMatrix() * glm::vec4(middle, 1.0f);
     if (clip.w <= 0.0f) return j;
-    j["heroOnScreen"] = vel::Json::array({0.5f + 0.5f * clip.x / clip.w, 0.5f + 0.5f * clip.y / clip.w});
+    j["heroOnScreen"] =
+        vel::Json::array({0.5f + 0.5f * clip.x / clip.w, 0.5f + 0.5f * clip.y / clip.w});
     return j;
 }
 

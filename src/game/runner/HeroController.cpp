@@ -643,6 +643,7 @@ void HeroController::ReStart() {
     oldPointBefore = transform().position();
     overBonusRoad = false;
     checkFalling = false;
+    crashBarrier = nullptr;
     AddForceHero(7.0f);
     typeAniRun = TypeAniRun::runNormal;
     statusHero = StatusHero::run;

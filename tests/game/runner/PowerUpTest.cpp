@@ -146,8 +146,8 @@ TEST_F(PowerUpTest, StockCountersStopAtTheirCaps) {
 
 TEST_F(PowerUpTest, StockPickedUpOnTheTrackIsInTheStoreAtOnce) {
     HeroController& h = Run();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("velmora-stock-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora-stock-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(vel::PrefsStore::Open(dir));
     struct Case {
@@ -155,11 +155,11 @@ TEST_F(PowerUpTest, StockPickedUpOnTheTrackIsInTheStoreAtOnce) {
         const char* key;
         const int* count;
     };
-    for (const Case c : {Case{TypeItems::key, "SaveKey", &Modules::totalKey},
-                         Case{TypeItems::hoverboard, "SaveSkis", &Modules::totalSkis},
-                         Case{TypeItems::headStart, "SaveHeadStart", &Modules::totalHeadStart},
-                         Case{TypeItems::scoreBooster, "SaveScoreBooster",
-                              &Modules::totalScoreBooster}}) {
+    for (const Case c :
+         {Case{TypeItems::key, "SaveKey", &Modules::totalKey},
+          Case{TypeItems::hoverboard, "SaveSkis", &Modules::totalSkis},
+          Case{TypeItems::headStart, "SaveHeadStart", &Modules::totalHeadStart},
+          Case{TypeItems::scoreBooster, "SaveScoreBooster", &Modules::totalScoreBooster}}) {
         h.RunFunctionItem(c.kind, 0.0f, false);
         EXPECT_EQ(SaveLoadData::LoadData(c.key, true), std::to_string(*c.count)) << c.key;
     }
