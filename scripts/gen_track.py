@@ -551,11 +551,12 @@ def main():
 
     def scene(L):
         c = lambda *n: [L + x for x in n]
-        # Openings stay easy; the variants (b, c) appear later so they can be swapped in.
+        # Openings stay easy; the variants (b, c) appear later so they can be swapped in. A lap
+        # of the city ends at the golden gate into the bonus road (when it stands there).
         return (c("00", "00", "01", "03", "02", "00", "07", "04", "06", "01") +
-                c("12", "08", "05", "03", "09", "02", "01b", "07", "04", "03b", "00") +
+                c("08", "05", "03", "09", "02", "01b", "07", "04", "03b", "00") +
                 c("01c", "02b", "08b", "06", "09", "00", "10", "03", "11", "07", "10", "00",
-                  "11b", "02"))
+                  "11b", "02", "12"))
 
     scenes = {
         "maxShowTerrainFront": 4,

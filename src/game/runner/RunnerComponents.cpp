@@ -329,6 +329,17 @@ vel::Json DumpChaser() {
     return chaser ? chaser->Dump() : vel::Json(nullptr);
 }
 
+vel::Json DumpWorn() {
+    vel::Json worn = vel::Json::array();
+    const vel::GameObject* hero = Modules::mainCharacter;
+    if (!hero) return worn;
+    for (const char* name : {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Cable", "Parasol"}) {
+        const vel::GameObject* g = Modules::GetChildObject(hero, name);
+        if (g && !g->destroying()) worn.push_back(name);
+    }
+    return worn;
+}
+
 vel::Json DumpCamera() {
     CameraController* cam = CameraController::Main();
     return cam ? cam->Dump() : vel::Json(nullptr);

@@ -23,6 +23,8 @@ void RegisterRunnerComponents();
 // `error` and a log line, when the file is unusable or a model is missing.
 bool LoadPowerUpModels(const std::string& file = "characters/powerups.json",
                        std::string* error = nullptr);
+// Names of the power-up and board models the hero wears now ("Magnet", "Skis", ...).
+[[nodiscard]] vel::Json DumpWorn();
 // The main camera follower: position, angles, follow time; null when there is none.
 [[nodiscard]] vel::Json DumpCamera();
 
