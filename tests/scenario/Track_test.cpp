@@ -14,7 +14,7 @@ namespace vd::test {
 namespace {
 
 const std::map<std::string, std::string> kPlayer = {{"SaveGameGuide", "NO"},
-                                                     {"SaveBonusWinFirst", "1"}};
+                                                    {"SaveBonusWinFirst", "1"}};
 const std::string kToRun =
     "until scene == \"Play\" 15\nframes 10\npress TapToPlay\nuntil modules.statusGame == 2 10\n";
 // The shipped track's flight height (data/track/scenes.json).
@@ -83,7 +83,8 @@ TEST(Track, WornMagnetPullsCoinsFromTheNextLane) {
     const vel::Json& later = run.dumps[1];
     EXPECT_NEAR(later["hero"]["position"][0].get<double>(), 5.0, 0.01) << "still in the right lane";
     const int fromSide = later["magnet"]["takenFromSide"].get<int>();
-    EXPECT_GE(fromSide, 5) << "coins of the middle lane were pulled over: " << later["magnet"].dump();
+    EXPECT_GE(fromSide, 5) << "coins of the middle lane were pulled over: "
+                           << later["magnet"].dump();
     EXPECT_GE(Coins(later) - Coins(taken), later["magnet"]["taken"].get<int>())
         << "every pulled coin is counted once";
 }
@@ -115,15 +116,15 @@ TEST(Track, PlayAgainDoesNotStartInFrontOfTheLastCrash) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
     // No steering: the middle lane ends the first run; "play again" replays its pieces.
-    GameRun run = RunGame(
-        {"--seed", "2"},
-        kToRun +
-            "until modules.statusGame == 5 120\ndump\nwait 1.1\n"
-            "press PanelOutside\nframes 5\npress ContainHighScore\nframes 30\n"
-            "press RateBox/ButtonClose\nframes 30\npress BtnCollect\nframes 5\n"
-            "press ButtonPlayAgain\nuntil modules.statusGame == 2 10\ndump\nwait 3\ndump\n"
-            "wait 1.5\ndump\n",
-        prefs.path());
+    GameRun run =
+        RunGame({"--seed", "2"},
+                kToRun +
+                    "until modules.statusGame == 5 120\ndump\nwait 1.1\n"
+                    "press PanelOutside\nframes 5\npress ContainHighScore\nframes 30\n"
+                    "press RateBox/ButtonClose\nframes 30\npress BtnCollect\nframes 5\n"
+                    "press ButtonPlayAgain\nuntil modules.statusGame == 2 10\ndump\nwait 3\ndump\n"
+                    "wait 1.5\ndump\n",
+                prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 4u);
     const vel::Json& crash = run.dumps[0];

@@ -45,11 +45,12 @@ using vel::FieldReader;
 #define VD_HERO_FLOATS(X)                                                                          \
     X(numSpeedAni)                                                                                 \
     X(numSpeedAct)                                                                                 \
-    X(moveLeftRight) X(speedMoveLeftRight) X(speedMoveBack) X(jumpNormalHeight) X(speedJumpNormal) \
-        X(jumpPowerHeight) X(speedJumpPower) X(speedJumpRocket) X(speedJumpJumper) X(speedJumpCable) \
-                X(jumpBonusHeight) X(speedJumpBonus) X(timeFallJumper) X(timeFallPower)            \
-                    X(timeFallNormal) X(costHero) X(balloonHeight) X(speedBalloonFly)              \
-                        X(timeFlying)
+    X(moveLeftRight)                                                                               \
+    X(speedMoveLeftRight) X(speedMoveBack) X(jumpNormalHeight) X(speedJumpNormal)                  \
+        X(jumpPowerHeight) X(speedJumpPower) X(speedJumpRocket) X(speedJumpJumper)                 \
+            X(speedJumpCable) X(jumpBonusHeight) X(speedJumpBonus) X(timeFallJumper)               \
+                X(timeFallPower) X(timeFallNormal) X(costHero) X(balloonHeight) X(speedBalloonFly) \
+                    X(timeFlying)
 
 #define VD_HERO_CLIPS(X)                                                                          \
     X(aniRunNormal)                                                                               \
@@ -164,8 +165,9 @@ void ReadHero(HeroController& c, const FieldReader& r) {
     // One height for all flights and the airborne coin lines, in the track content.
     for (const char* key : {"jumpRocketHeight", "jumpJumperHeight", "jumpCableHeight"}) {
         if (r.Has(key))
-            r.Fail(key, "flights rise to the track's \"flightHeight\" (track/scenes.json), "
-                        "where the airborne coins are laid");
+            r.Fail(key,
+                   "flights rise to the track's \"flightHeight\" (track/scenes.json), "
+                   "where the airborne coins are laid");
     }
     c.idHero = r.String("idHero", c.idHero);
     c.codeBody = r.String("codeBody", c.codeBody);
@@ -333,7 +335,8 @@ vel::Json DumpWorn() {
     vel::Json worn = vel::Json::array();
     const vel::GameObject* hero = Modules::mainCharacter;
     if (!hero) return worn;
-    for (const char* name : {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Cable", "Parasol"}) {
+    for (const char* name :
+         {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Cable", "Parasol"}) {
         const vel::GameObject* g = Modules::GetChildObject(hero, name);
         if (g && !g->destroying()) worn.push_back(name);
     }

@@ -106,9 +106,9 @@ void CheckFlightHeight(const TrackTemplate& t, float flight, std::vector<std::st
             const vel::Bounds b = c->bounds();
             if (b.max().x < -kLanesHalfWidth || b.min().x > kLanesHalfWidth) continue;
             if (b.max().y >= flight) {
-                errors.push_back(at + "\"" + o->name() + "\" reaches y " +
-                                 std::to_string(b.max().y) + " over the lanes, into the flight height " +
-                                 std::to_string(flight));
+                errors.push_back(
+                    at + "\"" + o->name() + "\" reaches y " + std::to_string(b.max().y) +
+                    " over the lanes, into the flight height " + std::to_string(flight));
             }
         }
         const auto* item = o->GetComponent<ItemInformation>();
@@ -138,7 +138,8 @@ std::vector<std::string> TrackValidator::Check(const TrackData& data) {
         CheckTemplate(t, data, errors);
         if (data.flightHeight > 0.0f) CheckFlightHeight(t, data.flightHeight, errors);
     }
-    if (!(data.flightHeight > 0.0f)) errors.push_back(f + ": /flightHeight: expected a height above 0");
+    if (!(data.flightHeight > 0.0f))
+        errors.push_back(f + ": /flightHeight: expected a height above 0");
 
     auto checkList = [&](const std::vector<int>& list, const char* key) {
         for (size_t i = 0; i < list.size(); ++i) {

@@ -101,10 +101,10 @@ TEST_F(TrackTest, FlightHeightMustBeClearAndHoldTheHighPickups) {
     kids.push_back({{"name", "Beside"},  // a tower off the lanes may stand as tall as it likes
                     {"position", {12, 15, 0}},
                     {"components", {{{"type", "BoxCollider"}, {"size", {4, 30, 4}}}}}});
-    kids.push_back(
-        {{"name", "HighCoin"},
-         {"position", {0, 12, 0}},
-         {"components", {{{"type", "ItemInformation"}, {"typeItem", "coin"}, {"heightItem", true}}}}});
+    kids.push_back({{"name", "HighCoin"},
+                    {"position", {0, 12, 0}},
+                    {"components",
+                     {{{"type", "ItemInformation"}, {"typeItem", "coin"}, {"heightItem", true}}}}});
     std::ofstream(seg) << segs.dump(1);
     vel::Json scenes = vel::Json::parse(std::ifstream(file));
     scenes["flightHeight"] = 20;
