@@ -60,7 +60,7 @@ TEST(Track, HeadStartRideCollectsTheAirborneCoinLine) {
     for (const auto& item : riding["near"]["items"]) {
         if (item["position"][1].get<double>() < 10.0) continue;
         ++airborne;
-        EXPECT_NEAR(item["position"][1].get<double>(), kFlight, 0.01)
+        EXPECT_NEAR(item["position"][1].get<double>(), HeroY(riding), 0.01)
             << "the line is laid where the hero flies: " << item.dump();
     }
     EXPECT_GE(airborne, 5);
