@@ -11,6 +11,14 @@ import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "track")
 LANES = [-5, 0, 5]
 LEN = 30.0
+# Every flight (rocket, trampoline, cable ride, head start) rises to this height, and the
+# airborne coin lines are laid at it: one number, so the lines always meet the hero.
+FLIGHT_HEIGHT = 20.0
+# Pickups float this far above what the hero stands on (the ground rows at y = 1.0, the
+# airborne ones 1.0 above the flight height), at the height of his body.
+ITEM_LIFT = 1.0
+# Chance in percent that the golden gate into the bonus road stands on its piece of track.
+GATE_PERCENT = 35
 
 PALETTES = {
     "harbour": dict(ground="#6fcf6a", bed="#c9b48a", rail="#8a94a6", sleeper="#8b5a3c",
@@ -281,6 +289,22 @@ class Segment:
                                                    {"type": "BoxCollider", "size": [16, 4, 1], "isTrigger": True}],
                                  layer="QZR-Item"))
 
+    def bonus_gate(self, name, z, percent, other=None):
+        """A golden arch over all three lanes; running through it jumps into the bonus road."""
+        p = self.p
+        gold, glow = "#ffd23c", [0.8, 0.6, 0.1]
+        kids = [obj("PillarL", [-8.4, 3.5, 0], [mesh_box([0.9, 9, 0.9], gold, emission=glow)]),
+                obj("PillarR", [8.4, 3.5, 0], [mesh_box([0.9, 9, 0.9], gold, emission=glow)]),
+                obj("Beam", [0, 8.4, 0], [mesh_box([17.7, 1.0, 1.0], gold, emission=glow)]),
+                obj("Sign", [0, 7.2, -0.1], [mesh_box([6, 1.4, 0.3], p["accent"], emission=[0.6, 0.3, 0.1])])]
+        c = {"type": "ItemInformation", "typeItem": "roadBonus", "percentShow": percent, "speedRotate": 0}
+        if other:
+            c["objectOther"] = other
+        # The trigger reaches from the ground to above a jump, so a jumping hero goes in too.
+        self.displays.append(obj(name, [0, 2, z], [c, {"type": "BoxCollider", "size": [16, 10, 1.5],
+                                                         "center": [0, 3, 0], "isTrigger": True}],
+                                 kids, layer="QZR-Item"))
+
     # --- special structures ---------------------------------------------------------
     def tunnel(self):
         p, L = self.p, self.length
@@ -438,6 +462,11 @@ def district(letter, name, seed):
     s.pickup("HeadStart", "headStart", 0, 8, "#5f27cd", percent=6)
     s.pickup("Booster", "scoreBooster", 5, 10, "#ff9f43", percent=8)
     s.pickup("Letter", "challenge", -5, 10, "#ff9ff3", percent=50)
+
+    s = seg("12")                                 # the golden gate into the bonus road
+    s.bonus_gate("Gate", 2, GATE_PERCENT)
+    s.coin_row(0, -12, 4)
+    s.coin_row(0, 6, 4)
     return segs
 
 
@@ -449,8 +478,7 @@ def bonus():
         segs.append(s)
         return s
 
-    s = seg("00")                                  # entry: the road starts
-    s.trigger("RoadStart", "roadBonus", -10)
+    s = seg("00")                                  # the road starts (entered through a city gate)
     s.coin_row(0, -6, 8)
     for code, lanes in (("01", (-5, 5)), ("02", (0,)), ("03", (-5, 0, 5))):
         s = seg(code)
@@ -466,11 +494,16 @@ def bonus():
 
 def airborne():
     """The pools of the airborne coin lines and of the pickup effects."""
+    # Laid at the flight height; model and trigger float ITEM_LIFT above it, at the flying
+    # hero's body.
+    lift = [0, ITEM_LIFT, 0]
+
     def item(name, kind, color):
         return obj(name, [0, 0, 0], [{"type": "ItemInformation", "typeItem": kind, "heightItem": True,
                                       "meshShow": "@Items/%s/Mesh" % name, "speedRotate": 90},
-                                     {"type": "SphereCollider", "radius": 1.0, "isTrigger": True}],
-                   [obj("Mesh", [0, 0, 0], [{"type": "MeshRenderer",
+                                     {"type": "SphereCollider", "radius": 1.0, "center": lift,
+                                      "isTrigger": True}],
+                   [obj("Mesh", lift, [{"type": "MeshRenderer",
                                              "mesh": {"shape": "roundedBox", "size": [1.2, 1.2, 1.2],
                                                       "radius": 0.3},
                                              "material": {"color": color, "emission": [0.35, 0.35, 0.35]}}])],
@@ -478,8 +511,9 @@ def airborne():
 
     coin = obj("Coin", [0, 0, 0], [{"type": "ItemInformation", "typeItem": "coin", "heightItem": True,
                                     "meshShow": "@Coin/Mesh", "speedRotate": 120},
-                                   {"type": "SphereCollider", "radius": 0.9, "isTrigger": True}],
-               [obj("Mesh", [0, 0, 0], children=[
+                                   {"type": "SphereCollider", "radius": 0.9, "center": lift,
+                                    "isTrigger": True}],
+               [obj("Mesh", lift, children=[
                    obj("Face", [0, 0, 0], [{"type": "MeshRenderer",
                                             "mesh": {"shape": "cylinder", "radius": 0.55, "height": 0.14,
                                                      "sides": 10, "flat": True},
@@ -517,15 +551,17 @@ def main():
 
     def scene(L):
         c = lambda *n: [L + x for x in n]
-        # Openings stay easy; the variants (b, c) appear later so they can be swapped in.
+        # Openings stay easy; the variants (b, c) appear later so they can be swapped in. A lap
+        # of the city ends at the golden gate into the bonus road (when it stands there).
         return (c("00", "00", "01", "03", "02", "00", "07", "04", "06", "01") +
                 c("08", "05", "03", "09", "02", "01b", "07", "04", "03b", "00") +
                 c("01c", "02b", "08b", "06", "09", "00", "10", "03", "11", "07", "10", "00",
-                  "11b", "02"))
+                  "11b", "02", "12"))
 
     scenes = {
         "maxShowTerrainFront": 4,
         "maxShowTerrainBack": 4,
+        "flightHeight": FLIGHT_HEIGHT,
         "segments": "segments",
         "listIndexScenesNormal": [0, 1, 2],
         "listIndexScenesBonus": [3],

@@ -81,12 +81,21 @@ int main(int argc, char** argv) {
     ms.reserve(static_cast<size_t>(seconds / kFrame) + 1);
     int overFrames = 0;
     float topSpeed = 0.0f;
+    // The golden gates lead into the bonus road now and then: how often, and when first.
+    int bonusRoads = 0;
+    double firstBonus = -1.0;
+    bool onBonus = false;
     while (vel::Time::time() < seconds) {
         const auto t0 = std::chrono::steady_clock::now();
         engine.Frame(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         topSpeed = std::max(topSpeed, vd::Modules::speedGame);
+        if (vd::Modules::useBonus && !onBonus) {
+            ++bonusRoads;
+            if (firstBonus < 0.0) firstBonus = vel::Time::timeAsDouble();
+        }
+        onBonus = vd::Modules::useBonus;
         // A crash: give the save-me delay a second, then restart as a revive would.
         if (vd::Modules::statusGame == vd::StatusGame::over && ++overFrames > 60) {
             overFrames = 0;
@@ -110,6 +119,7 @@ int main(int argc, char** argv) {
     std::printf("  runs started %d (crashes %d), score %.0f, top speedGame %.3f, state at end %d\n",
                 runs, runs - 1, vd::Modules::scorePlayer, topSpeed,
                 static_cast<int>(vd::Modules::statusGame));
+    std::printf("  bonus roads entered %d (first after %.1f game s)\n", bonusRoads, firstBonus);
     if (bot)
         std::printf("  bot: jumps %d, rolls %d, lane changes %d, boards %d\n", bot->jumps,
                     bot->rolls, bot->laneChanges, bot->boardsCalled);

@@ -22,6 +22,7 @@
 #include "game/runner/RunnerComponents.hpp"
 #include "game/track/BarrierInformation.hpp"
 #include "game/track/ItemInformation.hpp"
+#include "game/track/MoveToMagnet.hpp"
 #include "game/track/TerrainController.hpp"
 #include "game/track/TrackComponents.hpp"
 #include "platform/anim/AnimComponents.hpp"
@@ -202,6 +203,8 @@ vel::Json DumpState() {
     j["near"] = DumpNear();
     j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
+    j["worn"] = DumpWorn();
+    j["magnet"] = DumpMagnet();
     return j;
 }
 

@@ -39,7 +39,7 @@ TEST(Flow, ContinueForKeysDoublesThePriceEachTime) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
     GameRun run =
-        RunGame({"--seed", "1"},
+        RunGame({"--seed", "12"},
                 kToRun + kToCrash + "dump\npress ButtonSaveMe\nframes 2\ndump\nwait 1\ndump\n" +
                     kToCrash + "dump\npress ButtonSaveMe\nframes 2\ndump\n",
                 prefs.path());
@@ -66,7 +66,7 @@ TEST(Flow, TooFewKeysOpenTheNotEnoughKeysDialogWhichEndsTheRun) {
     auto player = kPlayer;
     player["SaveKey"] = "0";
     SeedPrefs(prefs, player);
-    GameRun run = RunGame({"--seed", "1"},
+    GameRun run = RunGame({"--seed", "12"},
                           kToRun + kToCrash + "press ButtonSaveMe\nframes 2\ndump\nwait 5\ndump\n" +
                               "press ButtonCancel\nframes 30\ndump\n",
                           prefs.path());
@@ -89,7 +89,7 @@ TEST(Flow, FirstGameOverGivesTheWelcomeBonusThenHighScoreThenResults) {
     TempDir prefs;
     SeedPrefs(prefs, {{"SaveGameGuide", "NO"}, {"SaveKey", "20"}});
     GameRun run =
-        RunGame({"--seed", "1"},
+        RunGame({"--seed", "12"},
                 kToRun + kToCrash + "dump\nwait 4\ndump\npress ButtonCloseBox\nframes 30\ndump\n" +
                     "wait 2\ndump\n"
                     "press ContainHighScore\nframes 30\ndump\n",
@@ -121,7 +121,7 @@ TEST(Flow, FirstGameOverGivesTheWelcomeBonusThenHighScoreThenResults) {
     EXPECT_FALSE(results["modules"]["checkHighScore"].get<bool>());
 
     // The next game over of this installation skips the bonus.
-    GameRun again = RunGame({"--seed", "1"}, kToRun + kToCrash + "wait 4\ndump\n", prefs.path());
+    GameRun again = RunGame({"--seed", "12"}, kToRun + kToCrash + "wait 4\ndump\n", prefs.path());
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_FALSE(Shown(again.last(), "BonusFirstBox"));
     EXPECT_TRUE(Shown(again.last(), "ContainAchievement")) << "an equal score is no new best";
@@ -132,7 +132,7 @@ TEST(Flow, FirstGameOverGivesTheWelcomeBonusThenHighScoreThenResults) {
 TEST(Flow, ResultsCollectThenPlayAgainStartsTheNextRun) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
-    GameRun run = RunGame({"--seed", "1"},
+    GameRun run = RunGame({"--seed", "12"},
                           kToRun + kToCrash +
                               "press PanelOutside\nframes 5\npress ContainHighScore\n"
                               "frames 30\npress RateBox/ButtonClose\nframes 30\ndump\npress "
@@ -159,7 +159,7 @@ TEST(Flow, PauseHomeKeepsCoinsAndBestScoreWithoutResults) {
     player["SaveScore"] = "10";
     SeedPrefs(prefs, player);
     GameRun run = RunGame(
-        {"--seed", "1"},
+        {"--seed", "12"},
         kToRun + "wait 6\npress ButtonPause\nframes 5\ndump\npress ButtonHome\nframes 5\ndump\n",
         prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -182,7 +182,7 @@ TEST(Flow, PauseHomeKeepsCoinsAndBestScoreWithoutResults) {
 TEST(Flow, ResumeCountdownRunsWhileGameTimeStandsStill) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
-    GameRun run = RunGame({"--seed", "1"},
+    GameRun run = RunGame({"--seed", "12"},
                           kToRun +
                               "wait 1\npress ButtonPause\nframes 5\ndump\npress ButtonResume\n"
                               "frames 60\ndump\nframes 120\ndump\n",

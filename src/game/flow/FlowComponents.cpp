@@ -8,12 +8,14 @@
 // (the operation each button runs), "guideTexts": {"playSwipeLeft": "Swipe left", ...},
 // and model files under data/: "enemyLeft": "characters/chaser.json" (the chaser
 // template), "heroModels" and "boardModels" (lists of files, used when no character
-// list was handed over at start-up).
+// list was handed over at start-up), "powerUpModels": "characters/powerups.json" (the
+// shoes, magnet, rocket and cable the hero wears).
 // ButtonItemBuy: "codeItem" ("headStart" or "scoreBooster").
 #include "game/flow/FlowComponents.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"
 #include "game/flow/PageMainGame.hpp"
+#include "game/runner/RunnerComponents.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/SceneData.hpp"
 #include "platform/io/Settings.hpp"
@@ -130,6 +132,10 @@ void ReadPage(PageMainGame& c, const FieldReader& r) {
         c.enemyLeft = c.templates->back().get();
     }
     ReadModels(r);
+    if (r.Has("powerUpModels")) {
+        std::string error;
+        if (!LoadPowerUpModels(r.String("powerUpModels"), &error)) r.Fail("powerUpModels", error);
+    }
 }
 
 }  // namespace

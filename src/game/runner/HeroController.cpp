@@ -8,6 +8,7 @@
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/PanelShowUseItem.hpp"
 #include "game/state/Modules.hpp"
+#include "game/track/CreatePoolTerrains.hpp"
 #include "game/track/GameBarrierController.hpp"
 #include "game/track/HighItemsController.hpp"
 #include "game/track/ItemInformation.hpp"
@@ -94,6 +95,10 @@ void HeroController::RemapReferences(const vel::CloneMap& map) {
 
 void HeroController::Awake() {
     if (!aniHero) aniHero = gameObject().GetComponent<vel::Animation>();
+    // Every flight rises to the track's flight height, where the airborne coins are laid.
+    jumpRocketHeight = CreatePoolTerrains::FlightHeight(jumpRocketHeight);
+    jumpJumperHeight = CreatePoolTerrains::FlightHeight(jumpJumperHeight);
+    jumpCableHeight = CreatePoolTerrains::FlightHeight(jumpCableHeight);
     if (myCollider) {
         const vel::Transform& t = myCollider->transform();
         originScaleY = t.localScale().y;

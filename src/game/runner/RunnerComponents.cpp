@@ -45,12 +45,12 @@ using vel::FieldReader;
 #define VD_HERO_FLOATS(X)                                                                          \
     X(numSpeedAni)                                                                                 \
     X(numSpeedAct)                                                                                 \
-    X(moveLeftRight) X(speedMoveLeftRight) X(speedMoveBack) X(jumpNormalHeight) X(speedJumpNormal) \
-        X(jumpPowerHeight) X(speedJumpPower) X(jumpRocketHeight) X(speedJumpRocket)                \
-            X(jumpJumperHeight) X(speedJumpJumper) X(jumpCableHeight) X(speedJumpCable)            \
-                X(jumpBonusHeight) X(speedJumpBonus) X(timeFallJumper) X(timeFallPower)            \
-                    X(timeFallNormal) X(costHero) X(balloonHeight) X(speedBalloonFly)              \
-                        X(timeFlying)
+    X(moveLeftRight)                                                                               \
+    X(speedMoveLeftRight) X(speedMoveBack) X(jumpNormalHeight) X(speedJumpNormal)                  \
+        X(jumpPowerHeight) X(speedJumpPower) X(speedJumpRocket) X(speedJumpJumper)                 \
+            X(speedJumpCable) X(jumpBonusHeight) X(speedJumpBonus) X(timeFallJumper)               \
+                X(timeFallPower) X(timeFallNormal) X(costHero) X(balloonHeight) X(speedBalloonFly) \
+                    X(timeFlying)
 
 #define VD_HERO_CLIPS(X)                                                                          \
     X(aniRunNormal)                                                                               \
@@ -162,6 +162,13 @@ void ReadHero(HeroController& c, const FieldReader& r) {
 #define VD_FLOAT(name) c.name = r.Float(#name, c.name);
     VD_HERO_FLOATS(VD_FLOAT)
 #undef VD_FLOAT
+    // One height for all flights and the airborne coin lines, in the track content.
+    for (const char* key : {"jumpRocketHeight", "jumpJumperHeight", "jumpCableHeight"}) {
+        if (r.Has(key))
+            r.Fail(key,
+                   "flights rise to the track's \"flightHeight\" (track/scenes.json), "
+                   "where the airborne coins are laid");
+    }
     c.idHero = r.String("idHero", c.idHero);
     c.codeBody = r.String("codeBody", c.codeBody);
     c.noteHero = r.Int("noteHero", c.noteHero);
@@ -250,21 +257,24 @@ std::vector<std::unique_ptr<vel::GameObject>>& PowerUpTemplates() {
 
 }  // namespace
 
-bool LoadPowerUpModels() {
+bool LoadPowerUpModels(const std::string& file, std::string* error) {
     auto& keep = PowerUpTemplates();
+    std::string missing;
     if (keep.empty()) {
         try {
-            keep = vel::SceneReader::LoadTemplates(vel::DataDir() / "characters/powerups.json");
+            keep = vel::SceneReader::LoadTemplates(vel::DataDir() / file);
         } catch (const vel::DataError& e) {
             vel::log::Error("Hero", "power-up models: {}", e.what());
+            if (error) *error = e.what();
             return false;
         }
     }
-    auto find = [&keep](const char* name) -> vel::GameObject* {
+    auto find = [&keep, &missing](const char* name) -> vel::GameObject* {
         for (auto& t : keep) {
             if (t->name() == name) return t.get();
         }
         vel::log::Warn("Hero", "power-up models: no {}", name);
+        missing += (missing.empty() ? "no model named " : ", ") + std::string(name);
         return nullptr;
     };
     Modules::itemShoeLeft = find("ShoeLeft");
@@ -272,8 +282,8 @@ bool LoadPowerUpModels() {
     Modules::itemMagnet = find("Magnet");
     Modules::itemRocket = find("Rocket");
     Modules::itemCable = find("Cable");
-    return Modules::itemShoeLeft && Modules::itemShoeRight && Modules::itemMagnet &&
-           Modules::itemRocket && Modules::itemCable;
+    if (error) *error = missing;
+    return missing.empty();
 }
 
 void RegisterRunnerComponents() {
@@ -319,6 +329,18 @@ vel::Json DumpHero() {
 vel::Json DumpChaser() {
     EnemyController* chaser = EnemyController::Main();
     return chaser ? chaser->Dump() : vel::Json(nullptr);
+}
+
+vel::Json DumpWorn() {
+    vel::Json worn = vel::Json::array();
+    const vel::GameObject* hero = Modules::mainCharacter;
+    if (!hero) return worn;
+    for (const char* name :
+         {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Cable", "Parasol"}) {
+        const vel::GameObject* g = Modules::GetChildObject(hero, name);
+        if (g && !g->destroying()) worn.push_back(name);
+    }
+    return worn;
 }
 
 vel::Json DumpCamera() {

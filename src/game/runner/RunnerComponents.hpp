@@ -3,6 +3,8 @@
 
 #include "platform/io/Json.hpp"
 
+#include <string>
+
 namespace vd {
 
 // Registers "HeroController", "CameraController", "SwipeInput", "SkisController" and
@@ -16,9 +18,13 @@ void RegisterRunnerComponents();
 [[nodiscard]] vel::Json DumpHero();
 // The chaser of the run: depth, visibility, replay and clip; null when there is none.
 [[nodiscard]] vel::Json DumpChaser();
-// Loads the worn power-up models (shoes, magnet, rocket, cable) from data into
-// Modules::itemShoeLeft ... itemCable; false, with a log line, when one is missing.
-bool LoadPowerUpModels();
+// Loads the worn power-up models (shoes, magnet, rocket, cable) from `file` under data/
+// into Modules::itemShoeLeft ... itemCable, once per process; false, with the reason in
+// `error` and a log line, when the file is unusable or a model is missing.
+bool LoadPowerUpModels(const std::string& file = "characters/powerups.json",
+                       std::string* error = nullptr);
+// Names of the power-up and board models the hero wears now ("Magnet", "Skis", ...).
+[[nodiscard]] vel::Json DumpWorn();
 // The main camera follower: position, angles, follow time; null when there is none.
 [[nodiscard]] vel::Json DumpCamera();
 

@@ -1,6 +1,7 @@
 // Segment pool builder.
 #include "game/track/CreatePoolTerrains.hpp"
 
+#include "game/state/Modules.hpp"
 #include "game/track/TerrainInformation.hpp"
 #include "game/track/TrackData.hpp"
 #include "platform/core/GameObject.hpp"
@@ -11,6 +12,12 @@ namespace vd {
 void CreatePoolTerrains::Awake() {
     // The pool is made once per process and kept across the switch to the play scene.
     if (!gameObject().parent()) vel::DontDestroyOnLoad(&gameObject());
+}
+
+float CreatePoolTerrains::FlightHeight(float fallback) {
+    const auto* pool =
+        Modules::poolTerrains ? Modules::poolTerrains->GetComponent<CreatePoolTerrains>() : nullptr;
+    return pool && pool->content() ? pool->content()->flightHeight : fallback;
 }
 
 void CreatePoolTerrains::SetContent(std::shared_ptr<const TrackData> data) {

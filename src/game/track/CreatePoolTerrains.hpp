@@ -40,6 +40,9 @@ class CreatePoolTerrains : public vel::Behaviour<CreatePoolTerrains> {
     // Entries built / entries to build, in 0..1; 1.0 when there is nothing to build.
     [[nodiscard]] float GetPercent() const;
     [[nodiscard]] bool done() const { return mesStart && runTime >= totalObject; }
+    // The flight height of the track content on Modules::poolTerrains, or `fallback` when
+    // there is none (a test without track content).
+    [[nodiscard]] static float FlightHeight(float fallback);
 
   private:
     void BuildOne();

@@ -2,6 +2,7 @@
 #include "game/track/HighItemsController.hpp"
 
 #include "game/state/Modules.hpp"
+#include "game/track/CreatePoolTerrains.hpp"
 #include "game/track/ItemInformation.hpp"
 #include "game/track/TerrainController.hpp"
 #include "platform/core/GameObject.hpp"
@@ -62,7 +63,7 @@ void HighItemsController::FillPool(std::vector<vel::GameObject*>& pool, const ve
 void HighItemsController::Lay(vel::GameObject& item, float x) {
     item.transform().SetParent(&transform(), false);
     item.SetActive(true);
-    item.transform().setPosition({x, heighItems, farMaxItems});
+    item.transform().setPosition({x, CreatePoolTerrains::FlightHeight(heighItems), farMaxItems});
     if (auto* info = item.GetComponent<ItemInformation>()) info->CallStart();
     if (vel::GameObject* seg = FrontSegment()) item.transform().SetParent(&seg->transform(), true);
 }

@@ -14,7 +14,9 @@ namespace vd {
 
 class HighItemsController : public vel::Behaviour<HighItemsController> {
   public:
-    float heighItems = 27.0f;             // height of the airborne lines
+    // Height of the airborne lines; with track content loaded its flightHeight is used, the
+    // height every flight rises to.
+    float heighItems = 27.0f;
     float farMaxItems = 50.0f;            // z ahead of the hero where they are laid
     glm::vec2 rangeChange{15.0f, 30.0f};  // coins per line
     int percentItems = 5;                 // chance that a line carries power-ups

@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vd {
 namespace {
@@ -25,8 +26,10 @@ void MoveToMagnet::Start() {
 void MoveToMagnet::Begin() {
     if (begun_) return;
     begun_ = true;
+    ++coinsPulling;
     vel::GameObject& coin = gameObject();
     oldParent = coin.parent();
+    startX_ = coin.transform().position().x;
     coin.transform().SetParent(nullptr, true);
     // The hero's pickup trigger must not count a coin that is already on its way.
     SetColliders(coin, false);
@@ -48,6 +51,12 @@ void MoveToMagnet::FixedUpdate() {
     if (dist <= radiusEnd) {
         if (HighItemsController* fx = HighItemsController::current()) fx->PlayEffectEatCoins(p);
         ItemInformation::CountCoin();
+        ++coinsTaken;
+        // Lanes are 5 apart: half of that from the hero is another lane.
+        if (const vel::GameObject* hero = Modules::mainCharacter;
+            hero && std::abs(startX_ - hero->transform().position().x) >= 2.5f) {
+            ++coinsTakenFromSide;
+        }
         DestroyMe();
         return;
     }
@@ -59,6 +68,7 @@ void MoveToMagnet::FixedUpdate() {
 void MoveToMagnet::DestroyMe() {
     if (done_) return;
     done_ = true;
+    if (begun_) --coinsPulling;
     vel::GameObject& coin = gameObject();
     if (vel::GameObject::IsAlive(oldParent))
         coin.transform().SetParent(&oldParent->transform(), true);
@@ -66,6 +76,12 @@ void MoveToMagnet::DestroyMe() {
     if (auto* info = coin.GetComponent<ItemInformation>()) info->ResetItem();
     coin.SetActive(false);
     vel::Destroy(this);
+}
+
+vel::Json DumpMagnet() {
+    return {{"pulling", MoveToMagnet::coinsPulling},
+            {"taken", MoveToMagnet::coinsTaken},
+            {"takenFromSide", MoveToMagnet::coinsTakenFromSide}};
 }
 
 }  // namespace vd

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Component.hpp"
+#include "platform/io/Json.hpp"
 
 namespace vd {
 
@@ -12,6 +13,12 @@ class MoveToMagnet : public vel::Behaviour<MoveToMagnet> {
     float radiusEnd = 0.1f;
     vel::GameObject* oldParent = nullptr;  // where the coin belongs when the pull ends
 
+    // For the dump: pulls under way; coins brought in since the process started, and how
+    // many of them stood in another lane than the hero's when their pull began.
+    static inline int coinsPulling = 0;
+    static inline int coinsTaken = 0;
+    static inline int coinsTakenFromSide = 0;
+
     // Detaches the coin into the world and turns its collider off (once; Start does it
     // too).
     void Begin();
@@ -21,8 +28,12 @@ class MoveToMagnet : public vel::Behaviour<MoveToMagnet> {
     void DestroyMe();
 
   private:
+    float startX_ = 0.0f;  // the coin's x when the pull began
     bool begun_ = false;
     bool done_ = false;
 };
+
+// The "magnet" section of the headless dump: coins being pulled now, and the counters.
+[[nodiscard]] vel::Json DumpMagnet();
 
 }  // namespace vd

@@ -319,7 +319,10 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     }
     obj->transform().setPosition(glm::vec3(0.0f, 0.0f, z));
     obj->SetActive(true);
-    if (TerrainInformation* info = Info(obj)) info->Restart(handleSafe);
+    if (TerrainInformation* info = Info(obj)) {
+        info->clearOfBarriers = layingStart_;
+        info->Restart(handleSafe);
+    }
     listShowTerrain.push_back(obj);
     runCodeTerrain += runFront >= 1 ? 1 : -1;
 }
@@ -421,7 +424,11 @@ void TerrainController::ResetTerrain() {
         runCodeTerrain = 0;
     }
     ClearShown();
+    // The replay brings back the pieces that were on show when the last run ended, the
+    // obstacle that ended it included: the run starts on them with no barrier standing.
+    layingStart_ = true;
     RefillFront(true);
+    layingStart_ = false;
     Invoke("UpdateSpeedMap", timeChangeSpeed);
 }
 

@@ -113,6 +113,7 @@ class TerrainController : public vel::Behaviour<TerrainController> {
     void ClearShown();
     void ScrollChain(float dz);
     void RefillFront(bool firstArmedAtOnce);
+    bool layingStart_ = false;  // ResetTerrain is laying the segments a run starts on
     void UpdateScoreText();
     void CheckScoreTarget();
     void ShowTargetDistance();

@@ -44,7 +44,11 @@ void TerrainInformation::GetStart() {
         listOriginPointInsteads.push_back(s->transform().localPosition());
 }
 
-void TerrainInformation::ArmDisplay(vel::GameObject& display) {
+void TerrainInformation::ArmDisplay(vel::GameObject& display) const {
+    if (clearOfBarriers && display.GetComponent<GameBarrierController>()) {
+        display.SetActive(false);
+        return;
+    }
     display.SetActive(true);
     ArmingRules::ArmObject(display);
 }

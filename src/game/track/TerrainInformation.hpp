@@ -33,6 +33,9 @@ class TerrainInformation : public vel::Behaviour<TerrainInformation> {
     int typeReset = 0;  // 0 substitutes, 1 displays
     bool startReset = false;
     int handelPerTime = 10;
+    // Set for the segments a run starts on: their barriers stay down for this placement,
+    // so a new run never begins in front of the obstacle that ended the last one.
+    bool clearOfBarriers = false;
 
     // Collects displays and substitutes and records where they stand.
     void GetStart();
@@ -42,7 +45,7 @@ class TerrainInformation : public vel::Behaviour<TerrainInformation> {
     void RemapReferences(const vel::CloneMap& map) override;
 
   private:
-    static void ArmDisplay(vel::GameObject& display);
+    void ArmDisplay(vel::GameObject& display) const;
 };
 
 }  // namespace vd

@@ -75,6 +75,10 @@ std::shared_ptr<TrackData> TrackData::Read(const std::filesystem::path& scenesFi
     data->maxShowTerrainBack = ReadInt(doc, "maxShowTerrainBack", 4, f);
     if (data->maxShowTerrainFront < 1) Fail(f, "/maxShowTerrainFront", "expected at least 1");
     if (data->maxShowTerrainBack < 1) Fail(f, "/maxShowTerrainBack", "expected at least 1");
+    if (doc.contains("flightHeight")) {
+        if (!doc["flightHeight"].is_number()) Fail(f, "/flightHeight", "expected a height");
+        data->flightHeight = doc["flightHeight"].get<float>();
+    }
     data->listIndexScenesNormal = ReadInts(doc, "listIndexScenesNormal", f);
     data->listIndexScenesBonus = ReadInts(doc, "listIndexScenesBonus", f);
 

@@ -4,6 +4,8 @@
 //   {"segments": "segments",                  folder of template files, beside this file
 //    "maxShowTerrainFront": 4, "maxShowTerrainBack": 4,   segments kept on show
 //    "listIndexScenesNormal": [0, 1, 2], "listIndexScenesBonus": [3],
+//    "flightHeight": 20,                      every flight's height and the airborne lines'
+
 //    "scenes": [{"name": "Harbour", "codes": ["A00", "A01", ...]}, ...]}
 // Each template file is a scene data file whose root objects carry a TerrainInformation.
 #pragma once
@@ -37,6 +39,9 @@ class TrackData {
     std::vector<int> listIndexScenesBonus;
     int maxShowTerrainFront = 4;
     int maxShowTerrainBack = 4;
+    // The one height of the flights (rocket, trampoline, cable ride, head start) and of the
+    // airborne coin lines laid for them, so the two always meet.
+    float flightHeight = 20.0f;
 
     // Reads the scenes file and every template file of its folder (sorted by name).
     // Throws vel::DataError naming the file and the path inside it. The segment's

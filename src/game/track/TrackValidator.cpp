@@ -5,8 +5,10 @@
 #include "game/track/ItemInformation.hpp"
 #include "game/track/TerrainInformation.hpp"
 #include "game/track/TrackData.hpp"
+#include "platform/physics/Collider.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -86,6 +88,38 @@ void CheckTemplate(const TrackTemplate& t, const TrackData& data,
     }
 }
 
+// Every flight crosses the segments at the flight height, where the airborne lines are
+// laid: nothing solid over the lanes may reach up to it, and a high pickup of a segment
+// (shown only to a flying hero) must stand at it or it can never be taken.
+void CheckFlightHeight(const TrackTemplate& t, float flight, std::vector<std::string>& errors) {
+    constexpr float kLanesHalfWidth = 7.5f;  // the three lanes, 5 apart, each 5 wide
+    std::vector<vel::GameObject*> all;
+    auto collect = [&all](auto&& self, vel::GameObject* o) -> void {
+        all.push_back(o);
+        for (auto& c : o->children()) self(self, c.get());
+    };
+    collect(collect, t.object.get());
+    const std::string at = t.file + ": " + t.path + ": segment \"" + t.info->codeTerrain + "\": ";
+    for (vel::GameObject* o : all) {
+        for (vel::Collider* c : o->GetComponents<vel::Collider>()) {
+            if (c->isTrigger()) continue;
+            const vel::Bounds b = c->bounds();
+            if (b.max().x < -kLanesHalfWidth || b.min().x > kLanesHalfWidth) continue;
+            if (b.max().y >= flight) {
+                errors.push_back(
+                    at + "\"" + o->name() + "\" reaches y " + std::to_string(b.max().y) +
+                    " over the lanes, into the flight height " + std::to_string(flight));
+            }
+        }
+        const auto* item = o->GetComponent<ItemInformation>();
+        if (item && item->heightItem && std::abs(o->transform().position().y - flight) > 0.01f) {
+            errors.push_back(at + "high pickup \"" + o->name() + "\" stands at y " +
+                             std::to_string(o->transform().position().y) +
+                             ", off the flight height " + std::to_string(flight));
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> TrackValidator::Check(const TrackData& data) {
@@ -102,7 +136,10 @@ std::vector<std::string> TrackValidator::Check(const TrackData& data) {
                              ": " + it->second->path);
         }
         CheckTemplate(t, data, errors);
+        if (data.flightHeight > 0.0f) CheckFlightHeight(t, data.flightHeight, errors);
     }
+    if (!(data.flightHeight > 0.0f))
+        errors.push_back(f + ": /flightHeight: expected a height above 0");
 
     auto checkList = [&](const std::vector<int>& list, const char* key) {
         for (size_t i = 0; i < list.size(); ++i) {

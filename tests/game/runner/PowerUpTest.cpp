@@ -4,6 +4,7 @@
 
 #include "game/runner/PanelShowUseItem.hpp"
 #include "game/state/SaveLoadData.hpp"
+#include "game/track/MoveToMagnet.hpp"
 #include "platform/io/PrefsStore.hpp"
 
 #include <unistd.h>
@@ -255,6 +256,25 @@ TEST_F(PowerUpTest, HoverboardFromStockIsRefusedWhenItCannotStart) {
     EXPECT_EQ(h.typeAniRun, TypeAniRun::runSkis);
     h.UseSkis();
     EXPECT_EQ(Modules::totalSkis, 1) << "not twice";
+}
+
+// The shipped shoes carry their own coin attractor: it picks up the coins of the hero's
+// lane that a power jump carries him over, and leaves the next lane alone.
+TEST_F(PowerUpTest, WornShoesPickUpTheCoinsJumpedOverInTheirLaneOnly) {
+    HeroController& h = Run();
+    Modules::distanceEnemy = 2;
+    h.RunFunctionItem(TypeItems::sneaker, 0.0f, false);
+    ASSERT_TRUE(Worn("ShoeLeft"));
+    const int taken = MoveToMagnet::coinsTaken, fromSide = MoveToMagnet::coinsTakenFromSide;
+    for (int i = 0; i < 8; ++i) {
+        Item(TypeItems::coin, {0.0f, 1.0f, 6.0f + 1.5f * i}, 12.0f);
+        Item(TypeItems::coin, {5.0f, 1.0f, 6.0f + 1.5f * i}, 12.0f);
+    }
+    h.JumpHero();
+    Seconds(2.5f);
+    EXPECT_GT(MoveToMagnet::coinsTaken, taken) << "coins under the jump were picked up";
+    EXPECT_EQ(MoveToMagnet::coinsTakenFromSide, fromSide) << "none from the next lane";
+    EXPECT_LE(Modules::coinPlayer, 8) << "only the hero's lane, each coin once";
 }
 
 TEST_F(PowerUpTest, CrashEndsThePanelsButNotThePowerUpsAndAContinueTakesThemOff) {

@@ -214,7 +214,8 @@ TEST_F(AirborneTest, FlightLaysOneCoinPerFiveUnitsAndChangesLaneHalfway) {
     vel::GameObject* first = gen->listCoins[gen->oldIndexCoins];
     ASSERT_TRUE(first->activeSelf());  // laid at once
     EXPECT_NEAR(first->transform().position().z, 50.0f, 0.2f);
-    EXPECT_NEAR(first->transform().position().y, 27.0f, 1e-4);
+    // At the track's flight height, where every flight holds the hero.
+    EXPECT_NEAR(first->transform().position().y, 20.0f, 1e-4);
     const int firstLine = gen->totalCoinLane;
     EXPECT_GE(firstLine, 15);
     EXPECT_LE(firstLine, 29);

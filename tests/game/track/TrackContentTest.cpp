@@ -58,6 +58,7 @@ TEST_F(ContentTest, RocketKeepsShortBarriersAndLowPickupsOffNewSegments) {
     Modules::statusGame = StatusGame::play;
     Modules::useRocket = true;
     Modules::speedGame = 1.5f;
+    t->numEditSpeed = 24.0f;  // as the play scene has it: new segments come during the flight
     t->ResetTerrain();
     int checked = 0;
     for (int frame = 0; frame < 1800; ++frame) {

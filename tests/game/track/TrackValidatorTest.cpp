@@ -87,5 +87,42 @@ TEST_F(TrackTest, UnreadableTemplateNamesItsFileAndPath) {
     }
 }
 
+// Flights cross every segment at the track's one flight height: a roof reaching it, a high
+// pickup off it, or no height at all is refused.
+TEST_F(TrackTest, FlightHeightMustBeClearAndHoldTheHighPickups) {
+    const std::vector<std::string> five = {"S0", "S0", "S0", "S0", "S0"};
+    const auto file = WriteTrack({{"S0"}}, {five, five});
+    const auto seg = dir_ / "segments" / "mini.json";
+    vel::Json segs = vel::Json::parse(std::ifstream(seg));
+    auto& kids = segs["objects"][0]["children"];
+    kids.push_back({{"name", "Roof"},
+                    {"position", {0, 19.6, 0}},
+                    {"components", {{{"type", "BoxCollider"}, {"size", {16, 1, 10}}}}}});
+    kids.push_back({{"name", "Beside"},  // a tower off the lanes may stand as tall as it likes
+                    {"position", {12, 15, 0}},
+                    {"components", {{{"type", "BoxCollider"}, {"size", {4, 30, 4}}}}}});
+    kids.push_back({{"name", "HighCoin"},
+                    {"position", {0, 12, 0}},
+                    {"components",
+                     {{{"type", "ItemInformation"}, {"typeItem", "coin"}, {"heightItem", true}}}}});
+    std::ofstream(seg) << segs.dump(1);
+    vel::Json scenes = vel::Json::parse(std::ifstream(file));
+    scenes["flightHeight"] = 20;
+    std::ofstream(file) << scenes.dump(1);
+
+    const std::string errors = AllErrors(TrackValidator::Check(*TrackData::Read(file)));
+    EXPECT_NE(errors.find(seg.string() + ": /objects/0: segment \"S0\": \"Roof\" reaches y 20.1"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("high pickup \"HighCoin\" stands at y 12"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Beside"), std::string::npos) << errors;
+
+    scenes["flightHeight"] = 0;
+    std::ofstream(file) << scenes.dump(1);
+    EXPECT_NE(AllErrors(TrackValidator::Check(*TrackData::Read(file)))
+                  .find(file.string() + ": /flightHeight: expected a height above 0"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace vd::test
