@@ -142,7 +142,7 @@ TEST(Hero, BalloonRideKeepsTheHeroInThePictureAndEndsAtTheNormalPitch) {
     // The bot runs until a balloon takes the hero up; the ride is watched twice a second
     // until the run is back on the road.
     GameRun run =
-        RunGame({"--seed", "1", "--autoplay"},
+        RunGame({"--seed", "2", "--autoplay"},
                 kToRun + "until modules.statusGame == 4 300\n" + Repeat("wait 0.25\ndump\n", 52),
                 prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -194,7 +194,7 @@ TEST(Hero, CrashStopsTheHeroAtTheBarriersFace) {
     // The runner keeps to the middle lane until a barrier stops it; every frame of the
     // fall is watched.
     GameRun run = RunGame(
-        {"--seed", "1"},
+        {"--seed", "2"},
         kToRun + "until modules.statusGame == 5 60\ndump\n" + Repeat("frames 1\ndump\n", 40),
         prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
