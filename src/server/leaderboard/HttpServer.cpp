@@ -19,45 +19,89 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+// A connection as the caps see it. A connection is "waiting" while the server waits for a
+// request's bytes (a fresh or keep-alive connection, a header or body on its way) and busy
+// while a request is handled and answered.
+struct HttpServer::Tracked {
+    std::string address;
+    // steady-clock ticks since the wait began; 0 while busy
+    std::atomic<std::int64_t> waitingSince{0};
+    bool counted = false;  // guarded by Shared::mutex
+    bool evicted = false;  // guarded by Shared::mutex
+
+    virtual ~Tracked() = default;
+    // Called under Shared::mutex: closes the connection soon, on its own loop.
+    virtual void evict() = 0;
+};
+
 struct HttpServer::Shared {
     const ServerSettings& settings;
     Metrics& metrics;
     Handler handler;
     std::atomic<std::size_t> total{0};
     std::mutex mutex;
-    std::map<std::string, std::size_t> perAddress;
+    std::map<std::string, std::vector<Tracked*>> perAddress;
 
     Shared(const ServerSettings& s, Metrics& m, Handler h)
         : settings(s), metrics(m), handler(std::move(h)) {}
 
-    // Counts a new connection; false (and nothing counted) when a cap is reached.
-    bool admit(const std::string& address) {
+    // Counts a new connection; false (and nothing counted) when a cap is reached. An address
+    // at its cap gets room by closing its connection that has waited longest for a request,
+    // so idle and trickling connections cannot lock out the players behind one carrier
+    // address; only when all of them are busy is the new one refused.
+    bool admit(Tracked& t) {
         if (total.fetch_add(1) >= settings.maxConnections) {
             total.fetch_sub(1);
             metrics.reject(Rejection::tooManyConnections);
             return false;
         }
         const std::lock_guard lock(mutex);
-        std::size_t& n = perAddress[address];
-        if (n >= settings.maxConnectionsPerAddress) {
-            if (n == 0) {
-                perAddress.erase(address);
+        std::vector<Tracked*>& live = perAddress[t.address];
+        if (live.size() >= settings.maxConnectionsPerAddress) {
+            auto victim = live.end();
+            std::int64_t oldest = 0;
+            for (auto it = live.begin(); it != live.end(); ++it) {
+                const std::int64_t since = (*it)->waitingSince.load();
+                if (since != 0 && (victim == live.end() || since < oldest)) {
+                    victim = it;
+                    oldest = since;
+                }
             }
-            total.fetch_sub(1);
-            metrics.reject(Rejection::tooManyConnectionsPerAddress);
-            return false;
+            if (victim == live.end()) {
+                if (live.empty()) {
+                    perAddress.erase(t.address);
+                }
+                total.fetch_sub(1);
+                metrics.reject(Rejection::tooManyConnectionsPerAddress);
+                return false;
+            }
+            Tracked* gone = *victim;
+            live.erase(victim);
+            gone->evicted = true;
+            gone->evict();
+            metrics.evicted();
         }
-        ++n;
+        live.push_back(&t);
+        t.counted = true;
         metrics.connectionOpened();
         return true;
     }
 
-    void release(const std::string& address) {
+    void release(Tracked& t) {
         {
             const std::lock_guard lock(mutex);
-            auto found = perAddress.find(address);
-            if (found != perAddress.end() && --found->second == 0) {
-                perAddress.erase(found);
+            if (!t.counted) {
+                return;
+            }
+            t.counted = false;
+            if (!t.evicted) {
+                auto found = perAddress.find(t.address);
+                if (found != perAddress.end()) {
+                    std::erase(found->second, &t);
+                    if (found->second.empty()) {
+                        perAddress.erase(found);
+                    }
+                }
             }
         }
         total.fetch_sub(1);
@@ -69,25 +113,70 @@ namespace {
 
 using Parser = http::request_parser<http::string_body>;
 
-class Session : public std::enable_shared_from_this<Session> {
+std::int64_t ticksNow() {
+    // Never 0, which means "busy".
+    return std::max<std::int64_t>(1, std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+class Session : public std::enable_shared_from_this<Session>, public HttpServer::Tracked {
   public:
     Session(tcp::socket socket, std::shared_ptr<HttpServer::Shared> shared, std::string address)
-        : stream_(std::move(socket)), shared_(std::move(shared)), address_(std::move(address)) {}
+        : stream_(std::move(socket)), shared_(std::move(shared)) {
+        this->address = std::move(address);
+        waitingSince = ticksNow();
+    }
 
-    ~Session() { shared_->release(address_); }
+    ~Session() override { shared_->release(*this); }
 
     void start() {
         beast::error_code ec;
         stream_.socket().set_option(tcp::no_delay(true), ec);
-        waitForRequest();
+        // A new connection owes its first request at once: its first byte falls under the
+        // header timeout like the rest of the header, so silent connections go quickly.
+        readHeader();
+    }
+
+    // Best effort, never blocking: the client learns why before the socket closes.
+    void refuse() {
+        static constexpr char kBusy[] =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
+            "Content-Length: 21\r\nConnection: close\r\n\r\nToo many connections\n";
+        beast::error_code ec;
+        auto& socket = stream_.socket();
+        socket.non_blocking(true, ec);
+        socket.write_some(asio::buffer(kBusy, sizeof(kBusy) - 1), ec);
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+    }
+
+    void evict() override {
+        asio::post(stream_.get_executor(), [weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                self->closeIfWaiting();
+            }
+        });
     }
 
   private:
     const ServerSettings& settings() const { return shared_->settings; }
 
+    void closeIfWaiting() {
+        evictedHere_ = true;
+        if (waitingSince.load() != 0) {
+            beast::error_code ec;
+            stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+            stream_.close();  // the pending read ends with operation_aborted
+        }
+        // else: the request under way is answered, then the connection closes
+    }
+
     // Between requests: wait for the first byte under the idle timeout, so a quiet
     // keep-alive connection is not mistaken for a slow header.
     void waitForRequest() {
+        waitingSince = ticksNow();
+        if (evictedHere_) {
+            return;  // made room for a newer connection from the same address
+        }
         if (buffer_.size() > 0) {
             readHeader();
             return;
@@ -137,6 +226,9 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void failRead(beast::error_code ec, Rejection timeoutReason) {
+        if (ec == asio::error::operation_aborted || evictedHere_) {
+            return;  // closed to make room for a newer connection from the same address
+        }
         if (ec == beast::error::timeout) {
             shared_->metrics.reject(timeoutReason);
             return;  // the stream is already closed
@@ -172,15 +264,16 @@ class Session : public std::enable_shared_from_this<Session> {
         request.target = std::string(req.target());
         request.contentType = std::string(req[http::field::content_type]);
         request.body = std::move(req.body());
-        request.remoteAddress = address_;
+        request.remoteAddress = address;
+        waitingSince = 0;         // busy: never evicted while the request is handled
         stream_.expires_never();  // the handler may wait for a commit
         auto executor = stream_.get_executor();
-        shared_->handler(std::move(request),
-                         [self = shared_from_this(), executor](HttpReply reply) {
-                             asio::dispatch(executor, [self, reply = std::move(reply)]() mutable {
-                                 self->write(std::move(reply), self->keepAlive_);
-                             });
-                         });
+        shared_->handler(
+            std::move(request), [self = shared_from_this(), executor](HttpReply reply) {
+                asio::dispatch(executor, [self, reply = std::move(reply)]() mutable {
+                    self->write(std::move(reply), self->keepAlive_ && !self->evictedHere_);
+                });
+            });
     }
 
     void sendError(http::status status, const char* text) {
@@ -226,8 +319,8 @@ class Session : public std::enable_shared_from_this<Session> {
     std::optional<Parser> parser_;
     std::optional<http::response<http::string_body>> response_;
     std::shared_ptr<HttpServer::Shared> shared_;
-    std::string address_;
     bool keepAlive_ = true;
+    bool evictedHere_ = false;  // on the session's own loop
     unsigned version_ = 11;
 };
 
@@ -249,26 +342,15 @@ struct HttpServer::Loop {
                 const auto remote = socket.remote_endpoint(addrError);
                 const std::string address =
                     addrError ? std::string("?") : remote.address().to_string();
-                if (shared->admit(address)) {
-                    std::make_shared<Session>(std::move(socket), shared, address)->start();
+                auto session = std::make_shared<Session>(std::move(socket), shared, address);
+                if (shared->admit(*session)) {
+                    session->start();
                 } else {
-                    refuse(socket);
+                    session->refuse();
                 }
             }
             accept();
         });
-    }
-
-    // Best effort, never blocking: the client learns why before the socket closes.
-    static void refuse(tcp::socket& socket) {
-        static constexpr char kBusy[] =
-            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
-            "Content-Length: 21\r\nConnection: close\r\n\r\nToo many connections\n";
-        beast::error_code ec;
-        socket.non_blocking(true, ec);
-        socket.write_some(asio::buffer(kBusy, sizeof(kBusy) - 1), ec);
-        socket.shutdown(tcp::socket::shutdown_both, ec);
-        socket.close(ec);
     }
 };
 

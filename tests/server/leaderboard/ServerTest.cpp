@@ -67,6 +67,29 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
         server.reset();
     }
 
+    // The server counts a connection until its own thread has seen it close: wait for that.
+    bool waitForOpenConnections(std::int64_t n) {
+        for (int i = 0; i < 500; ++i) {
+            if (metrics.openConnections() == n) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "open connections: " << metrics.openConnections() << ", expected " << n;
+        return false;
+    }
+
+    // A connection from `source` (any 127.x.y.z is this machine): one player's address.
+    boost::asio::ip::tcp::socket connectFrom(boost::asio::io_context& io,
+                                             const std::string& source) {
+        namespace asio = boost::asio;
+        asio::ip::tcp::socket s(io);
+        s.open(asio::ip::tcp::v4());
+        s.bind({asio::ip::make_address(source), 0});
+        s.connect({asio::ip::make_address("127.0.0.1"), port});
+        return s;
+    }
+
     Response post(const std::string& endpoint, const std::string& body) {
         return request(port, "POST", "/lb/" + endpoint, body);
     }
@@ -214,18 +237,23 @@ TEST_P(ServerTest, OversizedAndBrokenHttpIsRefused) {
     EXPECT_EQ(request(port, "GET", "/healthz").body, "ok");
 }
 
-TEST_P(ServerTest, SlowHalfRequestsDoNotHoldUpOthersAndTimeOut) {
+TEST_P(ServerTest, SilentAndSlowConnectionsAreCutAtTheHeaderTimeout) {
+    // Far from the header timeout: a silent new connection must not get the idle one.
+    settings.idleTimeout = std::chrono::seconds(30);
     start();
     namespace asio = boost::asio;
     asio::io_context io;
     std::vector<asio::ip::tcp::socket> slow;
-    // More slow clients than event loops: each sends half a header and stalls.
-    for (int i = 0; i < 8; ++i) {
+    // More of them than event loops: some send half a header and stall, some say nothing.
+    for (int i = 0; i < 12; ++i) {
         slow.emplace_back(io);
         slow.back().connect({asio::ip::make_address("127.0.0.1"), port});
-        asio::write(slow.back(),
-                    asio::buffer(std::string("POST /lb/PostScoreCV.php HTTP/1.1\r\nHo")));
+        if (i % 3 != 0) {
+            asio::write(slow.back(),
+                        asio::buffer(std::string("POST /lb/PostScoreCV.php HTTP/1.1\r\nHo")));
+        }
     }
+    // A normal client from the same address is served at once.
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(post("PostScoreCV.php", score("fast", "F", 9)).body, "Done");
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
@@ -237,10 +265,10 @@ TEST_P(ServerTest, SlowHalfRequestsDoNotHoldUpOthersAndTimeOut) {
         EXPECT_TRUE(ec == asio::error::eof || ec == asio::error::connection_reset) << ec.message();
     }
     // The count follows the close on the server's thread: give it a moment (bounded).
-    for (int i = 0; i < 100 && metrics.rejected(Rejection::headerTimeout) < 8; ++i) {
+    for (int i = 0; i < 100 && metrics.rejected(Rejection::headerTimeout) < 12; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(metrics.rejected(Rejection::headerTimeout), 8U);
+    EXPECT_EQ(metrics.rejected(Rejection::headerTimeout), 12U);
 }
 
 TEST_P(ServerTest, KeepAliveServesManyRequestsOnOneConnection) {
@@ -284,23 +312,41 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     settings.addressPostsPerMinute = 1;
     settings.addressPostBurst = 1;
     settings.maxConnectionsPerAddress = 2;
+    settings.maxConnections = 3;
+    settings.headerTimeout = std::chrono::seconds(10);  // nothing here is cut by a timeout
     start();
     EXPECT_EQ(post("PostScoreCV.php", score("p1", "A", 1)).body, "Done");
     EXPECT_EQ(post("PostScoreCV.php", score("p2", "B", 1)).status, 429U);
     EXPECT_FALSE(*store->findDevice("useCorvane", "p2"));
+    // Those clients have hung up; the server learns it on its own threads.
+    ASSERT_TRUE(waitForOpenConnections(0));
 
     namespace asio = boost::asio;
     asio::io_context io;
-    asio::ip::tcp::socket a(io);
-    asio::ip::tcp::socket b(io);
-    a.connect({asio::ip::make_address("127.0.0.1"), port});
-    b.connect({asio::ip::make_address("127.0.0.1"), port});
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Two silent connections hold both slots of the carrier address 127.0.0.1 ...
+    auto a = connectFrom(io, "127.0.0.1");
+    auto b = connectFrom(io, "127.0.0.1");
+    ASSERT_TRUE(waitForOpenConnections(2));
+    // ... yet the next player behind it is served: the longest-waiting connection made room.
+    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    EXPECT_EQ(metrics.evictions(), 1U);
+    boost::system::error_code ec;
+    char byte = 0;
+    a.read_some(asio::buffer(&byte, 1), ec);
+    EXPECT_TRUE(ec == asio::error::eof || ec == asio::error::connection_reset) << ec.message();
+    ASSERT_TRUE(waitForOpenConnections(1));  // b
+
+    // The total cap is not eased that way: with it full, a new connection is refused.
+    auto c = connectFrom(io, "127.0.0.2");
+    auto d = connectFrom(io, "127.0.0.3");
+    ASSERT_TRUE(waitForOpenConnections(3));
     EXPECT_NE(test::rawExchange(port, "GET /healthz HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
               std::string::npos);
-    a.close();
+    EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 1U);
     b.close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    c.close();
+    d.close();
+    ASSERT_TRUE(waitForOpenConnections(0));
     EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
 }
 
