@@ -327,14 +327,11 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     auto a = connectFrom(io, "127.0.0.1");
     auto b = connectFrom(io, "127.0.0.1");
     ASSERT_TRUE(waitForOpenConnections(2));
-    // ... yet the next player behind it is served: the longest-waiting connection made room.
+    // ... yet the next player behind it is served: the longest-waiting one made room (which
+    // of the two that is depends on which event loop accepted first).
     EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
     EXPECT_EQ(metrics.evictions(), 1U);
-    boost::system::error_code ec;
-    char byte = 0;
-    a.read_some(asio::buffer(&byte, 1), ec);
-    EXPECT_TRUE(ec == asio::error::eof || ec == asio::error::connection_reset) << ec.message();
-    ASSERT_TRUE(waitForOpenConnections(1));  // b
+    ASSERT_TRUE(waitForOpenConnections(1));
 
     // The total cap is not eased that way: with it full, a new connection is refused.
     auto c = connectFrom(io, "127.0.0.2");
@@ -343,6 +340,7 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     EXPECT_NE(test::rawExchange(port, "GET /healthz HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
               std::string::npos);
     EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 1U);
+    a.close();
     b.close();
     c.close();
     d.close();
