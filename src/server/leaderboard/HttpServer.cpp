@@ -3,7 +3,9 @@
 
 #include <sys/socket.h>
 
+#include <array>
 #include <optional>
+#include <random>
 #include <utility>  // before Asio: Boost 1.74 uses std::exchange without it
 
 #include <boost/asio.hpp>
@@ -26,8 +28,10 @@ struct HttpServer::Tracked {
     std::string address;
     // steady-clock ticks since the wait began; 0 while busy
     std::atomic<std::int64_t> waitingSince{0};
-    bool counted = false;  // guarded by Shared::mutex
-    bool evicted = false;  // guarded by Shared::mutex
+    // guarded by Shared::mutex:
+    bool counted = false;  // holds a slot under the caps
+    bool opened = false;   // was admitted (an evicted one is open but no longer counted)
+    std::size_t slot = 0;  // index in Shared::all
 
     virtual ~Tracked() = default;
     // Called under Shared::mutex: closes the connection soon, on its own loop.
@@ -38,51 +42,48 @@ struct HttpServer::Shared {
     const ServerSettings& settings;
     Metrics& metrics;
     Handler handler;
-    std::atomic<std::size_t> total{0};
     std::mutex mutex;
+    std::vector<Tracked*> all;  // every counted connection
     std::map<std::string, std::vector<Tracked*>> perAddress;
+    std::minstd_rand pick{12345};
 
     Shared(const ServerSettings& s, Metrics& m, Handler h)
         : settings(s), metrics(m), handler(std::move(h)) {}
 
-    // Counts a new connection; false (and nothing counted) when a cap is reached. An address
-    // at its cap gets room by closing its connection that has waited longest for a request,
-    // so idle and trickling connections cannot lock out the players behind one carrier
-    // address; only when all of them are busy is the new one refused.
+    // Counts a new connection; false (and nothing counted) when a cap is reached and nobody
+    // can make room. Room is made by closing a connection that is waiting for a request
+    // (idle, silent or trickling), never one whose request is being answered:
+    // - an address at its cap gives up its longest-waiting connection, so such connections
+    //   cannot lock out the players behind one carrier address;
+    // - at the total cap, the longest-waiting of a few connections drawn at random (an
+    //   approximation of the oldest that costs the same at any number of connections).
     bool admit(Tracked& t) {
-        if (total.fetch_add(1) >= settings.maxConnections) {
-            total.fetch_sub(1);
-            metrics.reject(Rejection::tooManyConnections);
-            return false;
-        }
         const std::lock_guard lock(mutex);
         std::vector<Tracked*>& live = perAddress[t.address];
+        Tracked* victim = nullptr;
         if (live.size() >= settings.maxConnectionsPerAddress) {
-            auto victim = live.end();
-            std::int64_t oldest = 0;
-            for (auto it = live.begin(); it != live.end(); ++it) {
-                const std::int64_t since = (*it)->waitingSince.load();
-                if (since != 0 && (victim == live.end() || since < oldest)) {
-                    victim = it;
-                    oldest = since;
-                }
-            }
-            if (victim == live.end()) {
-                if (live.empty()) {
-                    perAddress.erase(t.address);
-                }
-                total.fetch_sub(1);
-                metrics.reject(Rejection::tooManyConnectionsPerAddress);
+            victim = longestWaiting(live.begin(), live.end());
+            if (!victim) {
+                refused(t.address, Rejection::tooManyConnectionsPerAddress);
                 return false;
             }
-            Tracked* gone = *victim;
-            live.erase(victim);
-            gone->evicted = true;
-            gone->evict();
+        } else if (all.size() >= settings.maxConnections) {
+            victim = longestWaitingOfSample();
+            if (!victim) {
+                refused(t.address, Rejection::tooManyConnections);
+                return false;
+            }
+        }
+        if (victim) {
+            uncount(*victim);
+            victim->evict();
             metrics.evicted();
         }
-        live.push_back(&t);
         t.counted = true;
+        t.opened = true;
+        t.slot = all.size();
+        all.push_back(&t);
+        perAddress[t.address].push_back(&t);  // `live` may be gone with the victim's address
         metrics.connectionOpened();
         return true;
     }
@@ -90,22 +91,67 @@ struct HttpServer::Shared {
     void release(Tracked& t) {
         {
             const std::lock_guard lock(mutex);
-            if (!t.counted) {
-                return;
+            if (t.counted) {
+                uncount(t);
             }
-            t.counted = false;
-            if (!t.evicted) {
-                auto found = perAddress.find(t.address);
-                if (found != perAddress.end()) {
-                    std::erase(found->second, &t);
-                    if (found->second.empty()) {
-                        perAddress.erase(found);
-                    }
-                }
+            if (!t.opened) {
+                return;  // refused: never counted as open
+            }
+            t.opened = false;
+        }
+        metrics.connectionClosed();
+    }
+
+  private:
+    template <class It>
+    static Tracked* longestWaiting(It first, It last) {
+        Tracked* best = nullptr;
+        std::int64_t oldest = 0;
+        for (; first != last; ++first) {
+            const std::int64_t since = (*first)->waitingSince.load();
+            if (since != 0 && (!best || since < oldest)) {
+                best = *first;
+                oldest = since;
             }
         }
-        total.fetch_sub(1);
-        metrics.connectionClosed();
+        return best;
+    }
+
+    Tracked* longestWaitingOfSample() {
+        constexpr std::size_t kSample = 16;
+        if (all.size() <= kSample) {
+            return longestWaiting(all.begin(), all.end());
+        }
+        std::array<Tracked*, kSample> drawn{};
+        std::uniform_int_distribution<std::size_t> any(0, all.size() - 1);
+        for (auto& d : drawn) {
+            d = all[any(pick)];
+        }
+        return longestWaiting(drawn.begin(), drawn.end());
+    }
+
+    void refused(const std::string& address, Rejection why) {
+        auto found = perAddress.find(address);
+        if (found != perAddress.end() && found->second.empty()) {
+            perAddress.erase(found);
+        }
+        metrics.reject(why);
+    }
+
+    // Frees the connection's slot under both caps (it may stay open a moment longer).
+    void uncount(Tracked& t) {
+        t.counted = false;
+        Tracked* moved = all.back();
+        all[t.slot] = moved;
+        moved->slot = t.slot;
+        all.pop_back();
+        auto found = perAddress.find(t.address);
+        if (found != perAddress.end()) {
+            std::erase(found->second, &t);
+            if (found->second.empty()) {
+                perAddress.erase(found);
+            }
+        }
     }
 };
 

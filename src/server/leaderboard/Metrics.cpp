@@ -125,8 +125,8 @@ std::string Metrics::render() const {
     out += "# TYPE velmora_idle_closed_total counter\n";
     out += fmt::format("velmora_idle_closed_total {}\n", idleClosed_.load());
     out +=
-        "# HELP velmora_connections_evicted_total Waiting connections closed to make room for a "
-        "new one from the same address.\n";
+        "# HELP velmora_connections_evicted_total Connections waiting for a request closed to make "
+        "room for a new one at a connection cap.\n";
     out += "# TYPE velmora_connections_evicted_total counter\n";
     out += fmt::format("velmora_connections_evicted_total {}\n", evicted_.load());
     return out;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include <boost/asio.hpp>
@@ -333,19 +334,111 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     EXPECT_EQ(metrics.evictions(), 1U);
     ASSERT_TRUE(waitForOpenConnections(1));
 
-    // The total cap is not eased that way: with it full, a new connection is refused.
+    // The total cap full of silent connections from other addresses does not lock out either.
     auto c = connectFrom(io, "127.0.0.2");
     auto d = connectFrom(io, "127.0.0.3");
     ASSERT_TRUE(waitForOpenConnections(3));
-    EXPECT_NE(test::rawExchange(port, "GET /healthz HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
-              std::string::npos);
-    EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 1U);
+    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    EXPECT_EQ(metrics.evictions(), 2U);
+    EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 0U);
+    ASSERT_TRUE(waitForOpenConnections(2));
     a.close();
     b.close();
     c.close();
     d.close();
     ASSERT_TRUE(waitForOpenConnections(0));
     EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+}
+
+// The front end alone, with a handler that holds its answers like a slow commit would.
+TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
+    ServerSettings settings;
+    settings.listen = "127.0.0.1:0";
+    settings.threads = 1;
+    settings.maxConnections = 3;
+    settings.maxConnectionsPerAddress = 2;
+    settings.headerTimeout = std::chrono::seconds(10);
+    Metrics metrics;
+    std::mutex mutex;
+    std::vector<HttpServer::ReplyFn> held;
+    HttpServer server(settings, metrics, [&](HttpRequest, HttpServer::ReplyFn reply) {
+        const std::lock_guard lock(mutex);
+        held.push_back(std::move(reply));
+    });
+    // The held answers keep their connections, whose sockets belong to the server's loops:
+    // they go before the server does, on every way out of the test.
+    struct DropHeld {
+        HttpServer& server;
+        std::vector<HttpServer::ReplyFn>& held;
+        ~DropHeld() {
+            server.stop();
+            held.clear();
+        }
+    } dropHeld{server, held};
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    const auto heldCount = [&] {
+        const std::lock_guard lock(mutex);
+        return held.size();
+    };
+
+    namespace asio = boost::asio;
+    asio::io_context io;
+    std::vector<asio::ip::tcp::socket> busy;
+    for (const char* source : {"127.0.0.1", "127.0.0.1", "127.0.0.2"}) {
+        busy.emplace_back(io);
+        busy.back().open(asio::ip::tcp::v4());
+        busy.back().bind({asio::ip::make_address(source), 0});
+        busy.back().connect({asio::ip::make_address("127.0.0.1"), server.port()});
+        asio::write(busy.back(), asio::buffer(std::string("GET /a HTTP/1.1\r\n\r\n")));
+    }
+    for (int i = 0; i < 500 && heldCount() < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(heldCount(), 3U);
+    // Every slot is in use by a request under way: the address cap, then the total cap refuse.
+    EXPECT_NE(test::rawExchange(server.port(), "GET /b HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
+              std::string::npos);
+    EXPECT_EQ(metrics.rejected(Rejection::tooManyConnectionsPerAddress), 1U);
+    asio::ip::tcp::socket other(io);
+    other.open(asio::ip::tcp::v4());
+    other.bind({asio::ip::make_address("127.0.0.3"), 0});
+    other.connect({asio::ip::make_address("127.0.0.1"), server.port()});
+    asio::write(other, asio::buffer(std::string("GET /c HTTP/1.1\r\n\r\n")));
+    boost::system::error_code ec;
+    std::string answer(64, '\0');
+    answer.resize(other.read_some(asio::buffer(answer), ec));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0U) << answer;
+    EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 1U);
+    EXPECT_EQ(metrics.evictions(), 0U);
+    EXPECT_EQ(heldCount(), 3U) << "no request under way was cut";
+
+    // Answered, they wait for their next request, and then they make room.
+    {
+        const std::lock_guard lock(mutex);
+        for (auto& reply : held) {
+            reply(HttpReply{200, "text/plain", "ok", {}});
+        }
+    }
+    for (auto& s : busy) {
+        std::string head(12, '\0');
+        asio::read(s, asio::buffer(head), ec);
+        EXPECT_EQ(head, "HTTP/1.1 200");
+    }
+    std::thread answerer([&] {
+        for (int i = 0; i < 500 && heldCount() < 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const std::lock_guard lock(mutex);
+        if (held.size() == 4) {
+            held.back()(HttpReply{200, "text/plain", "ok", {}});
+        }
+    });
+    EXPECT_NE(test::rawExchange(server.port(), "GET /d HTTP/1.1\r\nConnection: close\r\n\r\n")
+                  .find("HTTP/1.1 200"),
+              std::string::npos);
+    answerer.join();
+    EXPECT_EQ(metrics.evictions(), 1U);
 }
 
 TEST_P(ServerTest, ConcurrentPostsFromOneDeviceKeepTheBest) {
