@@ -221,7 +221,7 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
     void waitForRequest() {
         waitingSince = ticksNow();
         if (evictedHere_) {
-            return;  // made room for a newer connection from the same address
+            return;  // gave its slot to a newer connection at a cap
         }
         if (buffer_.size() > 0) {
             readHeader();
@@ -273,7 +273,7 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
 
     void failRead(beast::error_code ec, Rejection timeoutReason) {
         if (ec == asio::error::operation_aborted || evictedHere_) {
-            return;  // closed to make room for a newer connection from the same address
+            return;  // closed to give its slot to a newer connection at a cap
         }
         if (ec == beast::error::timeout) {
             shared_->metrics.reject(timeoutReason);

@@ -41,8 +41,8 @@ constexpr std::array<CallRule, 9> kCallRules{{
     {"SendSyncServer", CallTarget::Others, Sender::Master, kBinaryArg},
     {"SendSyncClient", CallTarget::Master, Sender::NonMaster, kBinaryArg},
     {"SendStartGame", CallTarget::All, Sender::Master, kBinaryArg},
-    {"SendImage", CallTarget::Others, Sender::Anyone,
-     kBinaryArg},  // the older live-picture variant
+    // the older live-picture variant
+    {"SendImage", CallTarget::Others, Sender::Anyone, kBinaryArg},
 }};
 
 bool TextArgOk(const CallRule& rule, const Bytes& arg) {
