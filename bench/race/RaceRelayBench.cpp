@@ -2,9 +2,12 @@
 // streaming 10 frames of 8 KB a second; prints races held, frames relayed and latency.
 //
 //   bench_race [--races N] [--seconds S] [--threads T] [--frame-bytes B] [--service-cpus LIST]
+//
+// The service runs as a child process; it is stopped however the bench ends: a normal end, an
+// error, an exception, Ctrl-C or a kill, and (through the parent-death signal) a crash.
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,11 +27,10 @@
 #include <vector>
 
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include "platform/net/RaceClient.hpp"
 #include "server/race/RaceStatusQuery.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -176,49 +178,101 @@ void RunThread(const Options& opt, std::uint16_t port, int first, int count, Sha
     for (auto& p : players) out.push_back(std::move(p));
 }
 
+// The service child; volatile so the signal handler sees it.
+volatile sig_atomic_t gChild = 0;
+
+extern "C" void StopChildAndDie(int sig) {
+    if (gChild > 0) kill(static_cast<pid_t>(gChild), SIGTERM);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Starts `argv` as a child that dies with this process, and stops it when it goes out of scope.
+class ServiceChild {
+  public:
+    explicit ServiceChild(const std::vector<std::string>& args) {
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Killed with us even when we crash or get SIGKILL; the check closes the window
+            // in which the parent died before prctl ran.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pid_ > 0) gChild = pid_;
+    }
+    ~ServiceChild() { Stop(); }
+    ServiceChild(const ServiceChild&) = delete;
+    ServiceChild& operator=(const ServiceChild&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    // False when the child already ended (it could not start or it crashed).
+    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    pid_t pid() const { return pid_; }
+
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 300; ++i) {  // up to 3 s for a clean stop, then no more waiting
+            if (waitpid(pid_, &status, WNOHANG) != 0) break;
+            if (i == 299) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        gChild = 0;
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+int RunBench(const Options& opt);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     spdlog::set_level(spdlog::level::warn);
     Options opt;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string k = argv[i], v = argv[i + 1];
-        if (k == "--races")
-            opt.races = std::stoi(v);
-        else if (k == "--seconds")
-            opt.seconds = std::stod(v);
-        else if (k == "--threads")
-            opt.threads = std::stoi(v);
-        else if (k == "--frame-bytes")
-            opt.frameBytes = std::stoul(v);
-        else if (k == "--service-cpus")
-            opt.serviceCpus = v;
-        else {
-            std::fprintf(stderr, "unknown option %s\n", k.c_str());
-            return 2;
-        }
-    }
-    opt.frameBytes = std::clamp<std::size_t>(opt.frameBytes, 16, vel::race::kMaxPayloadBytes);
-    const std::uint16_t port = FreeUdpPort();
-    std::string listen = "127.0.0.1:" + std::to_string(port);
-    std::string peersPerAddress = std::to_string(opt.races * 2 + 16);
-    const char* argvService[] = {"taskset",
-                                 "-c",
-                                 opt.serviceCpus.c_str(),
-                                 VELMORA_RACE_BIN,
-                                 "--listen",
-                                 listen.c_str(),
-                                 "--max-peers-per-address",
-                                 peersPerAddress.c_str(),
-                                 "--log-level",
-                                 "warn",
-                                 nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "taskset", nullptr, nullptr, const_cast<char**>(argvService), environ) !=
-        0) {
-        std::fprintf(stderr, "cannot start taskset %s\n", VELMORA_RACE_BIN);
+    CLI::App app{"bench_race: two-player races through a velmora-race pinned to its own cores"};
+    app.add_option("--races", opt.races, "concurrent races")->check(CLI::Range(1, 100000));
+    app.add_option("--seconds", opt.seconds, "measured time")->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--threads", opt.threads, "client threads")->check(CLI::Range(1, 256));
+    app.add_option("--frame-bytes", opt.frameBytes, "bytes per live-picture frame")
+        ->check(CLI::Range(std::size_t{16}, vel::race::kMaxPayloadBytes));
+    app.add_option("--service-cpus", opt.serviceCpus, "cpus for the service (taskset list)");
+    CLI11_PARSE(app, argc, argv);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE})
+        signal(sig, StopChildAndDie);
+    try {
+        return RunBench(opt);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_race: %s\n", e.what());
         return 1;
     }
+}
+
+namespace {
+
+int RunBench(const Options& opt) {
+    const std::uint16_t port = FreeUdpPort();
+    const std::string listen = "127.0.0.1:" + std::to_string(port);
+    ServiceChild service({"taskset", "-c", opt.serviceCpus, VELMORA_RACE_BIN, "--listen", listen,
+                          "--max-peers-per-address", std::to_string(opt.races * 2 + 16),
+                          "--log-level", "warn"});
+    if (!service.Started()) {
+        std::fprintf(stderr, "bench_race: cannot start taskset %s\n", VELMORA_RACE_BIN);
+        return 1;
+    }
+    const pid_t pid = service.pid();
     // Keep the load generator off the service's cores.
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -226,6 +280,10 @@ int main(int argc, char** argv) {
     for (long c = 2; c < cpus; ++c) CPU_SET(static_cast<int>(c), &set);
     if (cpus > 2) sched_setaffinity(0, sizeof set, &set);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!service.Running()) {
+        std::fprintf(stderr, "bench_race: the service did not start (is taskset installed?)\n");
+        return 1;
+    }
 
     Shared shared;
     std::mutex outMutex;
@@ -256,8 +314,7 @@ int main(int argc, char** argv) {
     auto after = vel::race::QueryStatus("127.0.0.1", port, 3000, err);
     shared.stop = true;
     for (auto& t : threads) t.join();
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    service.Stop();
 
     std::sort(players.begin(), players.end(), [](auto& a, auto& b) {
         return a->race != b->race ? a->race < b->race : a->master > b->master;
@@ -305,3 +362,5 @@ int main(int argc, char** argv) {
                 100.0 * (cpu1 - cpu0) / elapsed, opt.serviceCpus.c_str());
     return 0;
 }
+
+}  // namespace

@@ -88,6 +88,10 @@ class Reader {
         if (!Need(n)) return {};
         std::string s(reinterpret_cast<const char*>(d_.data() + pos_), n);
         pos_ += n;
+        if (!IsCleanText(s)) {
+            Fail(DecodeError::BadText);
+            return {};
+        }
         return s;
     }
     Bytes Blob(std::size_t max) {
@@ -152,10 +156,47 @@ VEL_RACE_TYPE(StatusReply)
 #undef VEL_RACE_TYPE
 
 bool NameOk(const std::string& s) {
-    return s.size() <= kMaxNameBytes;
+    return s.size() <= kMaxNameBytes && IsCleanText(s);
+}
+
+bool ReasonOk(const std::string& s) {
+    return s.size() <= 1024 && IsCleanText(s);
 }
 
 }  // namespace
+
+bool IsCleanText(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f) return false;
+            ++p;
+            continue;
+        }
+        std::size_t len = 0;
+        std::uint32_t cp = 0, min = 0;
+        if ((c & 0xe0) == 0xc0) {
+            len = 2, cp = c & 0x1f, min = 0x80;
+        } else if ((c & 0xf0) == 0xe0) {
+            len = 3, cp = c & 0x0f, min = 0x800;
+        } else if ((c & 0xf8) == 0xf0) {
+            len = 4, cp = c & 0x07, min = 0x10000;
+        } else {
+            return false;  // a continuation byte or 0xf8-0xff where a character starts
+        }
+        if (static_cast<std::size_t>(end - p) < len) return false;
+        for (std::size_t i = 1; i < len; ++i) {
+            if ((p[i] & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3f);
+        }
+        if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        if (cp >= 0x80 && cp <= 0x9f) return false;  // C1 controls
+        p += len;
+    }
+    return true;
+}
 
 std::string_view DisconnectText(std::uint32_t code) {
     switch (static_cast<DisconnectCode>(code)) {
@@ -183,6 +224,8 @@ std::string_view DisconnectText(std::uint32_t code) {
             return "service full";
         case DisconnectCode::StatusDone:
             return "status sent";
+        case DisconnectCode::InternalError:
+            return "the service could not handle a message";
     }
     return "disconnected";
 }
@@ -196,7 +239,7 @@ bool FitsWire(const Message& m) {
         Overload{
             [](const Hello& v) { return NameOk(v.gameVersion) && NameOk(v.playerName); },
             [](const Welcome& v) { return NameOk(v.serviceVersion); },
-            [](const Refused& v) { return v.reason.size() <= 1024; },
+            [](const Refused& v) { return ReasonOk(v.reason); },
             [](const RoomList& v) {
                 if (v.rooms.size() > kMaxRoomsListed) return false;
                 for (const auto& r : v.rooms)
@@ -211,14 +254,16 @@ bool FitsWire(const Message& m) {
                     if (!NameOk(mb.name)) return false;
                 return true;
             },
-            [](const JoinFailed& v) { return v.reason.size() <= 1024; },
+            [](const JoinFailed& v) { return ReasonOk(v.reason); },
             [](const MemberJoined& v) { return NameOk(v.member.name); },
             [](const Call& v) { return NameOk(v.name) && v.arg.size() <= kMaxPayloadBytes; },
             [](const CallDelivered& v) {
                 return NameOk(v.name) && v.arg.size() <= kMaxPayloadBytes;
             },
             [](const CreateObject& v) { return NameOk(v.templateName); },
-            [](const ObjectCreated& v) { return v.name.size() <= kMaxNameBytes + 8; },
+            [](const ObjectCreated& v) {
+                return v.name.size() <= kMaxNameBytes + 8 && IsCleanText(v.name);
+            },
             [](const StreamFrame& v) { return v.data.size() <= kMaxPayloadBytes; },
             [](const StatusReply& v) { return v.json.size() <= kMaxStatusBytes; },
             [](const auto&) { return true; },
@@ -527,6 +572,8 @@ std::string_view DecodeErrorText(DecodeError e) {
             return "trailing bytes";
         case DecodeError::BadValue:
             return "value out of range";
+        case DecodeError::BadText:
+            return "text is not clean UTF-8 (invalid bytes or control characters)";
     }
     return "unknown error";
 }

@@ -10,7 +10,8 @@
 //
 // Integers are little-endian. `str` is u16 length + bytes, `bytes` is u32 length + bytes; both
 // are bounded (names kMaxNameBytes, call arguments and frames kMaxPayloadBytes, status text
-// kMaxStatusBytes). A message must be consumed exactly: trailing bytes make it malformed.
+// kMaxStatusBytes). Every `str` is clean text (see IsCleanText): valid UTF-8 without control
+// characters. A message must be consumed exactly: trailing bytes make it malformed.
 //
 // Client -> service                           Service -> client
 //   Hello        str game, str player           Welcome      u32 id, u32 idle ms, str service
@@ -110,6 +111,10 @@ enum class JoinError : std::uint8_t {
 
 enum class LeaveReason : std::uint8_t { Requested = 0, Kicked = 1 };
 
+// True when `text` is valid UTF-8 (shortest forms, no surrogates) and holds no control
+// character (U+0000-U+001F, U+007F-U+009F). Names, room names and reasons must be.
+bool IsCleanText(std::string_view text);
+
 // Carried in the data of the service's ENet disconnect.
 enum class DisconnectCode : std::uint32_t {
     None = 0,
@@ -124,6 +129,7 @@ enum class DisconnectCode : std::uint32_t {
     Shutdown = 9,
     ServiceFull = 10,
     StatusDone = 11,
+    InternalError = 12,  // the service failed on one of the peer's messages
 };
 
 // Human-readable text for a disconnect code, for logs and the game's diagnostics.
@@ -250,7 +256,8 @@ enum class DecodeError {
     Truncated,
     TooLong,
     Trailing,
-    BadValue
+    BadValue,
+    BadText
 };
 
 struct Decoded {

@@ -66,16 +66,20 @@ void GroupCommit::run() {
             for (auto& item : items) {
                 item.done(PostStatus::stored);
             }
-            continue;
+        } else {
+            // One bad row must not fail its neighbours: retry each post on its own.
+            if (items.size() > 1) {
+                logArea("store")->warn("batch of {} posts failed; retrying one by one",
+                                       items.size());
+            }
+            for (auto& item : items) {
+                const bool ok = items.size() > 1 && write_({item.post});
+                item.done(ok ? PostStatus::stored : PostStatus::failed);
+            }
         }
-        // One bad row must not fail its neighbours: retry each post on its own.
-        if (items.size() > 1) {
-            logArea("store")->warn("batch of {} posts failed; retrying one by one", items.size());
-        }
-        for (auto& item : items) {
-            const bool ok = items.size() > 1 && write_({item.post});
-            item.done(ok ? PostStatus::stored : PostStatus::failed);
-        }
+        // Let go of the answered callbacks now: they hold their connections, which would
+        // otherwise stay open (and count against the caps) until the next post arrives.
+        items.clear();
     }
 }
 

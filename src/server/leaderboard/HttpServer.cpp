@@ -3,7 +3,9 @@
 
 #include <sys/socket.h>
 
+#include <array>
 #include <optional>
+#include <random>
 #include <utility>  // before Asio: Boost 1.74 uses std::exchange without it
 
 #include <boost/asio.hpp>
@@ -19,49 +21,137 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+// A connection as the caps see it. A connection is "waiting" while the server waits for a
+// request's bytes (a fresh or keep-alive connection, a header or body on its way) and busy
+// while a request is handled and answered.
+struct HttpServer::Tracked {
+    std::string address;
+    // steady-clock ticks since the wait began; 0 while busy
+    std::atomic<std::int64_t> waitingSince{0};
+    // guarded by Shared::mutex:
+    bool counted = false;  // holds a slot under the caps
+    bool opened = false;   // was admitted (an evicted one is open but no longer counted)
+    std::size_t slot = 0;  // index in Shared::all
+
+    virtual ~Tracked() = default;
+    // Called under Shared::mutex: closes the connection soon, on its own loop.
+    virtual void evict() = 0;
+};
+
 struct HttpServer::Shared {
     const ServerSettings& settings;
     Metrics& metrics;
     Handler handler;
-    std::atomic<std::size_t> total{0};
     std::mutex mutex;
-    std::map<std::string, std::size_t> perAddress;
+    std::vector<Tracked*> all;  // every counted connection
+    std::map<std::string, std::vector<Tracked*>> perAddress;
+    std::minstd_rand pick{12345};
 
     Shared(const ServerSettings& s, Metrics& m, Handler h)
         : settings(s), metrics(m), handler(std::move(h)) {}
 
-    // Counts a new connection; false (and nothing counted) when a cap is reached.
-    bool admit(const std::string& address) {
-        if (total.fetch_add(1) >= settings.maxConnections) {
-            total.fetch_sub(1);
-            metrics.reject(Rejection::tooManyConnections);
-            return false;
-        }
+    // Counts a new connection; false (and nothing counted) when a cap is reached and nobody
+    // can make room. Room is made by closing a connection that is waiting for a request
+    // (idle, silent or trickling), never one whose request is being answered:
+    // - an address at its cap gives up its longest-waiting connection, so such connections
+    //   cannot lock out the players behind one carrier address;
+    // - at the total cap, the longest-waiting of a few connections drawn at random (an
+    //   approximation of the oldest that costs the same at any number of connections).
+    bool admit(Tracked& t) {
         const std::lock_guard lock(mutex);
-        std::size_t& n = perAddress[address];
-        if (n >= settings.maxConnectionsPerAddress) {
-            if (n == 0) {
-                perAddress.erase(address);
+        std::vector<Tracked*>& live = perAddress[t.address];
+        Tracked* victim = nullptr;
+        if (live.size() >= settings.maxConnectionsPerAddress) {
+            victim = longestWaiting(live.begin(), live.end());
+            if (!victim) {
+                refused(t.address, Rejection::tooManyConnectionsPerAddress);
+                return false;
             }
-            total.fetch_sub(1);
-            metrics.reject(Rejection::tooManyConnectionsPerAddress);
-            return false;
+        } else if (all.size() >= settings.maxConnections) {
+            victim = longestWaitingOfSample();
+            if (!victim) {
+                refused(t.address, Rejection::tooManyConnections);
+                return false;
+            }
         }
-        ++n;
+        if (victim) {
+            uncount(*victim);
+            victim->evict();
+            metrics.evicted();
+        }
+        t.counted = true;
+        t.opened = true;
+        t.slot = all.size();
+        all.push_back(&t);
+        perAddress[t.address].push_back(&t);  // `live` may be gone with the victim's address
         metrics.connectionOpened();
         return true;
     }
 
-    void release(const std::string& address) {
+    void release(Tracked& t) {
         {
             const std::lock_guard lock(mutex);
-            auto found = perAddress.find(address);
-            if (found != perAddress.end() && --found->second == 0) {
+            if (t.counted) {
+                uncount(t);
+            }
+            if (!t.opened) {
+                return;  // refused: never counted as open
+            }
+            t.opened = false;
+        }
+        metrics.connectionClosed();
+    }
+
+  private:
+    template <class It>
+    static Tracked* longestWaiting(It first, It last) {
+        Tracked* best = nullptr;
+        std::int64_t oldest = 0;
+        for (; first != last; ++first) {
+            const std::int64_t since = (*first)->waitingSince.load();
+            if (since != 0 && (!best || since < oldest)) {
+                best = *first;
+                oldest = since;
+            }
+        }
+        return best;
+    }
+
+    Tracked* longestWaitingOfSample() {
+        constexpr std::size_t kSample = 16;
+        if (all.size() <= kSample) {
+            return longestWaiting(all.begin(), all.end());
+        }
+        std::array<Tracked*, kSample> drawn{};
+        std::uniform_int_distribution<std::size_t> any(0, all.size() - 1);
+        for (auto& d : drawn) {
+            d = all[any(pick)];
+        }
+        return longestWaiting(drawn.begin(), drawn.end());
+    }
+
+    void refused(const std::string& address, Rejection why) {
+        auto found = perAddress.find(address);
+        if (found != perAddress.end() && found->second.empty()) {
+            perAddress.erase(found);
+        }
+        metrics.reject(why);
+    }
+
+    // Frees the connection's slot under both caps (it may stay open a moment longer).
+    void uncount(Tracked& t) {
+        t.counted = false;
+        Tracked* moved = all.back();
+        all[t.slot] = moved;
+        moved->slot = t.slot;
+        all.pop_back();
+        auto found = perAddress.find(t.address);
+        if (found != perAddress.end()) {
+            std::erase(found->second, &t);
+            if (found->second.empty()) {
                 perAddress.erase(found);
             }
         }
-        total.fetch_sub(1);
-        metrics.connectionClosed();
     }
 };
 
@@ -69,25 +159,70 @@ namespace {
 
 using Parser = http::request_parser<http::string_body>;
 
-class Session : public std::enable_shared_from_this<Session> {
+std::int64_t ticksNow() {
+    // Never 0, which means "busy".
+    return std::max<std::int64_t>(1, std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+class Session : public std::enable_shared_from_this<Session>, public HttpServer::Tracked {
   public:
     Session(tcp::socket socket, std::shared_ptr<HttpServer::Shared> shared, std::string address)
-        : stream_(std::move(socket)), shared_(std::move(shared)), address_(std::move(address)) {}
+        : stream_(std::move(socket)), shared_(std::move(shared)) {
+        this->address = std::move(address);
+        waitingSince = ticksNow();
+    }
 
-    ~Session() { shared_->release(address_); }
+    ~Session() override { shared_->release(*this); }
 
     void start() {
         beast::error_code ec;
         stream_.socket().set_option(tcp::no_delay(true), ec);
-        waitForRequest();
+        // A new connection owes its first request at once: its first byte falls under the
+        // header timeout like the rest of the header, so silent connections go quickly.
+        readHeader();
+    }
+
+    // Best effort, never blocking: the client learns why before the socket closes.
+    void refuse() {
+        static constexpr char kBusy[] =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
+            "Content-Length: 21\r\nConnection: close\r\n\r\nToo many connections\n";
+        beast::error_code ec;
+        auto& socket = stream_.socket();
+        socket.non_blocking(true, ec);
+        socket.write_some(asio::buffer(kBusy, sizeof(kBusy) - 1), ec);
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+    }
+
+    void evict() override {
+        asio::post(stream_.get_executor(), [weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                self->closeIfWaiting();
+            }
+        });
     }
 
   private:
     const ServerSettings& settings() const { return shared_->settings; }
 
+    void closeIfWaiting() {
+        evictedHere_ = true;
+        if (waitingSince.load() != 0) {
+            beast::error_code ec;
+            stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+            stream_.close();  // the pending read ends with operation_aborted
+        }
+        // else: the request under way is answered, then the connection closes
+    }
+
     // Between requests: wait for the first byte under the idle timeout, so a quiet
     // keep-alive connection is not mistaken for a slow header.
     void waitForRequest() {
+        waitingSince = ticksNow();
+        if (evictedHere_) {
+            return;  // gave its slot to a newer connection at a cap
+        }
         if (buffer_.size() > 0) {
             readHeader();
             return;
@@ -137,6 +272,9 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void failRead(beast::error_code ec, Rejection timeoutReason) {
+        if (ec == asio::error::operation_aborted || evictedHere_) {
+            return;  // closed to give its slot to a newer connection at a cap
+        }
         if (ec == beast::error::timeout) {
             shared_->metrics.reject(timeoutReason);
             return;  // the stream is already closed
@@ -172,15 +310,16 @@ class Session : public std::enable_shared_from_this<Session> {
         request.target = std::string(req.target());
         request.contentType = std::string(req[http::field::content_type]);
         request.body = std::move(req.body());
-        request.remoteAddress = address_;
+        request.remoteAddress = address;
+        waitingSince = 0;         // busy: never evicted while the request is handled
         stream_.expires_never();  // the handler may wait for a commit
         auto executor = stream_.get_executor();
-        shared_->handler(std::move(request),
-                         [self = shared_from_this(), executor](HttpReply reply) {
-                             asio::dispatch(executor, [self, reply = std::move(reply)]() mutable {
-                                 self->write(std::move(reply), self->keepAlive_);
-                             });
-                         });
+        shared_->handler(
+            std::move(request), [self = shared_from_this(), executor](HttpReply reply) {
+                asio::dispatch(executor, [self, reply = std::move(reply)]() mutable {
+                    self->write(std::move(reply), self->keepAlive_ && !self->evictedHere_);
+                });
+            });
     }
 
     void sendError(http::status status, const char* text) {
@@ -226,8 +365,8 @@ class Session : public std::enable_shared_from_this<Session> {
     std::optional<Parser> parser_;
     std::optional<http::response<http::string_body>> response_;
     std::shared_ptr<HttpServer::Shared> shared_;
-    std::string address_;
     bool keepAlive_ = true;
+    bool evictedHere_ = false;  // on the session's own loop
     unsigned version_ = 11;
 };
 
@@ -249,26 +388,15 @@ struct HttpServer::Loop {
                 const auto remote = socket.remote_endpoint(addrError);
                 const std::string address =
                     addrError ? std::string("?") : remote.address().to_string();
-                if (shared->admit(address)) {
-                    std::make_shared<Session>(std::move(socket), shared, address)->start();
+                auto session = std::make_shared<Session>(std::move(socket), shared, address);
+                if (shared->admit(*session)) {
+                    session->start();
                 } else {
-                    refuse(socket);
+                    session->refuse();
                 }
             }
             accept();
         });
-    }
-
-    // Best effort, never blocking: the client learns why before the socket closes.
-    static void refuse(tcp::socket& socket) {
-        static constexpr char kBusy[] =
-            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
-            "Content-Length: 21\r\nConnection: close\r\n\r\nToo many connections\n";
-        beast::error_code ec;
-        socket.non_blocking(true, ec);
-        socket.write_some(asio::buffer(kBusy, sizeof(kBusy) - 1), ec);
-        socket.shutdown(tcp::socket::shutdown_both, ec);
-        socket.close(ec);
     }
 };
 

@@ -51,6 +51,7 @@ class HttpServer {
 
     // Connection bookkeeping shared by the loops (used by sessions).
     struct Shared;
+    struct Tracked;
 
   private:
     struct Loop;

@@ -124,6 +124,11 @@ std::string Metrics::render() const {
         "# HELP velmora_idle_closed_total Keep-alive connections closed after the idle timeout.\n";
     out += "# TYPE velmora_idle_closed_total counter\n";
     out += fmt::format("velmora_idle_closed_total {}\n", idleClosed_.load());
+    out +=
+        "# HELP velmora_connections_evicted_total Connections waiting for a request closed to make "
+        "room for a new one at a connection cap.\n";
+    out += "# TYPE velmora_connections_evicted_total counter\n";
+    out += fmt::format("velmora_connections_evicted_total {}\n", evicted_.load());
     return out;
 }
 

@@ -51,10 +51,13 @@ class Metrics {
     void connectionOpened() { openConnections_++; }
     void connectionClosed() { openConnections_--; }
     void idleClosed() { idleClosed_++; }
+    void evicted() { evicted_++; }
 
     [[nodiscard]] std::uint64_t rejected(Rejection reason) const {
         return rejected_[static_cast<std::size_t>(reason)].load();
     }
+    [[nodiscard]] std::int64_t openConnections() const { return openConnections_.load(); }
+    [[nodiscard]] std::uint64_t evictions() const { return evicted_.load(); }
     [[nodiscard]] std::string render() const;
 
   private:
@@ -69,6 +72,7 @@ class Metrics {
     std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(Rejection::count)> rejected_{};
     std::atomic<std::int64_t> openConnections_{0};
     std::atomic<std::uint64_t> idleClosed_{0};
+    std::atomic<std::uint64_t> evicted_{0};
 };
 
 }  // namespace velmora::leaderboard

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -19,29 +20,53 @@ namespace {
 
 enum class Sender { Master, NonMaster, Anyone };
 
+// Calls whose argument is a player name or a list of them carry text the receiving game shows
+// and stores; it must be clean and short. The others carry opaque bytes (pictures).
+constexpr std::size_t kBinaryArg = 0;
+constexpr std::size_t kNameListBytes = (kMaxNameBytes + 1) * kMaxMembersListed;
+
 struct CallRule {
     std::string_view name;
     CallTarget target;
     Sender sender;
+    std::size_t textArgMax;  // kBinaryArg: any bytes
 };
 
 constexpr std::array<CallRule, 9> kCallRules{{
-    {"AskJoinRoom", CallTarget::Master, Sender::NonMaster},
-    {"SendJoinRoom", CallTarget::Others, Sender::Master},
-    {"SendSyncAvatar", CallTarget::Others, Sender::Anyone},
-    {"SendNullAvatar", CallTarget::Others, Sender::Anyone},
-    {"SendKickPlayer", CallTarget::Others, Sender::Master},
-    {"SendSyncServer", CallTarget::Others, Sender::Master},
-    {"SendSyncClient", CallTarget::Master, Sender::NonMaster},
-    {"SendStartGame", CallTarget::All, Sender::Master},
-    {"SendImage", CallTarget::Others, Sender::Anyone},  // the older live-picture variant
+    {"AskJoinRoom", CallTarget::Master, Sender::NonMaster, kMaxNameBytes},
+    {"SendJoinRoom", CallTarget::Others, Sender::Master, kNameListBytes},
+    {"SendSyncAvatar", CallTarget::Others, Sender::Anyone, kBinaryArg},
+    {"SendNullAvatar", CallTarget::Others, Sender::Anyone, kBinaryArg},
+    {"SendKickPlayer", CallTarget::Others, Sender::Master, kMaxNameBytes},
+    {"SendSyncServer", CallTarget::Others, Sender::Master, kBinaryArg},
+    {"SendSyncClient", CallTarget::Master, Sender::NonMaster, kBinaryArg},
+    {"SendStartGame", CallTarget::All, Sender::Master, kBinaryArg},
+    // the older live-picture variant
+    {"SendImage", CallTarget::Others, Sender::Anyone, kBinaryArg},
 }};
+
+bool TextArgOk(const CallRule& rule, const Bytes& arg) {
+    if (rule.textArgMax == kBinaryArg) return true;
+    return arg.size() <= rule.textArgMax &&
+           IsCleanText({reinterpret_cast<const char*>(arg.data()), arg.size()});
+}
 
 const CallRule* FindRule(std::string_view name) {
     for (const auto& r : kCallRules)
         if (r.name == name) return &r;
     return nullptr;
 }
+
+// The service whose Poll runs on this thread: ENet's datagram hook has no user pointer.
+thread_local RaceService* tPolling = nullptr;
+
+struct PollingScope {
+    RaceService* outer;
+    explicit PollingScope(RaceService* s) : outer(tPolling) { tPolling = s; }
+    ~PollingScope() { tPolling = outer; }
+    PollingScope(const PollingScope&) = delete;
+    PollingScope& operator=(const PollingScope&) = delete;
+};
 
 constexpr std::size_t kMaxObjectsPerRoom = 16;
 constexpr auto kClosingGrace = std::chrono::milliseconds(1500);
@@ -105,12 +130,15 @@ std::optional<std::string> RaceService::Start() {
     if (!host_)
         return "cannot listen on " + config_.host + ":" + std::to_string(config_.port) +
                " (port in use or address unavailable)";
-    // ENet itself refuses what is far beyond our limits; our own checks, which disconnect the
-    // sender with a reason, see everything up to twice the message cap.
-    host_->maximumPacketSize = config_.EffectiveMaxMessageBytes() * 2;
+    // The message cap holds at the transport: ENet never reassembles a bigger message, and
+    // the datagram hook sees the announced size of the first fragment that arrives and
+    // disconnects the sender with its reason (ENet alone would drop it without a word).
+    host_->maximumPacketSize = config_.EffectiveMaxMessageBytes();
     host_->maximumWaitingData = config_.EffectiveMaxMessageBytes() * 4;
     host_->duplicatePeers = config_.maxPeersPerAddress + 8;
     if (config_.lossRate > 0) SetSimulatedLoss(host_, config_.lossRate, config_.lossSeed);
+    chainedIntercept_ = host_->intercept;
+    host_->intercept = &RaceService::InterceptDatagram;
     ENetAddress bound{};
     if (enet_socket_get_address(host_->socket, &bound) == 0)
         port_ = bound.port;
@@ -124,6 +152,7 @@ std::optional<std::string> RaceService::Start() {
 
 void RaceService::Poll(std::uint32_t timeoutMs) {
     assert(host_ && "RaceService::Poll before Start");
+    PollingScope scope(this);
     ENetEvent ev;
     int r = enet_host_service(host_, &ev, timeoutMs);
     // Drain what ENet has already dispatched before asking it to receive again: every
@@ -153,6 +182,7 @@ void RaceService::Run(const std::atomic<bool>& stop) {
 
 void RaceService::Shutdown() {
     if (!host_) return;
+    PollingScope scope(this);
     for (auto& [id, p] : peers_)
         if (p->state != PeerState::Closing)
             enet_peer_disconnect(p->enet, static_cast<enet_uint32>(DisconnectCode::Shutdown));
@@ -171,22 +201,111 @@ void RaceService::Shutdown() {
 // ---- events ---------------------------------------------------------------------------------
 
 void RaceService::HandleEvent(ENetEvent& ev) {
-    switch (ev.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-            OnConnect(ev.peer);
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            OnDisconnect(ev.peer);
-            break;
-        case ENET_EVENT_TYPE_RECEIVE: {
-            auto* p = static_cast<Peer*>(ev.peer->data);
-            if (p && p->state != PeerState::Closing)
-                OnReceive(*p, ev.channelID, {ev.packet->data, ev.packet->dataLength});
-            enet_packet_destroy(ev.packet);
-            break;
+    // Whatever goes wrong while handling one peer ends that peer, never the service and the
+    // races of everyone else.
+    try {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                OnConnect(ev.peer);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                OnDisconnect(ev.peer);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                auto* p = static_cast<Peer*>(ev.peer->data);
+                if (p && p->state != PeerState::Closing)
+                    OnReceive(*p, ev.channelID, {ev.packet->data, ev.packet->dataLength});
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
-        case ENET_EVENT_TYPE_NONE:
-            break;
+    } catch (const std::exception& e) {
+        FailPeer(ev.peer, e.what());
+    } catch (...) {
+        FailPeer(ev.peer, "unknown exception");
+    }
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+}
+
+void RaceService::FailPeer(ENetPeer* enet, const char* what) noexcept {
+    auto* p = static_cast<Peer*>(enet->data);
+    spdlog::error("[race] failed on a message from peer {}: {}; disconnecting it", p ? p->id : 0,
+                  what);
+    try {
+        if (p) {
+            Break(*p, DisconnectCode::InternalError);
+            return;
+        }
+    } catch (...) {
+        // fall through: the peer goes without the service's bookkeeping, which its
+        // disconnect event tidies up
+    }
+    if (enet->state != ENET_PEER_STATE_DISCONNECTED)
+        enet_peer_disconnect(enet, static_cast<enet_uint32>(DisconnectCode::InternalError));
+}
+
+int RaceService::InterceptDatagram(ENetHost* host, ENetEvent* event) {
+    RaceService* self = tPolling;
+    if (!self || self->host_ != host) return 0;
+    if (self->chainedIntercept_) {
+        if (int r = self->chainedIntercept_(host, event); r != 0) return r;
+    }
+    self->CheckAnnouncedSizes(host);
+    return 0;  // ENet goes on and refuses the oversized fragment itself
+}
+
+void RaceService::CheckAnnouncedSizes(ENetHost* host) {
+    const std::uint8_t* data = host->receivedData;
+    const std::size_t size = host->receivedDataLength;
+    if (size < sizeof(enet_uint16)) return;
+    enet_uint16 field = 0;
+    std::memcpy(&field, data, sizeof field);
+    field = ENET_NET_TO_HOST_16(field);
+    if (field & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return;  // ENet refuses those itself
+    const std::size_t peerId =
+        field & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerId >= host->peerCount) return;  // a connect request, or garbage ENet drops
+    ENetPeer* enet = &host->peers[peerId];
+    if (enet->address.host != host->receivedAddress.host ||
+        enet->address.port != host->receivedAddress.port)
+        return;
+    auto* p = static_cast<Peer*>(enet->data);
+    if (!p || p->state == PeerState::Closing || p->pendingBreak) return;
+    std::size_t pos = (field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader)
+                                                                    : sizeof(enet_uint16);
+    if (host->checksum) pos += sizeof(enet_uint32);
+    while (pos + sizeof(ENetProtocolCommandHeader) <= size) {
+        const std::uint8_t command = data[pos] & ENET_PROTOCOL_COMMAND_MASK;
+        if (command == ENET_PROTOCOL_COMMAND_NONE || command >= ENET_PROTOCOL_COMMAND_COUNT) return;
+        const std::size_t commandSize = enet_protocol_command_size(command);
+        if (commandSize == 0 || pos + commandSize > size) return;
+        ENetProtocol c{};
+        std::memcpy(&c, data + pos, commandSize);
+        std::size_t payload = 0;
+        switch (command) {
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                payload = ENET_NET_TO_HOST_16(c.sendReliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                payload = ENET_NET_TO_HOST_16(c.sendUnreliable.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                payload = ENET_NET_TO_HOST_16(c.sendUnsequenced.dataLength);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+                payload = ENET_NET_TO_HOST_16(c.sendFragment.dataLength);
+                if (ENET_NET_TO_HOST_32(c.sendFragment.totalLength) > host->maximumPacketSize) {
+                    p->pendingBreak = DisconnectCode::TooLarge;
+                    breakQueue_.push_back(p->id);
+                    return;
+                }
+                break;
+            default:
+                break;
+        }
+        pos += commandSize + payload;
     }
 }
 
@@ -412,6 +531,7 @@ void RaceService::AddMember(Room& room, Peer& p, bool created) {
         if (Peer* q = Find(id)) Send(*q, MemberJoined{joiner});
     room.members.push_back(p.id);
     p.room = &room;
+    p.announced = false;
     RoomJoined joined;
     joined.created = created;
     joined.name = room.name;
@@ -490,11 +610,18 @@ void RaceService::RelayCall(Peer& p, Call& call) {
         why = "only the master may send it";
     else if (rule->sender == Sender::NonMaster && isMaster)
         why = "the master may not send it";
+    else if (!TextArgOk(*rule, call.arg))
+        why = "its name argument is too long or not clean text";
+    else if (call.name == "AskJoinRoom" && p.announced)
+        // The master appends every announcement to its member list: once per join is all a
+        // joiner needs, so repeats cannot grow that list.
+        why = "the joiner already announced itself in this room";
     if (why) {
         ++stats_.callsDropped;
         spdlog::warn("[race] dropped call \"{}\" from player {}: {}", call.name, p.id, why);
         return;
     }
+    if (call.name == "AskJoinRoom") p.announced = true;
     CallDelivered out{call.name, std::move(call.arg), p.id};
     for (auto id : std::vector<std::uint32_t>(room->members)) {
         bool deliver = call.target == CallTarget::All ||
@@ -600,7 +727,13 @@ bool RaceService::SendRaw(Peer& to, std::span<const std::uint8_t> data, std::uin
     packet->userData = new PacketTag{to.queued, data.size()};
     packet->freeCallback = ReleasePacket;
     *to.queued += data.size();
-    if (enet_peer_send(to.enet, channel, packet) != 0) {
+    // ENet applies its one size limit both ways; ours is for what peers send. What the service
+    // sends (a status reply, a relayed call with its sender id) may be a little larger.
+    const std::size_t inboundLimit = host_->maximumPacketSize;
+    host_->maximumPacketSize = std::max(inboundLimit, data.size());
+    const int sent = enet_peer_send(to.enet, channel, packet);
+    host_->maximumPacketSize = inboundLimit;
+    if (sent != 0) {
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
         return false;
     }
@@ -697,8 +830,9 @@ std::string RaceService::StatusJson() const {
         {"callsDropped", stats_.callsDropped},
         {"peersDisconnectedForLimits", stats_.peersBroken},
     };
-    // The status peer counts itself; fine for an operator's view.
-    return j.dump();
+    // The status peer counts itself; fine for an operator's view. Names are checked when they
+    // arrive; the replacing dump is the second line of defence, so the status never throws.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 RaceService::Stats RaceService::stats() const {

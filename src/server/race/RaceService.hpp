@@ -89,6 +89,7 @@ class RaceService {
         Room* room = nullptr;
         std::map<std::uint32_t, Bytes> pendingFrames;  // object id -> newest unsent frame
         std::optional<DisconnectCode> pendingBreak;
+        bool announced = false;  // sent its AskJoinRoom in the current room
     };
 
     struct NetObject {
@@ -107,6 +108,12 @@ class RaceService {
     };
 
     void HandleEvent(_ENetEvent& ev);
+    // Ends the peer whose message could not be handled.
+    void FailPeer(_ENetPeer* enet, const char* what) noexcept;
+    // ENet's hook for each arriving datagram, while this service polls on this thread.
+    static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
+    // Queues a TooLarge break for a peer whose fragment announces a message over the cap.
+    void CheckAnnouncedSizes(_ENetHost* host);
     void OnConnect(_ENetPeer* enet);
     void OnReceive(Peer& p, std::uint8_t channel, std::span<const std::uint8_t> data);
     void OnDisconnect(_ENetPeer* enet);
@@ -147,6 +154,7 @@ class RaceService {
     std::unordered_set<std::uint32_t> streamDirty_;
     std::vector<std::uint32_t> breakQueue_;
     Clock::time_point lastSweep_;
+    int (*chainedIntercept_)(_ENetHost*, _ENetEvent*) = nullptr;  // the simulated loss, if any
     std::mt19937 rng_;
     Stats stats_;
 };

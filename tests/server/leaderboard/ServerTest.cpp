@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include <boost/asio.hpp>
@@ -65,6 +66,29 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
             store->close();
         }
         server.reset();
+    }
+
+    // The server counts a connection until its own thread has seen it close: wait for that.
+    bool waitForOpenConnections(std::int64_t n) {
+        for (int i = 0; i < 500; ++i) {
+            if (metrics.openConnections() == n) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "open connections: " << metrics.openConnections() << ", expected " << n;
+        return false;
+    }
+
+    // A connection from `source` (any 127.x.y.z is this machine): one player's address.
+    boost::asio::ip::tcp::socket connectFrom(boost::asio::io_context& io,
+                                             const std::string& source) {
+        namespace asio = boost::asio;
+        asio::ip::tcp::socket s(io);
+        s.open(asio::ip::tcp::v4());
+        s.bind({asio::ip::make_address(source), 0});
+        s.connect({asio::ip::make_address("127.0.0.1"), port});
+        return s;
     }
 
     Response post(const std::string& endpoint, const std::string& body) {
@@ -214,18 +238,23 @@ TEST_P(ServerTest, OversizedAndBrokenHttpIsRefused) {
     EXPECT_EQ(request(port, "GET", "/healthz").body, "ok");
 }
 
-TEST_P(ServerTest, SlowHalfRequestsDoNotHoldUpOthersAndTimeOut) {
+TEST_P(ServerTest, SilentAndSlowConnectionsAreCutAtTheHeaderTimeout) {
+    // Far from the header timeout: a silent new connection must not get the idle one.
+    settings.idleTimeout = std::chrono::seconds(30);
     start();
     namespace asio = boost::asio;
     asio::io_context io;
     std::vector<asio::ip::tcp::socket> slow;
-    // More slow clients than event loops: each sends half a header and stalls.
-    for (int i = 0; i < 8; ++i) {
+    // More of them than event loops: some send half a header and stall, some say nothing.
+    for (int i = 0; i < 12; ++i) {
         slow.emplace_back(io);
         slow.back().connect({asio::ip::make_address("127.0.0.1"), port});
-        asio::write(slow.back(),
-                    asio::buffer(std::string("POST /lb/PostScoreCV.php HTTP/1.1\r\nHo")));
+        if (i % 3 != 0) {
+            asio::write(slow.back(),
+                        asio::buffer(std::string("POST /lb/PostScoreCV.php HTTP/1.1\r\nHo")));
+        }
     }
+    // A normal client from the same address is served at once.
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(post("PostScoreCV.php", score("fast", "F", 9)).body, "Done");
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
@@ -237,10 +266,10 @@ TEST_P(ServerTest, SlowHalfRequestsDoNotHoldUpOthersAndTimeOut) {
         EXPECT_TRUE(ec == asio::error::eof || ec == asio::error::connection_reset) << ec.message();
     }
     // The count follows the close on the server's thread: give it a moment (bounded).
-    for (int i = 0; i < 100 && metrics.rejected(Rejection::headerTimeout) < 8; ++i) {
+    for (int i = 0; i < 100 && metrics.rejected(Rejection::headerTimeout) < 12; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(metrics.rejected(Rejection::headerTimeout), 8U);
+    EXPECT_EQ(metrics.rejected(Rejection::headerTimeout), 12U);
 }
 
 TEST_P(ServerTest, KeepAliveServesManyRequestsOnOneConnection) {
@@ -284,24 +313,132 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     settings.addressPostsPerMinute = 1;
     settings.addressPostBurst = 1;
     settings.maxConnectionsPerAddress = 2;
+    settings.maxConnections = 3;
+    settings.headerTimeout = std::chrono::seconds(10);  // nothing here is cut by a timeout
     start();
     EXPECT_EQ(post("PostScoreCV.php", score("p1", "A", 1)).body, "Done");
     EXPECT_EQ(post("PostScoreCV.php", score("p2", "B", 1)).status, 429U);
     EXPECT_FALSE(*store->findDevice("useCorvane", "p2"));
+    // Those clients have hung up; the server learns it on its own threads.
+    ASSERT_TRUE(waitForOpenConnections(0));
 
     namespace asio = boost::asio;
     asio::io_context io;
-    asio::ip::tcp::socket a(io);
-    asio::ip::tcp::socket b(io);
-    a.connect({asio::ip::make_address("127.0.0.1"), port});
-    b.connect({asio::ip::make_address("127.0.0.1"), port});
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_NE(test::rawExchange(port, "GET /healthz HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
-              std::string::npos);
+    // Two silent connections hold both slots of the carrier address 127.0.0.1 ...
+    auto a = connectFrom(io, "127.0.0.1");
+    auto b = connectFrom(io, "127.0.0.1");
+    ASSERT_TRUE(waitForOpenConnections(2));
+    // ... yet the next player behind it is served: the longest-waiting one made room (which
+    // of the two that is depends on which event loop accepted first).
+    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    EXPECT_EQ(metrics.evictions(), 1U);
+    ASSERT_TRUE(waitForOpenConnections(1));
+
+    // The total cap full of silent connections from other addresses does not lock out either.
+    auto c = connectFrom(io, "127.0.0.2");
+    auto d = connectFrom(io, "127.0.0.3");
+    ASSERT_TRUE(waitForOpenConnections(3));
+    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    EXPECT_EQ(metrics.evictions(), 2U);
+    EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 0U);
+    ASSERT_TRUE(waitForOpenConnections(2));
     a.close();
     b.close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    c.close();
+    d.close();
+    ASSERT_TRUE(waitForOpenConnections(0));
     EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+}
+
+// The front end alone, with a handler that holds its answers like a slow commit would.
+TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
+    ServerSettings settings;
+    settings.listen = "127.0.0.1:0";
+    settings.threads = 1;
+    settings.maxConnections = 3;
+    settings.maxConnectionsPerAddress = 2;
+    settings.headerTimeout = std::chrono::seconds(10);
+    Metrics metrics;
+    std::mutex mutex;
+    std::vector<HttpServer::ReplyFn> held;
+    HttpServer server(settings, metrics, [&](HttpRequest, HttpServer::ReplyFn reply) {
+        const std::lock_guard lock(mutex);
+        held.push_back(std::move(reply));
+    });
+    // The held answers keep their connections, whose sockets belong to the server's loops:
+    // they go before the server does, on every way out of the test.
+    struct DropHeld {
+        HttpServer& server;
+        std::vector<HttpServer::ReplyFn>& held;
+        ~DropHeld() {
+            server.stop();
+            held.clear();
+        }
+    } dropHeld{server, held};
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    const auto heldCount = [&] {
+        const std::lock_guard lock(mutex);
+        return held.size();
+    };
+
+    namespace asio = boost::asio;
+    asio::io_context io;
+    std::vector<asio::ip::tcp::socket> busy;
+    for (const char* source : {"127.0.0.1", "127.0.0.1", "127.0.0.2"}) {
+        busy.emplace_back(io);
+        busy.back().open(asio::ip::tcp::v4());
+        busy.back().bind({asio::ip::make_address(source), 0});
+        busy.back().connect({asio::ip::make_address("127.0.0.1"), server.port()});
+        asio::write(busy.back(), asio::buffer(std::string("GET /a HTTP/1.1\r\n\r\n")));
+    }
+    for (int i = 0; i < 500 && heldCount() < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(heldCount(), 3U);
+    // Every slot is in use by a request under way: the address cap, then the total cap refuse.
+    EXPECT_NE(test::rawExchange(server.port(), "GET /b HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
+              std::string::npos);
+    EXPECT_EQ(metrics.rejected(Rejection::tooManyConnectionsPerAddress), 1U);
+    asio::ip::tcp::socket other(io);
+    other.open(asio::ip::tcp::v4());
+    other.bind({asio::ip::make_address("127.0.0.3"), 0});
+    other.connect({asio::ip::make_address("127.0.0.1"), server.port()});
+    asio::write(other, asio::buffer(std::string("GET /c HTTP/1.1\r\n\r\n")));
+    boost::system::error_code ec;
+    std::string answer(64, '\0');
+    answer.resize(other.read_some(asio::buffer(answer), ec));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0U) << answer;
+    EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 1U);
+    EXPECT_EQ(metrics.evictions(), 0U);
+    EXPECT_EQ(heldCount(), 3U) << "no request under way was cut";
+
+    // Answered, they wait for their next request, and then they make room.
+    {
+        const std::lock_guard lock(mutex);
+        for (auto& reply : held) {
+            reply(HttpReply{200, "text/plain", "ok", {}});
+        }
+    }
+    for (auto& s : busy) {
+        std::string head(12, '\0');
+        asio::read(s, asio::buffer(head), ec);
+        EXPECT_EQ(head, "HTTP/1.1 200");
+    }
+    std::thread answerer([&] {
+        for (int i = 0; i < 500 && heldCount() < 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const std::lock_guard lock(mutex);
+        if (held.size() == 4) {
+            held.back()(HttpReply{200, "text/plain", "ok", {}});
+        }
+    });
+    EXPECT_NE(test::rawExchange(server.port(), "GET /d HTTP/1.1\r\nConnection: close\r\n\r\n")
+                  .find("HTTP/1.1 200"),
+              std::string::npos);
+    answerer.join();
+    EXPECT_EQ(metrics.evictions(), 1U);
 }
 
 TEST_P(ServerTest, ConcurrentPostsFromOneDeviceKeepTheBest) {

@@ -30,6 +30,26 @@ Bytes HelloBytes() {
     return Encode(Hello{"v1.0", "Mallory"});
 }
 
+// Raw wire bytes: the encoder refuses texts that are not clean, a hostile peer does not.
+void PutStr(Bytes& out, std::string_view s) {
+    out.push_back(static_cast<std::uint8_t>(s.size()));
+    out.push_back(static_cast<std::uint8_t>(s.size() >> 8));
+    out.insert(out.end(), s.begin(), s.end());
+}
+Bytes RawCreateRoom(std::string_view name) {
+    Bytes m = {kProtocolVersion, static_cast<std::uint8_t>(MsgType::CreateRoom)};
+    PutStr(m, name);
+    m.push_back(2);
+    return m;
+}
+Bytes RawCall(std::string_view name) {
+    Bytes m = {kProtocolVersion, static_cast<std::uint8_t>(MsgType::Call),
+               static_cast<std::uint8_t>(CallTarget::Others)};
+    PutStr(m, name);
+    m.insert(m.end(), {0, 0, 0, 0});
+    return m;
+}
+
 }  // namespace
 
 TEST(RaceLimits, HostilePeersAreDisconnectedAndTheRaceCarriesOn) {
@@ -48,8 +68,20 @@ TEST(RaceLimits, HostilePeersAreDisconnectedAndTheRaceCarriesOn) {
     };
     Bytes oversized = Encode(StreamFrame{1, 1, Bytes(kMaxPayloadBytes)});
     oversized.resize(kMaxClientMessageBytes + 100, 0);
+    // Far past the cap: ENet alone would drop these without a word and keep the sender.
+    const Bytes huge(200 * 1024, 0x5a);
     std::vector<Case> cases = {
         {"oversized", [&](RawPeer& r) { r.Send(oversized); }, DisconnectCode::TooLarge},
+        {"200 KB reliable", [&](RawPeer& r) { r.Send(huge); }, DisconnectCode::TooLarge},
+        {"200 KB unreliable stream",
+         [&](RawPeer& r) { r.Send(huge, kChannelStream, ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT); },
+         DisconnectCode::TooLarge},
+        {"room name not UTF-8", [](RawPeer& r) { r.Send(RawCreateRoom("\xFF\xFERace")); },
+         DisconnectCode::Malformed},
+        {"room name with a control character",
+         [](RawPeer& r) { r.Send(RawCreateRoom("Race\x1B[2J")); }, DisconnectCode::Malformed},
+        {"call name cut inside a character",
+         [](RawPeer& r) { r.Send(RawCall("SendNullAvatar\xE2\x82")); }, DisconnectCode::Malformed},
         {"garbage",
          [](RawPeer& r) {
              r.Send({0x01, 0xEE, 1, 2, 3});
@@ -104,6 +136,7 @@ TEST(RaceLimits, HostilePeersAreDisconnectedAndTheRaceCarriesOn) {
             << "after " << c.what;
     }
     EXPECT_EQ(h.service->stats().peersBroken, cases.size());
+    EXPECT_EQ(h.service->stats().rooms, 1u) << "no hostile room was made";
     EXPECT_TRUE(a.client.IsConnected() && b.client.IsConnected());
 }
 
@@ -215,4 +248,48 @@ TEST(RaceStatus, StatusQueryReportsRoomsAndPeers) {
     auto none = QueryStatus("127.0.0.1", 1, 300, error);
     EXPECT_FALSE(none);
     EXPECT_FALSE(error.empty());
+}
+
+TEST(RaceStatus, RoomNameThatIsNotUtf8NeitherExistsNorStopsTheStatus) {
+    Harness h;
+    Player a("Ann"), b("Bob");
+    std::uint32_t obj = 0;
+    StartRace(h, a, b, obj);
+    RawPeer mallory, badName;
+    h.Add(mallory);
+    h.Add(badName);
+    mallory.Connect(h.service->port());
+    badName.Connect(h.service->port());
+    ASSERT_TRUE(h.PumpUntil([&] { return mallory.connected && badName.connected; }));
+    mallory.Send(HelloBytes());
+    Bytes hello = {kProtocolVersion, static_cast<std::uint8_t>(MsgType::Hello)};
+    PutStr(hello, "v1.0");
+    PutStr(hello, "\xC3\x28name");
+    badName.Send(hello);
+    ASSERT_TRUE(h.PumpUntil([&] { return !mallory.received.empty() && badName.disconnected; }));
+    EXPECT_EQ(badName.code, static_cast<std::uint32_t>(DisconnectCode::Malformed));
+    mallory.Send(RawCreateRoom("\xC3\x28\xA0\xA1"));
+    ASSERT_TRUE(h.PumpUntil([&] { return mallory.disconnected; }));
+    EXPECT_EQ(mallory.code, static_cast<std::uint32_t>(DisconnectCode::Malformed));
+
+    // An operator's status query, as velmora-race --status sends it.
+    std::atomic<bool> stop{false};
+    std::thread serviceThread([&] {
+        while (!stop) h.service->Poll(2);
+    });
+    std::string error;
+    auto json = QueryStatus("127.0.0.1", h.service->port(), 2000, error);
+    stop = true;
+    serviceThread.join();
+    ASSERT_TRUE(json) << error;
+    auto j = nlohmann::json::parse(*json);
+    EXPECT_EQ(j["roomCount"], 1);
+    EXPECT_EQ(j["rooms"][0]["name"], "Track");
+    EXPECT_EQ(j["peersDisconnectedForLimits"], 2);
+
+    // The race goes on.
+    b.frames.clear();
+    ASSERT_TRUE(a.client.SendStreamFrame(obj, B("still racing")));
+    ASSERT_TRUE(h.PumpUntil([&] { return !b.frames.empty(); }));
+    EXPECT_TRUE(a.client.IsConnected() && b.client.IsConnected());
 }

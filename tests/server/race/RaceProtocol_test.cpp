@@ -76,3 +76,50 @@ TEST(RaceProtocol, BadHeadersAndValuesAreNamed) {
     EXPECT_FALSE(FitsWire(StreamFrame{1, 1, Bytes(kMaxPayloadBytes + 1)}));
     EXPECT_FALSE(FitsWire(JoinRoom{std::string(kMaxNameBytes + 1, 'x')}));
 }
+
+TEST(RaceProtocol, TextFieldsMustBeCleanUtf8) {
+    struct Case {
+        std::string text;
+        bool clean;
+    };
+    const std::vector<Case> cases = {
+        {"Room 7", true},
+        {"", true},
+        {"Пётр", true},
+        {"東京", true},
+        {"\xF0\x9F\x8F\x83 run", true},   // U+1F3C3
+        {"\xEF\xBF\xBD", true},           // U+FFFD itself is fine
+        {"\xFF\xFERoom", false},          // bytes that never start a character
+        {"Ro\x80m", false},               // a lone continuation byte
+        {"\xC3", false},                  // cut inside a character
+        {"\xE6\x9D", false},              // cut inside a character
+        {"\xC0\xAF", false},              // overlong "/"
+        {"\xE0\x80\xAF", false},          // overlong "/"
+        {"\xED\xA0\x80", false},          // a UTF-16 surrogate
+        {"\xF4\x90\x80\x80", false},      // past U+10FFFF
+        {std::string("A\0B", 3), false},  // NUL
+        {"line\nbreak", false},           // C0 control
+        {"tab\t", false},                 // C0 control
+        {"del\x7F", false},               // DEL
+        {"\xC2\x85next", false},          // C1 control (NEL)
+        {"\xC2\xA0nbsp", true},           // U+00A0 is a letter-like space, not a control
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsCleanText(c.text), c.clean) << c.text;
+        // Every text field of the wire is checked as it is decoded, on both sides.
+        Bytes wire = {kProtocolVersion, static_cast<std::uint8_t>(MsgType::CreateRoom),
+                      static_cast<std::uint8_t>(c.text.size()), 0};
+        wire.insert(wire.end(), c.text.begin(), c.text.end());
+        wire.push_back(2);
+        const Decoded d = Decode(wire);
+        EXPECT_EQ(d.error, c.clean ? DecodeError::None : DecodeError::BadText) << c.text;
+        EXPECT_EQ(FitsWire(CreateRoom{c.text, 2}), c.clean) << c.text;
+    }
+    // Names inside lists and the service's texts are checked too.
+    Bytes hello = Encode(Hello{"v1.0", "Ann"});
+    hello.back() = 0x01;  // "An\x01"
+    EXPECT_EQ(Decode(hello).error, DecodeError::BadText);
+    Bytes list = Encode(RoomList{{{"A", 1, 2, true}, {"Bc", 1, 2, true}}});
+    list[list.size() - 4] = 0xC0;  // "Bc" ends in a lead byte with nothing after it
+    EXPECT_EQ(Decode(list).error, DecodeError::BadText);
+}

@@ -205,6 +205,34 @@ TEST_F(RoomOfTwo, OnlyCallsThatFitTheirRuleAreRelayed) {
     EXPECT_FALSE(b.client.CloseRoom()) << "the client does not even try";
 }
 
+TEST_F(RoomOfTwo, AJoinerAnnouncesItselfOncePerJoin) {
+    // The master appends each announcement to its member list; repeats must not reach it.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(b.client.SendCall(RaceCallTarget::Master, "AskJoinRoom", B("Bob")));
+    ASSERT_TRUE(b.client.LeaveRoom());
+    ASSERT_TRUE(h.PumpUntil([&] { return b.Has("left"); }));
+    b.events.clear();
+    ASSERT_TRUE(b.client.JoinRoom("Track"));
+    ASSERT_TRUE(h.PumpUntil([&] { return b.Has("joined") && b.client.InRoom(); }));
+    // A name argument that is not clean text, or too long, is not relayed.
+    ASSERT_TRUE(b.client.SendCall(RaceCallTarget::Master, "AskJoinRoom", B("Bob\nBob")));
+    ASSERT_TRUE(
+        b.client.SendCall(RaceCallTarget::Master, "AskJoinRoom", Bytes(kMaxNameBytes + 1, 'b')));
+    // After a new join one announcement is welcome again.
+    ASSERT_TRUE(b.client.SendCall(RaceCallTarget::Master, "AskJoinRoom", B("Bob")));
+    ASSERT_TRUE(b.client.SendCall(RaceCallTarget::Master, "AskJoinRoom", B("Bob")));
+    ASSERT_TRUE(b.client.SendCall(RaceCallTarget::Others, "SendNullAvatar"));
+    ASSERT_TRUE(h.PumpUntil([&] { return a.CallCount("SendNullAvatar") > 0; }));
+    EXPECT_EQ(a.CallCount("AskJoinRoom"), 2);
+    for (const auto& c : a.calls) {
+        if (c.name == "AskJoinRoom") {
+            EXPECT_EQ(c.arg, "Bob");
+        }
+    }
+    EXPECT_EQ(h.service->stats().callsDropped, 19u + 2u + 1u);
+    EXPECT_TRUE(b.client.IsConnected());
+}
+
 TEST_F(RoomOfTwo, NetworkObjectsAreClonesForAllMembersAndGoWithTheirOwner) {
     ASSERT_TRUE(a.client.CreateNetworkObject("PreSyncServer"));
     ASSERT_TRUE(h.PumpUntil([&] { return !a.objects.empty() && !b.objects.empty(); }));
