@@ -26,6 +26,7 @@ namespace vd {
 namespace {
 
 constexpr const char* kArea = "Race";
+constexpr size_t kRoomMembers = 2;  // a race is two players: the master and one joiner
 using vel::net::RaceCallTarget;
 
 std::string Text(std::span<const std::uint8_t> bytes) {
@@ -303,7 +304,11 @@ void NetworkMagnager::HandleCall(const std::string& name, std::span<const std::u
 
 void NetworkMagnager::AskJoinRoom(const std::string& namePlayer) {
     if (!client_->IsMaster()) return;
+    // A room holds two: the master and one joiner. A joiner asking again (or a second one
+    // slipping in before the service refuses it) takes the joiner's place, so the list
+    // never grows past the room.
     if (Modules::listNamePlayer.empty()) Modules::listNamePlayer = {Modules::namePlayOnline};
+    Modules::listNamePlayer.resize(1);
     Modules::listNamePlayer.push_back(namePlayer);
     std::string all;
     for (const std::string& n : Modules::listNamePlayer) all += (all.empty() ? "" : ";") + n;
@@ -313,7 +318,7 @@ void NetworkMagnager::AskJoinRoom(const std::string& namePlayer) {
 void NetworkMagnager::SendJoinRoom(const std::string& names) {
     StringList list;
     size_t start = 0;
-    while (true) {
+    while (list.size() < kRoomMembers) {
         const size_t semi = names.find(';', start);
         list.push_back(names.substr(start, semi - start));
         if (semi == std::string::npos) break;

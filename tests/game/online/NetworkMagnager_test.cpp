@@ -182,6 +182,11 @@ TEST_F(RaceTest, QuickMatchHostsThenBothDevicesStartInProtocolOrder) {
     EXPECT_EQ(manager_->syncRead->name(), "PreSyncClient(Clone)");
     EXPECT_TRUE(manager_->writer()->isWriting);
     EXPECT_FALSE(manager_->reader()->isWriting);
+    // A joiner asking again and again takes its own place; the room's list stays at two.
+    for (int i = 0; i < 50; ++i) manager_->AskJoinRoom("Bob");
+    EXPECT_EQ(Modules::listNamePlayer, (StringList{"Ann", "Bob"}));
+    manager_->SendJoinRoom("Ann;Bob;Eve;Zed");
+    EXPECT_EQ(Modules::listNamePlayer, (StringList{"Ann", "Bob"}));
 }
 
 TEST_F(RaceTest, QuickMatchJoinsAnOpenRoomAndTheHostStartsTheRace) {
