@@ -146,7 +146,7 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
             return;
         case Endpoint::missions:
         case Endpoint::challenge:
-            finish(daily(form));
+            finish(daily(form, endpoint == Endpoint::missions));
             return;
         case Endpoint::remoteConfig:
             finish(remoteConfig());
@@ -276,13 +276,21 @@ HttpReply LeaderboardService::ranking(const Form& form, Endpoint which) {
     return text(200, rankingText(*rows));
 }
 
-HttpReply LeaderboardService::daily(const Form& form) {
+// The day of a record is the UTC day, the same for every player; field 1 carries it, so
+// the records of two days never read alike. The game keeps its own guard on the device's
+// local day: a record it completed is not taken again until its next local day begins.
+HttpReply LeaderboardService::daily(const Form& form, bool missions) {
     const auto table = form.get("table");
     if (!table) {
         return invalid("Missing table");
     }
     const auto today = std::chrono::floor<std::chrono::days>(clock_());
     const DailyPool::Record record = daily_.recordFor(*table, today);
+    // A mission record asked of the challenge address (or the other way round) would be
+    // stored by the game as a broken record of the other kind.
+    if (record.lookup != DailyPool::Lookup::unknownTable && record.isMission != missions) {
+        return invalid(missions ? "Not a mission table" : "Not a challenge table");
+    }
     switch (record.lookup) {
         case DailyPool::Lookup::unknownTable:
             return invalid("Unknown table");

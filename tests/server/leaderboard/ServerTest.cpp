@@ -122,7 +122,9 @@ TEST_P(ServerTest, GameProtocolRoundTrip) {
     EXPECT_EQ(std::count(mission.body.begin(), mission.body.end(), ';'), 5) << mission.body;
     const Response challenge = post("GetChallenge.php", "table=ChallengeTovi");
     EXPECT_EQ(std::count(challenge.body.begin(), challenge.body.end(), ';'), 4) << challenge.body;
-    EXPECT_EQ(post("GetMissions.php", "table=ChallengeTovi").body, challenge.body);
+    // Each address answers only its own kind of table.
+    EXPECT_EQ(post("GetMissions.php", "table=ChallengeTovi").status, 400u);
+    EXPECT_EQ(post("GetChallenge.php", "table=MissionsTovi").status, 400u);
 }
 
 TEST_P(ServerTest, DailyRecordFollowsTheUtcDay) {
