@@ -15,6 +15,8 @@
 #include "game/online/MultiplayerRanking.hpp"
 #include "game/online/NewBehaviourScript.hpp"
 #include "game/online/RaceComponents.hpp"
+#include "game/progression/DailyDialogs.hpp"
+#include "game/progression/ProgressionComponents.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
@@ -136,6 +138,7 @@ vel::Json DumpNear() {
             items.push_back({{"name", i->gameObject().name()},
                              {"type", static_cast<int>(i->typeItem)},
                              {"position", pos(i->gameObject())}});
+            if (i->typeItem == TypeItems::challenge) items.back()["letter"] = i->valueText;
         }
     }
     auto byZ = [](const vel::Json& a, const vel::Json& b) {
@@ -183,6 +186,7 @@ void RegisterGame() {
     RegisterRunnerComponents();
     RegisterFlowComponents();
     RegisterRaceComponents();
+    RegisterProgressionComponents();
     ConnectRaceHooks();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");
@@ -200,6 +204,7 @@ vel::Json DumpState() {
     j["hero"] = DumpHero();
     j["track"] = DumpTrack();
     j["near"] = DumpNear();
+    j["daily"] = DailyDialogs::Dump();
     j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
     return j;

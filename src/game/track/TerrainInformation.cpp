@@ -61,6 +61,7 @@ void TerrainInformation::Restart(bool handleSafe) {
             listDisplays[i]->transform().setLocalPosition(listOriginPointDisplays[i]);
             ArmDisplay(*listDisplays[i]);
         }
+        if (onArmed) onArmed(*this);
         return;
     }
     runReset = 0;
@@ -86,6 +87,7 @@ void TerrainInformation::Update() {
                 runReset = 0;
                 typeReset = 0;
                 startReset = false;
+                if (onArmed) onArmed(*this);
                 return;
             }
             vel::GameObject* d = listDisplays[runReset];
