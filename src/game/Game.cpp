@@ -89,6 +89,7 @@ void RegisterComponents() {
                 c.audioSource->push_back(g->AddComponent<vel::AudioSource>());
             }
             r.Component("textWaitAMoment", c.textWaitAMoment);
+            c.ReadIcons(r);
         });
     vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
     vel::ComponentTypes::Register<GetCountryPlayer>("GetCountryPlayer", nullptr);
