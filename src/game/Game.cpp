@@ -9,6 +9,7 @@
 #include "game/flow/ShownPanels.hpp"
 #include "game/flow/TextLoading.hpp"
 #include "game/localization/AllLanguages.hpp"
+#include "game/online/ButtonMultiplayerRanking.hpp"
 #include "game/online/GetCountryPlayer.hpp"
 #include "game/online/LoadListEnemy.hpp"
 #include "game/online/RaceHooks.hpp"
@@ -206,6 +207,7 @@ vel::Json DumpState() {
     j["track"] = DumpTrack();
     j["near"] = DumpNear();
     j["daily"] = DailyDialogs::Dump();
+    j["ranking"] = ButtonMultiplayerRanking::Dump();
     j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
     return j;

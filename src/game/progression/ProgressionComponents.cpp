@@ -5,6 +5,7 @@
 // [r, g, b, a] or "#rrggbb".
 #include "game/progression/ProgressionComponents.hpp"
 
+#include "game/online/ButtonMultiplayerRanking.hpp"
 #include "game/progression/ChallengeController.hpp"
 #include "game/progression/DailyDialogs.hpp"
 #include "game/progression/DailyTokenModels.hpp"
@@ -79,6 +80,7 @@ void RegisterProgressionComponents() {
             c.timeShow = r.Float("timeShow", c.timeShow);
             if (c.timeShow <= 0.0f) r.Fail("timeShow", "expected more than 0 seconds");
         });
+    ComponentTypes::Register<ButtonMultiplayerRanking>("ButtonMultiplayerRanking", nullptr);
     ComponentTypes::Register<DailyTokenModels>(
         "DailyTokenModels", [](DailyTokenModels& c, const FieldReader& r) {
             c.letterBlock = r.Float("letterBlock", c.letterBlock);

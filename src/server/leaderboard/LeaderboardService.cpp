@@ -24,8 +24,10 @@ std::int64_t nowMicros(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
 
-// The game reads "name;avatar;score" lines; "null" means there is nobody.
-std::string rankingText(const std::vector<RankRow>& rows) {
+// The game reads "name;avatar;score" lines; "null" means there is nobody. The
+// multiplayer list, ordered by races won, adds the wins as a fourth field so that the
+// order can be read off the rows (older games ignore further fields).
+std::string rankingText(const std::vector<RankRow>& rows, bool withWins = false) {
     if (rows.empty()) {
         return "null";
     }
@@ -39,6 +41,10 @@ std::string rankingText(const std::vector<RankRow>& rows) {
         out += row.avatar;
         out.push_back(';');
         out += std::to_string(row.score);
+        if (withWins) {
+            out.push_back(';');
+            out += std::to_string(row.win);
+        }
     }
     return out;
 }
@@ -273,7 +279,7 @@ HttpReply LeaderboardService::ranking(const Form& form, Endpoint which) {
     if (!rows) {
         return text(500, "Storage error");
     }
-    return text(200, rankingText(*rows));
+    return text(200, rankingText(*rows, which == Endpoint::multiplayerTop));
 }
 
 // The day of a record is the UTC day, the same for every player; field 1 carries it, so

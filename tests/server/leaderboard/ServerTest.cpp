@@ -112,8 +112,9 @@ TEST_P(ServerTest, GameProtocolRoundTrip) {
               "Cy;Null;999\nBo b x;https://i/b.png;300\nAnn;Null;120");
     EXPECT_EQ(post("GetScoreCV.php", "table=useCorvane").body,
               "Cy;Null;999\nBo b x;https://i/b.png;300\nAnn;Null;120");
+    // By races won; the wins travel as a fourth field.
     EXPECT_EQ(post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body,
-              "Bo b x;https://i/b.png;300\nCy;Null;999\nAnn;Null;120");
+              "Bo b x;https://i/b.png;300;2\nCy;Null;999;0\nAnn;Null;120;0");
     // Reads also answer a GET with a query.
     EXPECT_EQ(request(port, "GET", "/lb/GetScoreCV.php?table=useCorvane&limit=1").body,
               "Cy;Null;999");
