@@ -145,11 +145,15 @@ TEST(Daily, FreshInstallTakesTheDaysMissionAndWordByThemselves) {
                           kToMenu +
                               "until modules.dataMissionsUse != \"\" && "
                               "modules.dataChallengeUse != \"\" 10\ndump\n"
-                              "press ButtonMissions\nwait 0.5\ndump\npress ButtonClose\nwait 0.5\n"
+                              "press ButtonMissions\nwait 0.5\ndump\n"
+                              // drop it, then take it again by hand
+                              "press ButtonApplyCancel\nwait 1\ndump\n"
+                              "press ButtonApplyCancel\nwait 0.3\ndump\n"
+                              "press ButtonClose\nwait 0.5\n"
                               "press ButtonChallenge\nwait 0.5\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    ASSERT_EQ(run.dumps.size(), 3u);
+    ASSERT_EQ(run.dumps.size(), 5u);
     const vel::Json& m = run.dumps[0]["modules"];
     EXPECT_EQ(m["dataMissionsUse"], mission);
     EXPECT_EQ(m["dataChallengeUse"], word);
@@ -168,7 +172,16 @@ TEST(Daily, FreshInstallTakesTheDaysMissionAndWordByThemselves) {
     EXPECT_EQ(box["daily"]["missions"]["numResult"], "x" + Split(mission)[5]);
     EXPECT_EQ(box["daily"]["missions"]["title"], "ЗАДАНИЯ");
     EXPECT_EQ(box["daily"]["missions"]["button"], "ОТМЕНА");  // an active mission can be dropped
-    const vel::Json& challenge = run.dumps[2];
+    // Dropped: nothing active, the same record offered again at once, no longer taken
+    // by itself in this process.
+    const vel::Json& dropped = run.dumps[2];
+    EXPECT_EQ(dropped["modules"]["dataMissionsUse"], "");
+    EXPECT_EQ(dropped["modules"]["dataMissionsNew"], mission);
+    EXPECT_EQ(dropped["daily"]["missions"]["offered"], true);
+    EXPECT_EQ(dropped["daily"]["missions"]["button"], "ПРИНЯТЬ");
+    EXPECT_EQ(run.dumps[3]["modules"]["dataMissionsUse"], mission);
+    EXPECT_EQ(run.dumps[3]["daily"]["missions"]["button"], "ОТМЕНА");
+    const vel::Json& challenge = run.dumps[4];
     EXPECT_FALSE(Shown(challenge, "MissionsBox"));
     EXPECT_TRUE(Shown(challenge, "ChallengeBox"));
     EXPECT_EQ(challenge["daily"]["challenge"]["word"], Split(word)[2]);
