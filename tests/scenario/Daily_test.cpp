@@ -60,10 +60,11 @@ bool Shown(const vel::Json& dump, const std::string& name) {
 // A pool of one small mission and one short word, so that a run can finish both.
 std::unique_ptr<LeaderboardServer> SmallPoolServer(const TempDir& dir, std::string& why) {
     const auto file = dir.path() / "pool.json";
-    std::ofstream(file) << R"({"MissionsTovi": {"kind": "mission", "records": [)"
-                        << R"({"id": "m-test", "item": 2, "count": 3, "reward": 1, "amount": 7}]},)"
-                        << R"("ChallengeTovi": {"kind": "challenge", "records": [)"
-                        << R"({"id": "c-test", "word": "RUN", "reward": 0, "min": 250, "max": 251}]}})";
+    std::ofstream(file)
+        << R"({"MissionsTovi": {"kind": "mission", "records": [)"
+        << R"({"id": "m-test", "item": 2, "count": 3, "reward": 1, "amount": 7}]},)"
+        << R"("ChallengeTovi": {"kind": "challenge", "records": [)"
+        << R"({"id": "c-test", "word": "RUN", "reward": 0, "min": 250, "max": 251}]}})";
     return LeaderboardServer::WithDaily(file.string(), why);
 }
 
@@ -105,9 +106,10 @@ class FixedReplyServer {
                 if (n <= 0) break;
                 request.append(buf, static_cast<size_t>(n));
             }
-            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
-                                       "Connection: close\r\nContent-Length: " +
-                                       std::to_string(reply_.size()) + "\r\n\r\n" + reply_;
+            const std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                "Connection: close\r\nContent-Length: " +
+                std::to_string(reply_.size()) + "\r\n\r\n" + reply_;
             ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
             ::close(c);
         }
@@ -228,8 +230,8 @@ TEST(Daily, CollectedTokensCompleteTheMissionPayOnceAndAreNotOfferedAgainThatDay
     // Later the same local day the server still offers the record: nothing new.
     std::vector<std::string> evening = {"--server", server->base(), "--clock",
                                         "2026-12-25T23:40:00"};
-    GameRun again = RunGame(evening, kToMenu + "wait 2\npress ButtonMissions\nwait 0.5\ndump\n",
-                            prefs.path());
+    GameRun again =
+        RunGame(evening, kToMenu + "wait 2\npress ButtonMissions\nwait 0.5\ndump\n", prefs.path());
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_EQ(again.last()["modules"]["dataMissionsUse"], "");
     EXPECT_EQ(again.last()["daily"]["missions"]["noContent"], true);
@@ -255,9 +257,9 @@ TEST(Daily, TheWordsLettersComeInOrderAndTheWordPays) {
                          "until modules.statusGame == 2 10\n";
     // A look every half second until the word is done.
     for (int i = 0; i < 180; ++i) script += "wait 0.5\ndump\n";
-    GameRun run = RunGame({"--server", server->base(), "--autoplay", "--seed", "3", "--seconds",
-                           "200"},
-                          script, prefs.path());
+    GameRun run =
+        RunGame({"--server", server->base(), "--autoplay", "--seed", "3", "--seconds", "200"},
+                script, prefs.path());
     ASSERT_FALSE(run.dumps.empty()) << run.stderrText;
     const std::vector<std::string> word = {"R", "U", "N"};
     size_t collected = 0;

@@ -46,8 +46,9 @@ TEST(RaceRanking, MenuOpensItWithRowsInServerOrderAndTheirWins) {
     LeaderboardServer* server = LeaderboardServer::Shared(why);
     if (!server) GTEST_SKIP() << why;
     // Fewer wins but a higher score must still come later.
-    for (const char* p : {"idUser=rank-a&name=Ada&score=250&win=9", "idUser=rank-b&name=Bo&score=9000&win=2",
-                          "idUser=rank-c&name=Cy&score=400&win=6"}) {
+    for (const char* p :
+         {"idUser=rank-a&name=Ada&score=250&win=9", "idUser=rank-b&name=Bo&score=9000&win=2",
+          "idUser=rank-c&name=Cy&score=400&win=6"}) {
         ASSERT_EQ(Post(server->base(), "PostScoreCV.php",
                        std::string("table=useCorvane&avatar=Null&country=ES&lose=0&fail=0&") + p),
                   "Done");

@@ -77,8 +77,8 @@ std::vector<glm::vec2> Star(float outer, float inner, int points) {
     std::vector<glm::vec2> out;
     for (int i = 0; i < points * 2; ++i) {
         const float r = i % 2 == 0 ? outer : inner;
-        const float a = glm::half_pi<float>() + glm::pi<float>() * static_cast<float>(i) /
-                                                    static_cast<float>(points);
+        const float a = glm::half_pi<float>() +
+                        glm::pi<float>() * static_cast<float>(i) / static_cast<float>(points);
         out.emplace_back(r * std::cos(a), r * std::sin(a));
     }
     return out;
@@ -89,8 +89,8 @@ std::vector<glm::vec2> Heart(float size) {
     for (int i = 0; i < 32; ++i) {
         const float t = glm::two_pi<float>() * static_cast<float>(i) / 32.0f;
         const float x = 16.0f * std::pow(std::sin(t), 3.0f);
-        const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) -
-                        std::cos(4 * t);
+        const float y =
+            13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
         out.emplace_back(x * size / 17.0f, (y + 2.0f) * size / 17.0f);
     }
     return out;
@@ -133,14 +133,24 @@ std::vector<Shape> MissionShapes() {
     return {
         {"MissionStar", Star(0.75f, 0.32f, 5), {1.0f, 0.84f, 0.15f, 1.0f}},
         {"MissionHeart", Heart(0.7f), {1.0f, 0.25f, 0.40f, 1.0f}},
-        {"MissionGem", {{0.0f, -0.75f}, {0.7f, 0.15f}, {0.4f, 0.55f}, {-0.4f, 0.55f}, {-0.7f, 0.15f}},
+        {"MissionGem",
+         {{0.0f, -0.75f}, {0.7f, 0.15f}, {0.4f, 0.55f}, {-0.4f, 0.55f}, {-0.7f, 0.15f}},
          {0.30f, 0.85f, 1.0f, 1.0f}},
         {"MissionCrown",
-         {{-0.7f, -0.5f}, {0.7f, -0.5f}, {0.75f, 0.55f}, {0.38f, 0.1f}, {0.0f, 0.65f},
-          {-0.38f, 0.1f}, {-0.75f, 0.55f}},
+         {{-0.7f, -0.5f},
+          {0.7f, -0.5f},
+          {0.75f, 0.55f},
+          {0.38f, 0.1f},
+          {0.0f, 0.65f},
+          {-0.38f, 0.1f},
+          {-0.75f, 0.55f}},
          {1.0f, 0.70f, 0.10f, 1.0f}},
         {"MissionBolt",
-         {{0.15f, 0.8f}, {-0.45f, -0.05f}, {-0.05f, -0.05f}, {-0.2f, -0.8f}, {0.45f, 0.1f},
+         {{0.15f, 0.8f},
+          {-0.45f, -0.05f},
+          {-0.05f, -0.05f},
+          {-0.2f, -0.8f},
+          {0.45f, 0.1f},
           {0.05f, 0.1f}},
          {1.0f, 0.95f, 0.30f, 1.0f}},
         {"MissionClover", Clover(0.7f), {0.30f, 0.85f, 0.35f, 1.0f}},
@@ -169,8 +179,9 @@ void DailyTokenModels::Awake() {
 
     const std::vector<Shape> shapes = MissionShapes();
     for (size_t i = 0; i < shapes.size(); ++i) {
-        vel::GameObject* model = Model(shapes[i].name, vel::MeshFactory::Extrude(shapes[i].outline, 0.3f),
-                                       shapes[i].color, &root->transform());
+        vel::GameObject* model =
+            Model(shapes[i].name, vel::MeshFactory::Extrude(shapes[i].outline, 0.3f),
+                  shapes[i].color, &root->transform());
         auto& list = *holder->listMissions;
         // The icons may already be listed from the scene; the models fill in beside them.
         if (i < list.size()) {

@@ -76,8 +76,8 @@ void DailyTokenPlacer::Place(TerrainInformation& segment) {
     const unsigned turn = gTurn++;
     vel::GameObject* token = existing ? existing : TokenOf(segment);
     auto* item = token->GetComponent<ItemInformation>();
-    item->typeItem = missions && (!challenge || turn % 2 == 0) ? TypeItems::missions
-                                                               : TypeItems::challenge;
+    item->typeItem =
+        missions && (!challenge || turn % 2 == 0) ? TypeItems::missions : TypeItems::challenge;
     const glm::vec3 row = rows[(turn / 2) % rows.size()];
     token->transform().setLocalPosition(glm::vec3(row.x, kTokenHeight, row.z - kAheadOfRow));
     token->SetActive(true);

@@ -38,10 +38,11 @@ void Timing(const FieldReader& r, float& requestTime, float& maxTime) {
 void RegisterProgressionComponents() {
     using vel::ComponentTypes;
     DailyTokenPlacer::Install();
-    ComponentTypes::Register<DailyDialogs>("DailyDialogs", [](DailyDialogs& c, const FieldReader& r) {
-        c.file = r.String("file", c.file);
-        c.sortingOrder = r.Int("sortingOrder", c.sortingOrder);
-    });
+    ComponentTypes::Register<DailyDialogs>(
+        "DailyDialogs", [](DailyDialogs& c, const FieldReader& r) {
+            c.file = r.String("file", c.file);
+            c.sortingOrder = r.Int("sortingOrder", c.sortingOrder);
+        });
     ComponentTypes::Register<MissionsController>(
         "MissionsController", [](MissionsController& c, const FieldReader& r) {
             Obj(r, "messageBox", c.messageBox);

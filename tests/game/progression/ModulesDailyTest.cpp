@@ -18,10 +18,9 @@ TEST_F(ModulesDailyTest, RewardsRoundCoinsCapStockAndAreStoredAtOnce) {
         int kind, owned, amount, expected;
     };
     const Case cases[] = {
-        {0, 0, 40, 100},  {0, 0, 149, 100}, {0, 0, 150, 200}, {0, 0, 250, 200},
-        {0, 0, 350, 400}, {1, 2, 15, 17},   {2, 9990, 15, 9999},
-        {3, 9, 5, 10},  // head starts stop at ten
-        {4, 6, 7, 7},   // score boosters stop at seven
+        {0, 0, 40, 100}, {0, 0, 149, 100},    {0, 0, 150, 200}, {0, 0, 250, 200}, {0, 0, 350, 400},
+        {1, 2, 15, 17},  {2, 9990, 15, 9999}, {3, 9, 5, 10},  // head starts stop at ten
+        {4, 6, 7, 7},                                         // score boosters stop at seven
     };
     Relaunch();  // a started game: the store's cipher key is this device's
     for (const Case& c : cases) {

@@ -21,8 +21,8 @@ std::uint16_t PortOf(const std::string& base) {
 }
 
 TEST(DailyStart, WithoutAFileNamedThePoolsComeFromTheGameDataFolder) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("vd-daily-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vd-daily-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "server");
     std::ofstream(dir / "server" / "daily.json")
         << R"({"MissionsTovi": {"kind": "mission", "records": [)"
