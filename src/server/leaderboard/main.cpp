@@ -25,7 +25,8 @@ namespace {
 
 // Where the shipped pools are looked for when neither --daily nor daily_file names a
 // file: the game's data folder (VELMORA_DATA_DIR, as for the game), the data folder next
-// to the program, the data folder this build came from, then ./data.
+// to the program or in its installed share folder, the data folder this build came
+// from, then ./data.
 std::vector<std::filesystem::path> defaultDailyFiles() {
     const std::filesystem::path relative = std::filesystem::path("server") / "daily.json";
     std::vector<std::filesystem::path> out;
@@ -36,6 +37,8 @@ std::vector<std::filesystem::path> defaultDailyFiles() {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         out.push_back(self.parent_path() / "data" / relative);
+        // An installed server: PREFIX/bin/velmora-server beside PREFIX/share/velmora.
+        out.push_back(self.parent_path().parent_path() / "share" / "velmora" / relative);
     }
 #ifdef VELMORA_DEFAULT_DATA_DIR
     out.push_back(std::filesystem::path(VELMORA_DEFAULT_DATA_DIR) / relative);
