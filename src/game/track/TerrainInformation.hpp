@@ -6,7 +6,6 @@
 #include <glm/glm.hpp>
 
 #include <functional>
-
 #include <string>
 #include <vector>
 
