@@ -143,17 +143,18 @@ TEST(Daily, FreshInstallTakesTheDaysMissionAndWordByThemselves) {
     ASSERT_EQ(Split(word).size(), 5u) << word;
 
     TempDir prefs;
-    GameRun run = RunGame({"--server", server->base(), "--lang", "Russian"},
-                          kToMenu +
-                              "until modules.dataMissionsUse != \"\" && "
-                              "modules.dataChallengeUse != \"\" 10\ndump\n"
-                              "press ButtonMissions\nwait 0.5\ndump\n"
-                              // drop it, then take it again by hand
-                              "press ButtonApplyCancel\nwait 1\ndump\n"
-                              "press ButtonApplyCancel\nwait 0.3\ndump\n"
-                              "press ButtonClose\nwait 0.5\n"
-                              "press ButtonChallenge\nwait 0.5\ndump\n",
-                          prefs.path());
+    GameRun run =
+        RunGame({"--server", server->base(), "--lang", "Russian"},
+                kToMenu +
+                    "until modules.dataMissionsUse != \"\" && "
+                    "modules.dataChallengeUse != \"\" 10\ndump\n"
+                    "press ButtonMissions\nwait 0.5\ndump\n"
+                    // drop it, then take it again by hand
+                    "press ButtonApplyCancel\nuntil daily.missions.fetching == 0 10\ndump\n"
+                    "press ButtonApplyCancel\nwait 0.3\ndump\n"
+                    "press ButtonClose\nwait 0.5\n"
+                    "press ButtonChallenge\nwait 0.5\ndump\n",
+                prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 5u);
     const vel::Json& m = run.dumps[0]["modules"];
@@ -230,8 +231,10 @@ TEST(Daily, CollectedTokensCompleteTheMissionPayOnceAndAreNotOfferedAgainThatDay
     // Later the same local day the server still offers the record: nothing new.
     std::vector<std::string> evening = {"--server", server->base(), "--clock",
                                         "2026-12-25T23:40:00"};
-    GameRun again =
-        RunGame(evening, kToMenu + "wait 2\npress ButtonMissions\nwait 0.5\ndump\n", prefs.path());
+    GameRun again = RunGame(
+        evening,
+        kToMenu + "until daily.missions.fetching == 0 10\npress ButtonMissions\nwait 0.5\ndump\n",
+        prefs.path());
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_EQ(again.last()["modules"]["dataMissionsUse"], "");
     EXPECT_EQ(again.last()["daily"]["missions"]["noContent"], true);
@@ -310,12 +313,14 @@ TEST(Daily, NullOrBrokenRepliesLeaveTheDialogsEmpty) {
     FixedReplyServer broken("7;8;9");
     for (const std::string& base : {empty->base(), broken.base()}) {
         TempDir prefs;
-        GameRun run = RunGame({"--server", base},
-                              kToMenu +
-                                  "wait 2\npress ButtonMissions\nwait 0.5\ndump\n"
-                                  "press ButtonApplyCancel\nwait 1\npress ButtonChallenge\n"
-                                  "wait 0.5\ndump\n",
-                              prefs.path());
+        GameRun run =
+            RunGame({"--server", base},
+                    kToMenu +
+                        "until daily.missions.fetching == 0 && daily.challenge.fetching == 0 10\n"
+                        "press ButtonMissions\nwait 0.5\ndump\n"
+                        "press ButtonApplyCancel\nwait 1\npress ButtonChallenge\n"
+                        "wait 0.5\ndump\n",
+                    prefs.path());
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         ASSERT_EQ(run.dumps.size(), 2u);
         const vel::Json& m = run.dumps[0];

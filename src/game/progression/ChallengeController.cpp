@@ -94,7 +94,9 @@ void ChallengeController::GetValueChallenge() {
 
 vel::Routine ChallengeController::FetchRoutine() {
     bool offered = false;
+    ++fetching_;
     co_await DailyRecordFetch::Run(DailyRecordKind::Challenge, requestTime, maxTime, &offered);
+    --fetching_;
     if (!offered) {
         HandleFailLoad();
         co_return;

@@ -34,6 +34,8 @@ class ChallengeController : public vel::Behaviour<ChallengeController> {
     vel::Text* textApplyCancel = nullptr;
 
     [[nodiscard]] static ChallengeController* Current() { return current_; }
+    // Fetches started and not yet answered.
+    [[nodiscard]] int fetching() const { return fetching_; }
 
     void StartShowMessage(bool updateLanguages);
     void StartShowMessageFromMenu() { StartShowMessage(false); }
@@ -53,6 +55,7 @@ class ChallengeController : public vel::Behaviour<ChallengeController> {
     vel::Routine FetchRoutine();
     void SetButton(bool cancel);
     void CloseBox();
+    int fetching_ = 0;
     static inline ChallengeController* current_ = nullptr;
 };
 

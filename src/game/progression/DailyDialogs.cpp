@@ -108,6 +108,7 @@ vel::Json DailyDialogs::Dump() {
     if (const MissionsController* m = MissionsController::Current()) {
         j["missions"] = {
             {"offered", Active(m->parentContent)},
+            {"fetching", m->fetching()},
             {"noContent", m->textNoContent && m->textNoContent->gameObject().activeSelf()},
             {"numRequire", m->numRequire ? m->numRequire->text : ""},
             {"numResult", m->numResult ? m->numResult->text : ""},
@@ -119,6 +120,7 @@ vel::Json DailyDialogs::Dump() {
     if (const ChallengeController* c = ChallengeController::Current()) {
         j["challenge"] = {
             {"offered", Active(c->parentContent)},
+            {"fetching", c->fetching()},
             {"noContent", c->textNoContent && c->textNoContent->gameObject().activeSelf()},
             {"word", c->textValueText ? c->textValueText->text : ""},
             {"title", c->textTitle ? c->textTitle->text : ""},

@@ -115,7 +115,9 @@ void MissionsController::GetValueMissions() {
 
 vel::Routine MissionsController::FetchRoutine() {
     bool offered = false;
+    ++fetching_;
     co_await DailyRecordFetch::Run(DailyRecordKind::Missions, requestTime, maxTime, &offered);
+    --fetching_;
     if (!offered) {
         HandleFailLoad();
         co_return;

@@ -37,6 +37,8 @@ class MissionsController : public vel::Behaviour<MissionsController> {
     vel::Text* textApplyCancel = nullptr;
 
     [[nodiscard]] static MissionsController* Current() { return current_; }
+    // Fetches started and not yet answered.
+    [[nodiscard]] int fetching() const { return fetching_; }
 
     // Called with false at every return to the menu; fetches while no mission is active.
     void StartShowMessage(bool updateLanguages);
@@ -57,6 +59,7 @@ class MissionsController : public vel::Behaviour<MissionsController> {
     vel::Routine FetchRoutine();
     void SetButton(bool cancel);
     void CloseBox();
+    int fetching_ = 0;
     static inline MissionsController* current_ = nullptr;
 };
 
