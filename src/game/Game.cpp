@@ -9,12 +9,15 @@
 #include "game/flow/ShownPanels.hpp"
 #include "game/flow/TextLoading.hpp"
 #include "game/localization/AllLanguages.hpp"
+#include "game/online/ButtonMultiplayerRanking.hpp"
 #include "game/online/GetCountryPlayer.hpp"
 #include "game/online/LoadListEnemy.hpp"
 #include "game/online/RaceHooks.hpp"
 #include "game/online/MultiplayerRanking.hpp"
 #include "game/online/NewBehaviourScript.hpp"
 #include "game/online/RaceComponents.hpp"
+#include "game/progression/DailyDialogs.hpp"
+#include "game/progression/ProgressionComponents.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
@@ -88,6 +91,7 @@ void RegisterComponents() {
                 c.audioSource->push_back(g->AddComponent<vel::AudioSource>());
             }
             r.Component("textWaitAMoment", c.textWaitAMoment);
+            c.ReadIcons(r);
         });
     vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
     vel::ComponentTypes::Register<GetCountryPlayer>("GetCountryPlayer", nullptr);
@@ -137,6 +141,7 @@ vel::Json DumpNear() {
             items.push_back({{"name", i->gameObject().name()},
                              {"type", static_cast<int>(i->typeItem)},
                              {"position", pos(i->gameObject())}});
+            if (i->typeItem == TypeItems::challenge) items.back()["letter"] = i->valueText;
         }
     }
     auto byZ = [](const vel::Json& a, const vel::Json& b) {
@@ -184,6 +189,7 @@ void RegisterGame() {
     RegisterRunnerComponents();
     RegisterFlowComponents();
     RegisterRaceComponents();
+    RegisterProgressionComponents();
     ConnectRaceHooks();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");
@@ -201,6 +207,8 @@ vel::Json DumpState() {
     j["hero"] = DumpHero();
     j["track"] = DumpTrack();
     j["near"] = DumpNear();
+    j["daily"] = DailyDialogs::Dump();
+    j["ranking"] = ButtonMultiplayerRanking::Dump();
     j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
     j["worn"] = DumpWorn();

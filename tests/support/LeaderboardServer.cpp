@@ -28,7 +28,15 @@ LeaderboardServer* LeaderboardServer::Shared(std::string& why) {
     return server.get();
 }
 
-bool LeaderboardServer::Start(std::string& why) {
+std::unique_ptr<LeaderboardServer> LeaderboardServer::WithDaily(const std::string& dailyFile,
+                                                                std::string& why) {
+    std::unique_ptr<LeaderboardServer> server(new LeaderboardServer());
+    if (!server->Start(why, dailyFile)) server.reset();
+    return server;
+}
+
+bool LeaderboardServer::Start(std::string& why, const std::string& dailyFile) {
+    static int started = 0;
     const char* env = std::getenv("VELMORA_SERVER_BIN");
     const std::string binary =
         env ? env : std::string(VELMORA_BINARY_DIR) + "/src/server/leaderboard/velmora-server";
@@ -36,7 +44,8 @@ bool LeaderboardServer::Start(std::string& why) {
         why = "velmora-server not built at " + binary;
         return false;
     }
-    dir_ = std::filesystem::temp_directory_path() / ("vd-lb-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vd-lb-" + std::to_string(::getpid()) + "-" + std::to_string(started++));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     const std::string config = (dir_ / "server.toml").string();
@@ -48,7 +57,6 @@ bool LeaderboardServer::Start(std::string& why) {
             << "\"\nfallback_id = \"" << kAds[4] << "\"\n";
     }
     const std::string db = (dir_ / "lb.db").string();
-    const std::string daily = std::string(VELMORA_SOURCE_DIR) + "/data/server/daily.json";
 
     int out[2];
     if (::pipe(out) != 0) {
@@ -61,9 +69,15 @@ bool LeaderboardServer::Start(std::string& why) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
-              "--config", config.c_str(), "--daily", daily.c_str(), "--threads", "1", "--log-level",
-              "warn", static_cast<char*>(nullptr));
+        if (dailyFile.empty()) {
+            execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
+                  "--config", config.c_str(), "--threads", "1", "--log-level", "warn",
+                  static_cast<char*>(nullptr));
+        } else {
+            execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(),
+                  "--config", config.c_str(), "--daily", dailyFile.c_str(), "--threads", "1",
+                  "--log-level", "warn", static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     ::close(out[1]);

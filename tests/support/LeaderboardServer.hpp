@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace vd::test {
@@ -12,7 +13,12 @@ class LeaderboardServer {
   public:
     // One server for the whole test binary, started on first use; nullptr (with `why`
     // set) when the binary is not built or does not start.
+    // It is started without a daily pool flag, so it serves the shipped pools it finds
+    // in the game's data folder, as an operator's plain start does.
     static LeaderboardServer* Shared(std::string& why);
+    // A server of its own that serves the daily pools of `dailyFile` (empty: no flag).
+    static std::unique_ptr<LeaderboardServer> WithDaily(const std::string& dailyFile,
+                                                        std::string& why);
 
     ~LeaderboardServer();
     [[nodiscard]] std::string base() const {
@@ -23,7 +29,7 @@ class LeaderboardServer {
 
   private:
     LeaderboardServer() = default;
-    bool Start(std::string& why);
+    bool Start(std::string& why, const std::string& dailyFile = {});
     pid_t pid_ = -1;
     int port_ = 0;
     int stdout_ = -1;

@@ -5,6 +5,8 @@
 #include "game/localization/AllLanguages.hpp"
 #include "game/online/LoadListEnemy.hpp"
 #include "game/online/RivalDisplay.hpp"
+#include "game/progression/ChallengeController.hpp"
+#include "game/progression/MissionsController.hpp"
 #include "game/runner/CameraController.hpp"
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/HeroController.hpp"
@@ -309,10 +311,12 @@ void PageMainGame::ResetGame(bool /*checkShowMoreGame*/) {
     for (vel::GameObject* page : {containHeroConstruct, containAchievement, containShopItem,
                                   containHighScore, containOpenBox})
         Show(page, false);
-    // The mission and challenge panels of the menu refresh themselves once their
-    // controllers exist (they answer StartShowMessage).
-    if (missionsBox) missionsBox->SendMessage("StartShowMessage");
-    if (challengeBox) challengeBox->SendMessage("StartShowMessage");
+    // The daily mission and word: their heads-up panels go with the run, and their
+    // controllers fetch again while nothing is active.
+    Show(panelMissions, false);
+    Show(panelChallenge, false);
+    if (auto* missions = MissionsController::Current()) missions->StartShowMessage(false);
+    if (auto* challenge = ChallengeController::Current()) challenge->StartShowMessage(false);
     SetText(textTotalSkis, std::to_string(Modules::totalSkis));
     SetText(textTotalKeys, std::to_string(Modules::totalKey));
     SetText(textTotalCoin, std::to_string(Modules::totalCoin));
@@ -738,17 +742,15 @@ void PageMainGame::ButtonKeyMenuClick() {
 
 void PageMainGame::ButtonMissionsClick() {
     PlayButtonSound();
-    // Opens the daily mission dialog once it exists (missionsBox).
     if (!missionsBox) return;
-    missionsBox->SendMessage("UpdateLanguage");
+    if (auto* missions = MissionsController::Current()) missions->UpdateLanguage();
     OpenDialog(missionsBox);
 }
 
 void PageMainGame::ButtonChallengeClick() {
     PlayButtonSound();
-    // Opens the daily challenge dialog once it exists (challengeBox).
     if (!challengeBox) return;
-    challengeBox->SendMessage("UpdateLanguage");
+    if (auto* challenge = ChallengeController::Current()) challenge->UpdateLanguage();
     OpenDialog(challengeBox);
 }
 

@@ -27,6 +27,16 @@ std::vector<KeyEntry> TextKeys() {
         {"menuWaitMoment", &AllLanguages::menuWaitMoment},
         {"topNoName", &AllLanguages::topNoName},
         {"topLoading", &AllLanguages::topLoading},
+        {"menuApply", &AllLanguages::menuApply},
+        {"menuCancel", &AllLanguages::menuCancel},
+        {"menuMissions", &AllLanguages::menuMissions},
+        {"menuTitleMissions", &AllLanguages::menuTitleMissions},
+        {"menuNoteMissions", &AllLanguages::menuNoteMissions},
+        {"menuNoMissions", &AllLanguages::menuNoMissions},
+        {"menuChallenge", &AllLanguages::menuChallenge},
+        {"menuTitleChallenge", &AllLanguages::menuTitleChallenge},
+        {"menuNoteChallenge", &AllLanguages::menuNoteChallenge},
+        {"menuNoChallenge", &AllLanguages::menuNoChallenge},
     };
 }
 

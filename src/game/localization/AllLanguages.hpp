@@ -31,6 +31,10 @@ class AllLanguages {
     static inline Texts menuWaitMoment;
     static inline Texts topNoName;
     static inline Texts topLoading;
+    // The daily mission and challenge dialogs and their menu buttons.
+    static inline Texts menuApply, menuCancel;
+    static inline Texts menuMissions, menuTitleMissions, menuNoteMissions, menuNoMissions;
+    static inline Texts menuChallenge, menuTitleChallenge, menuNoteChallenge, menuNoChallenge;
 
     // data/localization/languages.json of the content folder.
     [[nodiscard]] static std::filesystem::path DefaultFile();

@@ -263,6 +263,7 @@ void MessageNetwork::ShowRanking(const std::vector<RankingRow>& rows) {
         row->setName("Rank" + std::to_string(r.index));
         SetText(row, "Name", r.name);
         SetText(row, "Score", r.score);
+        SetText(row, "Win", r.win);  // races won: what the list is ordered by
         SetText(row, "Index", std::to_string(r.index));
         if (r.line % 2 == 1)
             if (auto* bg = row->GetComponent<vel::Image>()) bg->color = Modules::colorListLine;

@@ -66,7 +66,7 @@ std::vector<RankingRow> MultiplayerRanking::ParseRanking(const std::string& repl
         RankingRow row;
         row.line = line;
         row.index = line + 1;
-        std::string* fields[] = {&row.name, &row.avatar, &row.score};
+        std::string* fields[] = {&row.name, &row.avatar, &row.score, &row.win};
         size_t start = 0;
         int found = 0;
         for (std::string* f : fields) {

@@ -17,6 +17,7 @@ struct RankingRow {
     std::string name;    // field 0
     std::string avatar;  // field 1: picture address or "Null"
     std::string score;   // field 2, as received
+    std::string win;     // field 3 when the server sends it: races won (the list's order)
 };
 
 class MultiplayerRanking : public vel::Behaviour<MultiplayerRanking> {
@@ -39,8 +40,9 @@ class MultiplayerRanking : public vel::Behaviour<MultiplayerRanking> {
     void GetDataMultiplayer();
 
     // One row per non-empty line of `reply`, numbered by line; "null" or an empty reply
-    // gives nothing. Fields past the first three are ignored; a line with fewer is
-    // skipped but, like an empty line, still counts in the numbering.
+    // gives nothing. A fourth field is the races won; fields past it are ignored; a line
+    // with fewer than three is skipped but, like an empty line, still counts in the
+    // numbering.
     [[nodiscard]] static std::vector<RankingRow> ParseRanking(const std::string& reply);
 
   private:

@@ -693,17 +693,12 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
 }
 
 // ---- run-state helpers of later features (see the header for what each will do; the
-// continue, game over and in-run banners are in flow/ModulesRun.cpp) ----
+// continue, game over and in-run banners are in flow/ModulesRun.cpp, the daily mission
+// and challenge with their rewards in progression/ModulesDaily.cpp) ----
 
-void Modules::ResetMissions() {}
-void Modules::UpdateValueMissions() {}
-void Modules::ResetChallenge() {}
-void Modules::UpdateValueChallenge() {}
 void Modules::SetPanelShowItem(TypeItems codeItem, SpritePtr icon) {
     PanelShowUseItem::SetPanelShowItem(codeItem, icon);
 }
-void Modules::BonusMissionsChallenge(int /*indexBonus*/, const std::string& /*title*/,
-                                     int /*valueBonus*/, const glm::vec3& /*pointShow*/) {}
 void Modules::CheckShowAds() {}
 void Modules::UpdateValueSensitivity() {
     // The swipe thresholds follow the sensitivity setting.

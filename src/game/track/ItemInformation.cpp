@@ -97,6 +97,12 @@ void ItemInformation::FixedUpdate() {
         gameObject().SetActive(false);
         return;
     }
+    // A goal finished (or dropped) while its tokens are out: they go with it.
+    if ((typeItem == TypeItems::missions && Modules::dataMissionsUse.empty()) ||
+        (typeItem == TypeItems::challenge && Modules::dataChallengeUse.empty())) {
+        gameObject().SetActive(false);
+        return;
+    }
     if (typeItem == TypeItems::coin || heightItem) Reveal();
 }
 

@@ -65,6 +65,7 @@ void TerrainInformation::Restart(bool handleSafe) {
             listDisplays[i]->transform().setLocalPosition(listOriginPointDisplays[i]);
             ArmDisplay(*listDisplays[i]);
         }
+        if (onArmed) onArmed(*this);
         return;
     }
     runReset = 0;
@@ -90,6 +91,7 @@ void TerrainInformation::Update() {
                 runReset = 0;
                 typeReset = 0;
                 startReset = false;
+                if (onArmed) onArmed(*this);
                 return;
             }
             vel::GameObject* d = listDisplays[runReset];

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class TerrainInformation : public vel::Behaviour<TerrainInformation> {
     vel::GameObject* coinDisplays = nullptr;     // grandchildren: displays (coin rows)
     vel::GameObject* coinInsteads = nullptr;     // grandchildren: substitutes (coin rows)
     std::vector<vel::GameObject*> listObjectChilds;
+    // Called once a placed segment has armed all its displays (the daily goal tokens
+    // take their places on it).
+    static inline std::function<void(TerrainInformation&)> onArmed;
 
     // Built once per pool copy by GetStart.
     std::vector<vel::GameObject*> listDisplays;

@@ -183,6 +183,7 @@ DailyPool::Record DailyPool::recordFor(std::string_view table, std::chrono::sys_
         return out;
     }
     const DailyTable& t = found->second;
+    out.isMission = t.isMission;
     const std::size_t size = t.isMission ? t.missions.size() : t.challenges.size();
     if (size == 0) {
         out.lookup = Lookup::empty;

@@ -52,7 +52,8 @@ class DailyPool {
     enum class Lookup { found, empty, unknownTable };
     struct Record {
         Lookup lookup = Lookup::unknownTable;
-        std::string text;  // the ';'-separated record the game stores as it came
+        bool isMission = true;  // the kind of the table that was found
+        std::string text;       // the ';'-separated record the game stores as it came
     };
     // The record of `day`, chosen deterministically: every record of the pool comes once
     // in a cycle of pool-size days, in an order fixed by the record ids.

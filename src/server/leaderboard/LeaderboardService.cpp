@@ -24,8 +24,10 @@ std::int64_t nowMicros(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
 
-// The game reads "name;avatar;score" lines; "null" means there is nobody.
-std::string rankingText(const std::vector<RankRow>& rows) {
+// The game reads "name;avatar;score" lines; "null" means there is nobody. The
+// multiplayer list, ordered by races won, adds the wins as a fourth field so that the
+// order can be read off the rows (older games ignore further fields).
+std::string rankingText(const std::vector<RankRow>& rows, bool withWins = false) {
     if (rows.empty()) {
         return "null";
     }
@@ -39,6 +41,10 @@ std::string rankingText(const std::vector<RankRow>& rows) {
         out += row.avatar;
         out.push_back(';');
         out += std::to_string(row.score);
+        if (withWins) {
+            out.push_back(';');
+            out += std::to_string(row.win);
+        }
     }
     return out;
 }
@@ -146,7 +152,7 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
             return;
         case Endpoint::missions:
         case Endpoint::challenge:
-            finish(daily(form));
+            finish(daily(form, endpoint == Endpoint::missions));
             return;
         case Endpoint::remoteConfig:
             finish(remoteConfig());
@@ -273,16 +279,24 @@ HttpReply LeaderboardService::ranking(const Form& form, Endpoint which) {
     if (!rows) {
         return text(500, "Storage error");
     }
-    return text(200, rankingText(*rows));
+    return text(200, rankingText(*rows, which == Endpoint::multiplayerTop));
 }
 
-HttpReply LeaderboardService::daily(const Form& form) {
+// The day of a record is the UTC day, the same for every player; field 1 carries it, so
+// the records of two days never read alike. The game keeps its own guard on the device's
+// local day: a record it completed is not taken again until its next local day begins.
+HttpReply LeaderboardService::daily(const Form& form, bool missions) {
     const auto table = form.get("table");
     if (!table) {
         return invalid("Missing table");
     }
     const auto today = std::chrono::floor<std::chrono::days>(clock_());
     const DailyPool::Record record = daily_.recordFor(*table, today);
+    // A mission record asked of the challenge address (or the other way round) would be
+    // stored by the game as a broken record of the other kind.
+    if (record.lookup != DailyPool::Lookup::unknownTable && record.isMission != missions) {
+        return invalid(missions ? "Not a mission table" : "Not a challenge table");
+    }
     switch (record.lookup) {
         case DailyPool::Lookup::unknownTable:
             return invalid("Unknown table");

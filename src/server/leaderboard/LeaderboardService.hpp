@@ -33,7 +33,7 @@ class LeaderboardService {
     using Done = std::function<void(HttpReply)>;
     void postScore(const Form& form, const std::string& address, Done done);
     HttpReply ranking(const Form& form, Endpoint which);
-    HttpReply daily(const Form& form);
+    HttpReply daily(const Form& form, bool missions);
     HttpReply remoteConfig() const;
     HttpReply page(const Form& query);
     HttpReply invalid(const std::string& why);

@@ -24,7 +24,7 @@ struct ServerSettings {
     std::size_t threads = 0;                  // 0: one event loop per core
     std::string basePath = "/";               // the game's endpoints live under this path
     std::string configBasePath = "/config/";  // ADS.json lives under this path
-    std::string dailyFile;                    // empty: no missions or challenges
+    std::string dailyFile;                    // empty: the shipped pools (see main.cpp)
     std::vector<std::string> tables = {"useCorvane"};
     std::string pageTable = "useCorvane";  // the table the HTML page shows
 

@@ -1,8 +1,10 @@
 // velmora-server: the leaderboard web server's command line.
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <vector>
 #include <utility>  // before Asio: Boost 1.74 uses std::exchange without it
 
 #include <CLI/CLI.hpp>
@@ -18,6 +20,34 @@
 #include "server/leaderboard/ServerSettings.hpp"
 
 using namespace velmora::leaderboard;
+
+namespace {
+
+// Where the shipped pools are looked for when neither --daily nor daily_file names a
+// file: the game's data folder (VELMORA_DATA_DIR, as for the game), the data folder next
+// to the program or in its installed share folder, the data folder this build came
+// from, then ./data.
+std::vector<std::filesystem::path> defaultDailyFiles() {
+    const std::filesystem::path relative = std::filesystem::path("server") / "daily.json";
+    std::vector<std::filesystem::path> out;
+    if (const char* env = std::getenv("VELMORA_DATA_DIR"); env && *env) {
+        out.push_back(std::filesystem::path(env) / relative);
+    }
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        out.push_back(self.parent_path() / "data" / relative);
+        // An installed server: PREFIX/bin/velmora-server beside PREFIX/share/velmora.
+        out.push_back(self.parent_path().parent_path() / "share" / "velmora" / relative);
+    }
+#ifdef VELMORA_DEFAULT_DATA_DIR
+    out.push_back(std::filesystem::path(VELMORA_DEFAULT_DATA_DIR) / relative);
+#endif
+    out.push_back(std::filesystem::path("data") / relative);
+    return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Velmora Dash leaderboard web server"};
@@ -58,18 +88,31 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::shared_ptr<const std::map<std::string, DailyTable>> pools =
-        std::make_shared<std::map<std::string, DailyTable>>();
-    if (!settings.dailyFile.empty()) {
-        std::string error;
-        pools = DailyPool::load(settings.dailyFile, error);
-        if (!pools) {
-            log->error("{}", error);
+    if (settings.dailyFile.empty()) {
+        std::string looked;
+        for (const auto& candidate : defaultDailyFiles()) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) {
+                settings.dailyFile = candidate.string();
+                break;
+            }
+            looked += (looked.empty() ? "" : ", ") + candidate.string();
+        }
+        if (settings.dailyFile.empty()) {
+            log->error(
+                "no daily mission and challenge pool: none of {} exists; name one with --daily "
+                "FILE or daily_file",
+                looked);
             return 2;
         }
-    } else {
-        log->warn("no daily_file set: missions and challenges answer \"Unknown table\"");
     }
+    std::string dailyError;
+    const auto pools = DailyPool::load(settings.dailyFile, dailyError);
+    if (!pools) {
+        log->error("{}", dailyError);
+        return 2;
+    }
+    log->info("daily pools from {}", settings.dailyFile);
     DailyPool dailyPool(pools);
 
     StoreOptions storeOptions;
@@ -113,9 +156,7 @@ int main(int argc, char** argv) {
             // The operator edited the pools: take the new file, or keep the old pools if it is
             // broken.
             std::string reloadError;
-            if (settings.dailyFile.empty()) {
-                log->warn("SIGHUP: no daily_file to reload");
-            } else if (auto fresh = DailyPool::load(settings.dailyFile, reloadError)) {
+            if (auto fresh = DailyPool::load(settings.dailyFile, reloadError)) {
                 dailyPool.replace(std::move(fresh));
                 log->info("daily pools reloaded from {}", settings.dailyFile);
             } else {

@@ -17,6 +17,8 @@ TEST(MultiplayerRankingParse, NumbersRowsByLineAndSkipsEmptyOnes) {
     EXPECT_EQ(rows[1].index, 3);  // the empty second line still counts
     EXPECT_EQ(rows[1].line, 2);
     EXPECT_EQ(rows[1].score, "250");
+    EXPECT_EQ(rows[1].win, "x");  // a fourth field: the races won, as received
+    EXPECT_EQ(rows[0].win, "");
     EXPECT_EQ(rows[2].index, 5);      // so does the line without a score
     EXPECT_EQ(rows[2].score, "1e3");  // shown as received
     EXPECT_TRUE(MultiplayerRanking::ParseRanking("null").empty());

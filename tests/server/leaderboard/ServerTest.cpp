@@ -136,8 +136,9 @@ TEST_P(ServerTest, GameProtocolRoundTrip) {
               "Cy;Null;999\nBo b x;https://i/b.png;300\nAnn;Null;120");
     EXPECT_EQ(post("GetScoreCV.php", "table=useCorvane").body,
               "Cy;Null;999\nBo b x;https://i/b.png;300\nAnn;Null;120");
+    // By races won; the wins travel as a fourth field.
     EXPECT_EQ(post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body,
-              "Bo b x;https://i/b.png;300\nCy;Null;999\nAnn;Null;120");
+              "Bo b x;https://i/b.png;300;2\nCy;Null;999;0\nAnn;Null;120;0");
     // Reads also answer a GET with a query.
     EXPECT_EQ(request(port, "GET", "/lb/GetScoreCV.php?table=useCorvane&limit=1").body,
               "Cy;Null;999");
@@ -146,7 +147,9 @@ TEST_P(ServerTest, GameProtocolRoundTrip) {
     EXPECT_EQ(std::count(mission.body.begin(), mission.body.end(), ';'), 5) << mission.body;
     const Response challenge = post("GetChallenge.php", "table=ChallengeTovi");
     EXPECT_EQ(std::count(challenge.body.begin(), challenge.body.end(), ';'), 4) << challenge.body;
-    EXPECT_EQ(post("GetMissions.php", "table=ChallengeTovi").body, challenge.body);
+    // Each address answers only its own kind of table.
+    EXPECT_EQ(post("GetMissions.php", "table=ChallengeTovi").status, 400u);
+    EXPECT_EQ(post("GetChallenge.php", "table=MissionsTovi").status, 400u);
 }
 
 TEST_P(ServerTest, DailyRecordFollowsTheUtcDay) {

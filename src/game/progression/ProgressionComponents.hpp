@@ -1,0 +1,8 @@
+// Scene-file readers of the daily mission and challenge components.
+#pragma once
+
+namespace vd {
+
+void RegisterProgressionComponents();
+
+}  // namespace vd
