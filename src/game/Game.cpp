@@ -15,6 +15,7 @@
 #include "game/online/MultiplayerRanking.hpp"
 #include "game/online/NewBehaviourScript.hpp"
 #include "game/online/RaceComponents.hpp"
+#include "game/progression/ProgressionPages.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
@@ -183,6 +184,7 @@ void RegisterGame() {
     RegisterRunnerComponents();
     RegisterFlowComponents();
     RegisterRaceComponents();
+    RegisterProgressionComponents();
     ConnectRaceHooks();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");
