@@ -199,6 +199,7 @@ vel::Json DumpState() {
     j["scene"] = vel::SceneManager::active().name();
     j["modules"] = Modules::DumpFields();
     j["shown"] = ShownPanels::Names();
+    j["texts"] = ShownPanels::Texts();
     j["hero"] = DumpHero();
     j["track"] = DumpTrack();
     j["near"] = DumpNear();

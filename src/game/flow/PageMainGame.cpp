@@ -700,6 +700,7 @@ void PageMainGame::ButtonShopClick() {
     Show(containMainGame, false);
     Show(containShopItem, true);
     containShopItem->SendMessage("CallStart");
+    Modules::shopPagePlacement = ShopPagePlacement::Menu;
 }
 
 void PageMainGame::ButtonOnlineClick() {
