@@ -35,8 +35,8 @@ bool Reads(const vel::Json& dump, const std::string& page, const std::string& te
 
 const vel::Json& M(const vel::Json& dump) { return dump["modules"]; }
 
-GameRun Play(const TempDir& prefs, const std::string& script) {
-    return RunGame({"--seed", "1"}, kToMenu + script, prefs.path());
+GameRun Play(const TempDir& prefs, const std::string& script, const std::string& seed = "1") {
+    return RunGame({"--seed", seed}, kToMenu + script, prefs.path());
 }
 
 }  // namespace
@@ -186,6 +186,49 @@ TEST(Economy, ABoughtBoxOpensAtOnceGrantsItsRewardAndReturnsToTheShop) {
                        (M(open)["totalHeadStart"].get<int>() - before["totalHeadStart"].get<int>()) +
                        (M(open)["totalScoreBooster"].get<int>() - before["totalScoreBooster"].get<int>());
     EXPECT_GT(gained, 0) << "the box gave something";
+}
+
+// The counts a box may add to, as one comparable record.
+vel::Json Wallet(const vel::Json& dump) {
+    vel::Json w;
+    for (const char* count : {"totalCoin", "totalKey", "totalSkis", "totalHeadStart", "totalScoreBooster"})
+        w[count] = M(dump)[count];
+    return w;
+}
+
+TEST(Economy, ABoxPickedUpInARunIsOpenedAfterTheRunAndItsRewardKept) {
+    TempDir prefs;
+    // A best score out of reach: the run ends without the new-high-score page.
+    SeedPrefs(prefs, Player({{"SaveScore", "999999"}}));
+    // With this seed the harbour's box stands in the left lane; the runner steps over
+    // after the car before it, takes the box and runs on until the next car stops it.
+    GameRun run = Play(prefs,
+                       "press TapToPlay\nuntil modules.statusGame == 2 10\n"
+                       "until t >= 27.95 40\nswipe left\nuntil modules.statusGame == 5 20\nwait 1.1\n"
+                       "press PanelOutside\nframes 5\ndump\n"
+                       "press ButtonOpenBox\nwait 1.1\ndump\npress ButtonOpenBox\nframes 5\ndump\n",
+                       "17");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    const vel::Json& over = run.dumps[0];
+    ASSERT_EQ(M(over)["totalMysteryBox"], 1) << "the run took the box (has the track changed?)";
+    EXPECT_TRUE(Shown(over, "ContainOpenBox"));
+    EXPECT_EQ(M(over)["nextPageOpenBox"], "ShowAchievement");
+    EXPECT_TRUE(Reads(over, "ContainOpenBox", "1")) << "one box to open";
+
+    const vel::Json& open = run.dumps[1];
+    EXPECT_EQ(M(open)["totalMysteryBox"], 0);
+    EXPECT_TRUE(Reads(open, "ContainOpenBox", "Tap to continue"));
+    EXPECT_NE(Wallet(open), Wallet(over)) << "the box gave something";
+    EXPECT_TRUE(Shown(run.dumps[2], "ContainAchievement")) << "the last box leads to the results";
+    EXPECT_FALSE(Shown(run.dumps[2], "ContainOpenBox"));
+
+    GameRun again = Play(prefs, "dump\n");
+    ASSERT_EQ(again.exitCode, 0) << again.stderrText;
+    // The results page has not been collected: what the run earned is not in yet, the
+    // box's reward is.
+    const vel::Json kept = Wallet(again.last());
+    EXPECT_EQ(kept, Wallet(open));
 }
 
 }  // namespace vd::test
