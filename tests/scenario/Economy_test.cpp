@@ -206,10 +206,13 @@ TEST(Economy, ABoxPickedUpInARunIsOpenedAfterTheRunAndItsRewardKept) {
                        "press TapToPlay\nuntil modules.statusGame == 2 10\n"
                        "until t >= 27.95 40\nswipe left\nuntil modules.statusGame == 5 20\nwait 1.1\n"
                        "press PanelOutside\nframes 5\ndump\n"
-                       "press ButtonOpenBox\nwait 1.1\ndump\npress ButtonOpenBox\nframes 5\ndump\n",
+                       "press ButtonOpenBox\nwait 1.1\ndump\npress ButtonOpenBox\nframes 5\ndump\n"
+                       // The shop opened from the results goes back there.
+                       "press BtnCollect\nframes 5\npress ButtonShop\nframes 2\ndump\n"
+                       "press ButtonBack\nframes 2\ndump\n",
                        "17");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    ASSERT_EQ(run.dumps.size(), 3u);
+    ASSERT_EQ(run.dumps.size(), 5u);
     const vel::Json& over = run.dumps[0];
     ASSERT_EQ(M(over)["totalMysteryBox"], 1) << "the run took the box (has the track changed?)";
     EXPECT_TRUE(Shown(over, "ContainOpenBox"));
@@ -222,13 +225,13 @@ TEST(Economy, ABoxPickedUpInARunIsOpenedAfterTheRunAndItsRewardKept) {
     EXPECT_NE(Wallet(open), Wallet(over)) << "the box gave something";
     EXPECT_TRUE(Shown(run.dumps[2], "ContainAchievement")) << "the last box leads to the results";
     EXPECT_FALSE(Shown(run.dumps[2], "ContainOpenBox"));
+    EXPECT_TRUE(Shown(run.dumps[3], "ContainShopItem"));
+    EXPECT_TRUE(Shown(run.dumps[4], "ContainAchievement"));
+    EXPECT_FALSE(Shown(run.dumps[4], "ContainShopItem"));
 
     GameRun again = Play(prefs, "dump\n");
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
-    // The results page has not been collected: what the run earned is not in yet, the
-    // box's reward is.
-    const vel::Json kept = Wallet(again.last());
-    EXPECT_EQ(kept, Wallet(open));
+    EXPECT_EQ(Wallet(again.last()), Wallet(run.dumps[4]));
 }
 
 }  // namespace vd::test

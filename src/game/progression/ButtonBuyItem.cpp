@@ -8,6 +8,7 @@
 #include "game/progression/PageTexts.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace vd {
@@ -41,6 +42,11 @@ void ButtonBuyItem::ButtonClick() {
         return;
     }
     if (codeItem == ItemStock::kMysteryBox) {
+        if (!Modules::containOpenBox) {
+            // Without the box page a box bought could never be opened: sell none.
+            vel::log::Error("Shop", "no mystery-box page; the box is not sold");
+            return;
+        }
         Modules::totalCoin -= price;
         Modules::SaveCoin();
         DialogPanel::SetText(textCoin, std::to_string(Modules::totalCoin));
@@ -48,7 +54,7 @@ void ButtonBuyItem::ButtonClick() {
         Modules::nextPageOpenBox = "ShopItems";
         DialogPanel::Show(Modules::containOpenBox, true);
         DialogPanel::Show(Modules::containShopItem, false);
-        if (Modules::containOpenBox) Modules::containOpenBox->SendMessage("CallStart");
+        Modules::containOpenBox->SendMessage("CallStart");
         return;
     }
     const ItemStock stock = ItemStock::Of(codeItem);
