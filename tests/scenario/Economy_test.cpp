@@ -33,7 +33,9 @@ bool Reads(const vel::Json& dump, const std::string& page, const std::string& te
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
-const vel::Json& M(const vel::Json& dump) { return dump["modules"]; }
+const vel::Json& M(const vel::Json& dump) {
+    return dump["modules"];
+}
 
 GameRun Play(const TempDir& prefs, const std::string& script, const std::string& seed = "1") {
     return RunGame({"--seed", seed}, kToMenu + script, prefs.path());
@@ -45,26 +47,28 @@ TEST(Economy, UpgradeLevelsCostTheirPriceAndRefuseShortCoinsBeforeTheCap) {
     TempDir prefs;
     SeedPrefs(prefs, Player({{"SaveCoin", "500"}, {"SaveLevelRocket", "10"}}));
     GameRun run = Play(prefs,
-                      "press ButtonShop\nframes 2\npress TabUpgrades\nframes 2\n"
-                      "press BuyUpgrade2\nframes 2\ndump\n"   // the magnet, with exactly 500
-                      "press BuyUpgrade0\nframes 2\ndump\n"   // the rocket at 10, no coins left
-                      "wait 1.1\ndump\n"
-                      "press FreeUpgrade0\nframes 2\ndump\n"  // a free level at the cap
-                      "press FreeUpgrade2\nframes 2\ndump\n");
+                       "press ButtonShop\nframes 2\npress TabUpgrades\nframes 2\n"
+                       "press BuyUpgrade2\nframes 2\ndump\n"  // the magnet, with exactly 500
+                       "press BuyUpgrade0\nframes 2\ndump\n"  // the rocket at 10, no coins left
+                       "wait 1.1\ndump\n"
+                       "press FreeUpgrade0\nframes 2\ndump\n"  // a free level at the cap
+                       "press FreeUpgrade2\nframes 2\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 5u);
     const vel::Json& bought = run.dumps[0];
     EXPECT_EQ(M(bought)["totalCoin"], 0) << "500 is the price of the first level";
     EXPECT_EQ(M(bought)["levelUpgradeMagnet"], 1);
     EXPECT_TRUE(Reads(bought, "ContainShopItem", "1000")) << "the next magnet level costs 1000";
-    EXPECT_TRUE(Reads(bought, "ContainShopItem", "256000")) << "the rocket's label stays at the cap";
+    EXPECT_TRUE(Reads(bought, "ContainShopItem", "256000"))
+        << "the rocket's label stays at the cap";
 
     const vel::Json& refused = run.dumps[1];
     EXPECT_TRUE(Reads(refused, "ContainShopItem", "Not enough coin"))
         << "the coin check comes before the level cap";
     EXPECT_FALSE(Reads(refused, "ContainShopItem", "Maximum level"));
     EXPECT_EQ(M(refused)["levelUpgradeRocket"], 10);
-    EXPECT_FALSE(Reads(run.dumps[2], "ContainShopItem", "Not enough coin")) << "gone after a second";
+    EXPECT_FALSE(Reads(run.dumps[2], "ContainShopItem", "Not enough coin"))
+        << "gone after a second";
 
     const vel::Json& capped = run.dumps[3];
     EXPECT_TRUE(Reads(capped, "ContainShopItem", "Maximum level"));
@@ -82,15 +86,15 @@ TEST(Economy, UpgradeLevelsCostTheirPriceAndRefuseShortCoinsBeforeTheCap) {
 
 TEST(Economy, AHeadStartBoughtInTheShopIsOfferedInTheRunAndStartsTheHoverbike) {
     TempDir prefs;
-    SeedPrefs(prefs, Player({{"SaveCoin", "2000"}, {"SaveHeadStart", "0"},
-                             {"SaveScoreBooster", "7"}}));
+    SeedPrefs(prefs,
+              Player({{"SaveCoin", "2000"}, {"SaveHeadStart", "0"}, {"SaveScoreBooster", "7"}}));
     GameRun run = Play(prefs,
-                      "press ButtonShop\nframes 2\n"
-                      "press BuyItem4\nframes 2\ndump\n"  // exactly its price
-                      "press BuyItem5\nframes 2\ndump\n"  // boosters at their cap, no coins
-                      "press ButtonPlay\nuntil modules.statusGame == 2 10\n"
-                      "until modules.allowUseHoverbike == true 30\ndump\n"
-                      "press ButtonHeadStart\nframes 5\ndump\n");
+                       "press ButtonShop\nframes 2\n"
+                       "press BuyItem4\nframes 2\ndump\n"  // exactly its price
+                       "press BuyItem5\nframes 2\ndump\n"  // boosters at their cap, no coins
+                       "press ButtonPlay\nuntil modules.statusGame == 2 10\n"
+                       "until modules.allowUseHoverbike == true 30\ndump\n"
+                       "press ButtonHeadStart\nframes 5\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 4u);
     EXPECT_EQ(M(run.dumps[0])["totalCoin"], 0);
@@ -112,7 +116,7 @@ TEST(Economy, ZarodBoughtRunsAtOnceAndStaysChosenOnceSelected) {
     const std::string toZarod = "press ButtonHero\nframes 20\npress ButtonNextChar\nframes 15\n";
     // Buy: the caption was his price, the tap pays it and puts him in use for this visit.
     GameRun buy = Play(prefs, toZarod + "dump\npress ButtonBuySelect\nframes 2\ndump\n" +
-                                 "press ButtonPlay\nuntil modules.statusGame == 2 10\ndump\n");
+                                  "press ButtonPlay\nuntil modules.statusGame == 2 10\ndump\n");
     ASSERT_EQ(buy.exitCode, 0) << buy.stderrText;
     ASSERT_EQ(buy.dumps.size(), 3u);
     EXPECT_TRUE(Reads(buy.dumps[0], "ContainHeroConstruct", "2500"));
@@ -122,7 +126,8 @@ TEST(Economy, ZarodBoughtRunsAtOnceAndStaysChosenOnceSelected) {
     EXPECT_EQ(buy.dumps[2]["hero"]["idHero"], "002") << "the run uses the new character";
 
     // A purchase does not store the choice; the next tap on the owned entry does.
-    GameRun select = Play(prefs, "dump\n" + toZarod + "dump\npress ButtonBuySelect\nframes 2\ndump\n");
+    GameRun select =
+        Play(prefs, "dump\n" + toZarod + "dump\npress ButtonBuySelect\nframes 2\ndump\n");
     ASSERT_EQ(select.exitCode, 0) << select.stderrText;
     ASSERT_EQ(select.dumps.size(), 3u);
     EXPECT_EQ(M(select.dumps[0])["codeHeroUse"], "001");
@@ -139,9 +144,10 @@ TEST(Economy, ZarodBoughtRunsAtOnceAndStaysChosenOnceSelected) {
 TEST(Economy, TooFewCoinsForACharacterShowNotEnoughForASecond) {
     TempDir prefs;
     SeedPrefs(prefs, Player({{"SaveCoin", "2499"}}));
-    GameRun run = Play(prefs, "press ButtonHero\nframes 20\npress ButtonNextChar\nframes 15\n"
-                             "press ButtonBuySelect\nframes 2\ndump\n"
-                             "press ButtonBuySelect\nframes 2\nwait 1.1\ndump\n");
+    GameRun run = Play(prefs,
+                       "press ButtonHero\nframes 20\npress ButtonNextChar\nframes 15\n"
+                       "press ButtonBuySelect\nframes 2\ndump\n"
+                       "press ButtonBuySelect\nframes 2\nwait 1.1\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 2u);
     EXPECT_TRUE(Reads(run.dumps[0], "ContainHeroConstruct", "NOT ENOUGH"));
@@ -155,9 +161,9 @@ TEST(Economy, ABoughtBoxOpensAtOnceGrantsItsRewardAndReturnsToTheShop) {
     TempDir prefs;
     SeedPrefs(prefs, Player({{"SaveCoin", "500"}}));
     GameRun run = Play(prefs,
-                      "press ButtonShop\nframes 2\npress BuyItem3\nframes 2\ndump\n"
-                      "press ButtonOpenBox\nframes 10\npress ButtonOpenBox\nframes 2\ndump\n"
-                      "wait 1.1\ndump\npress ButtonOpenBox\nframes 2\ndump\n");
+                       "press ButtonShop\nframes 2\npress BuyItem3\nframes 2\ndump\n"
+                       "press ButtonOpenBox\nframes 10\npress ButtonOpenBox\nframes 2\ndump\n"
+                       "wait 1.1\ndump\npress ButtonOpenBox\nframes 2\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 4u);
     const vel::Json& closed = run.dumps[0];
@@ -177,21 +183,24 @@ TEST(Economy, ABoughtBoxOpensAtOnceGrantsItsRewardAndReturnsToTheShop) {
     // Whatever the box held is in the store.
     GameRun again = Play(prefs, "dump\n");
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
-    for (const char* count : {"totalCoin", "totalKey", "totalSkis", "totalHeadStart", "totalScoreBooster"})
+    for (const char* count :
+         {"totalCoin", "totalKey", "totalSkis", "totalHeadStart", "totalScoreBooster"})
         EXPECT_EQ(M(again.last())[count], M(open)[count]) << count;
     const vel::Json& before = M(closed);
-    const int gained = (M(open)["totalCoin"].get<int>() - before["totalCoin"].get<int>()) +
-                       (M(open)["totalKey"].get<int>() - before["totalKey"].get<int>()) +
-                       (M(open)["totalSkis"].get<int>() - before["totalSkis"].get<int>()) +
-                       (M(open)["totalHeadStart"].get<int>() - before["totalHeadStart"].get<int>()) +
-                       (M(open)["totalScoreBooster"].get<int>() - before["totalScoreBooster"].get<int>());
+    const int gained =
+        (M(open)["totalCoin"].get<int>() - before["totalCoin"].get<int>()) +
+        (M(open)["totalKey"].get<int>() - before["totalKey"].get<int>()) +
+        (M(open)["totalSkis"].get<int>() - before["totalSkis"].get<int>()) +
+        (M(open)["totalHeadStart"].get<int>() - before["totalHeadStart"].get<int>()) +
+        (M(open)["totalScoreBooster"].get<int>() - before["totalScoreBooster"].get<int>());
     EXPECT_GT(gained, 0) << "the box gave something";
 }
 
 // The counts a box may add to, as one comparable record.
 vel::Json Wallet(const vel::Json& dump) {
     vel::Json w;
-    for (const char* count : {"totalCoin", "totalKey", "totalSkis", "totalHeadStart", "totalScoreBooster"})
+    for (const char* count :
+         {"totalCoin", "totalKey", "totalSkis", "totalHeadStart", "totalScoreBooster"})
         w[count] = M(dump)[count];
     return w;
 }
@@ -202,15 +211,16 @@ TEST(Economy, ABoxPickedUpInARunIsOpenedAfterTheRunAndItsRewardKept) {
     SeedPrefs(prefs, Player({{"SaveScore", "999999"}}));
     // With this seed the harbour's box stands in the left lane; the runner steps over
     // after the car before it, takes the box and runs on until the next car stops it.
-    GameRun run = Play(prefs,
-                       "press TapToPlay\nuntil modules.statusGame == 2 10\n"
-                       "until t >= 27.95 40\nswipe left\nuntil modules.statusGame == 5 20\nwait 1.1\n"
-                       "press PanelOutside\nframes 5\ndump\n"
-                       "press ButtonOpenBox\nwait 1.1\ndump\npress ButtonOpenBox\nframes 5\ndump\n"
-                       // The shop opened from the results goes back there.
-                       "press BtnCollect\nframes 5\npress ButtonShop\nframes 2\ndump\n"
-                       "press ButtonBack\nframes 2\ndump\n",
-                       "17");
+    GameRun run =
+        Play(prefs,
+             "press TapToPlay\nuntil modules.statusGame == 2 10\n"
+             "until t >= 27.95 40\nswipe left\nuntil modules.statusGame == 5 20\nwait 1.1\n"
+             "press PanelOutside\nframes 5\ndump\n"
+             "press ButtonOpenBox\nwait 1.1\ndump\npress ButtonOpenBox\nframes 5\ndump\n"
+             // The shop opened from the results goes back there.
+             "press BtnCollect\nframes 5\npress ButtonShop\nframes 2\ndump\n"
+             "press ButtonBack\nframes 2\ndump\n",
+             "17");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 5u);
     const vel::Json& over = run.dumps[0];

@@ -19,7 +19,7 @@ class ButtonDownItem : public vel::Behaviour<ButtonDownItem> {
     float maxHeightItem = 160.0f;          // open height
     int timeRun = 10;                      // physics steps of one fold
     bool statusOpen = false;
-    vel::GameObject* objParent = nullptr;   // the scrolling content (optional)
+    vel::GameObject* objParent = nullptr;     // the scrolling content (optional)
     vel::ScrollList* myScrollrect = nullptr;  // the scroll view (optional)
     float pointWorld = -1.0f;  // canvas height below which an opening row pushes the content up
     float originElas = 0.0f, originDeceler = 0.0f;

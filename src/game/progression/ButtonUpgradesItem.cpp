@@ -13,7 +13,9 @@
 
 namespace vd {
 
-ButtonUpgradesItem::ButtonUpgradesItem() { RegisterCalls(); }
+ButtonUpgradesItem::ButtonUpgradesItem() {
+    RegisterCalls();
+}
 
 ButtonUpgradesItem::ButtonUpgradesItem(const ButtonUpgradesItem& other) = default;
 

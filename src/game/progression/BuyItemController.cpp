@@ -15,9 +15,13 @@ BuyItemController::BuyItemController() {
 
 BuyItemController::BuyItemController(const BuyItemController& other) = default;
 
-void BuyItemController::RemapReferences(const vel::CloneMap& map) { textTotal = map.Map(textTotal); }
+void BuyItemController::RemapReferences(const vel::CloneMap& map) {
+    textTotal = map.Map(textTotal);
+}
 
-void BuyItemController::Start() { LoadDataNow(); }
+void BuyItemController::Start() {
+    LoadDataNow();
+}
 
 std::string BuyItemController::TotalLine(int codeItem) {
     if (codeItem == ItemStock::kMysteryBox) return PageTexts::Get("shopUseRight");

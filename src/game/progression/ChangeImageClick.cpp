@@ -14,7 +14,9 @@ ChangeImageClick::ChangeImageClick() {
 
 ChangeImageClick::ChangeImageClick(const ChangeImageClick& other) = default;
 
-void ChangeImageClick::RemapReferences(const vel::CloneMap& map) { figure = map.Map(figure); }
+void ChangeImageClick::RemapReferences(const vel::CloneMap& map) {
+    figure = map.Map(figure);
+}
 
 void ChangeImageClick::Awake() {
     if (auto* button = gameObject().GetComponent<vel::Button>())
@@ -37,8 +39,12 @@ void ChangeImageClick::SetLit(bool lit) {
     if (vel::GameObject* dim = gameObject().FindChild("Dim")) dim->SetActive(!lit);
 }
 
-void ChangeImageClick::OpenImageFront() { SetLit(true); }
+void ChangeImageClick::OpenImageFront() {
+    SetLit(true);
+}
 
-void ChangeImageClick::CloseImageFront() { SetLit(false); }
+void ChangeImageClick::CloseImageFront() {
+    SetLit(false);
+}
 
 }  // namespace vd

@@ -29,8 +29,12 @@ namespace {
 
 constexpr const char* kArea = "Heroes";
 
-HeroController* HeroOf(vel::GameObject* g) { return g ? g->GetComponent<HeroController>() : nullptr; }
-SkisController* SkisOf(vel::GameObject* g) { return g ? g->GetComponent<SkisController>() : nullptr; }
+HeroController* HeroOf(vel::GameObject* g) {
+    return g ? g->GetComponent<HeroController>() : nullptr;
+}
+SkisController* SkisOf(vel::GameObject* g) {
+    return g ? g->GetComponent<SkisController>() : nullptr;
+}
 
 vel::GameObject* FindHeroModel(const std::string& code) {
     for (vel::GameObject* g : *Modules::listHeroUse)
@@ -48,7 +52,9 @@ bool Holds(const std::vector<std::string>& list, const std::string& code) {
     return std::find(list.begin(), list.end(), code) != list.end();
 }
 
-std::string Whole(float value) { return std::to_string(std::lround(value)); }
+std::string Whole(float value) {
+    return std::to_string(std::lround(value));
+}
 
 void SetAnchoredX(vel::GameObject* g, float x) {
     if (auto* rt = g ? g->GetComponent<vel::RectTransform>() : nullptr) rt->anchoredPosition.x = x;
@@ -56,7 +62,9 @@ void SetAnchoredX(vel::GameObject* g, float x) {
 
 }  // namespace
 
-PageConstructHero::PageConstructHero() { RegisterCalls(); }
+PageConstructHero::PageConstructHero() {
+    RegisterCalls();
+}
 
 PageConstructHero::PageConstructHero(const PageConstructHero& other) = default;
 
@@ -106,8 +114,10 @@ void PageConstructHero::CallStart() {
 
 void PageConstructHero::ChangeAllLanguage() {
     const FontName font = AllLanguages::FontA();
-    for (vel::Text* t : {textCharactersA, textCharactersB}) DialogPanel::SetText(t, PageTexts::Get("heroCharacters"));
-    for (vel::Text* t : {textHoverboardA, textHoverboardB}) DialogPanel::SetText(t, PageTexts::Get("heroHoverboard"));
+    for (vel::Text* t : {textCharactersA, textCharactersB})
+        DialogPanel::SetText(t, PageTexts::Get("heroCharacters"));
+    for (vel::Text* t : {textHoverboardA, textHoverboardB})
+        DialogPanel::SetText(t, PageTexts::Get("heroHoverboard"));
     if (font.empty()) return;
     for (vel::Text* t : {textCharactersA, textCharactersB, textHoverboardA, textHoverboardB,
                          textValueHero, textValueSkis})
@@ -122,9 +132,13 @@ void PageConstructHero::ButtonBuyHeroClick(bool playAudio) {
     LoadHeroChoose();
 }
 
-void PageConstructHero::TabHeroClick() { ButtonBuyHeroClick(true); }
+void PageConstructHero::TabHeroClick() {
+    ButtonBuyHeroClick(true);
+}
 
-void PageConstructHero::TabSkisClick() { ButtonBuySkisClick(true); }
+void PageConstructHero::TabSkisClick() {
+    ButtonBuySkisClick(true);
+}
 
 void PageConstructHero::ButtonBuySkisClick(bool playAudio) {
     if (playAudio) DialogPanel::ButtonSound();
@@ -343,8 +357,10 @@ void PageConstructHero::ResetButtonListHero(const std::string& codeActive) {
         if (c.board || !c.card) continue;
         auto* click = c.card->GetComponent<ChangeImageClick>();
         if (!click) continue;
-        if (click->codeObject != codeActive) click->CloseImageFront();
-        else click->OpenImageFront();
+        if (click->codeObject != codeActive)
+            click->CloseImageFront();
+        else
+            click->OpenImageFront();
     }
 }
 
@@ -370,7 +386,8 @@ void PageConstructHero::SelectCharacter(const std::string& codeHero) {
     if (codeHero == selectedCode) return;
     int k = -1;
     for (size_t i = 0; i < listCharacter.size(); ++i) {
-        auto* click = listCharacter[i] ? listCharacter[i]->GetComponent<ChangeImageClick>() : nullptr;
+        auto* click =
+            listCharacter[i] ? listCharacter[i]->GetComponent<ChangeImageClick>() : nullptr;
         if (click && click->codeObject == codeHero) k = static_cast<int>(i);
     }
     if (k < 0) return;
@@ -415,7 +432,8 @@ void PageConstructHero::OnNextChar() {
 void PageConstructHero::OnPrevSkis() {
     const int count = static_cast<int>(Modules::listSkisUse->size());
     if (mesLoadListSkis || indexChooseSkis <= 0 || indexChooseSkis >= count) return;
-    if (SkisController* s = SkisOf((*Modules::listSkisUse)[static_cast<size_t>(indexChooseSkis - 1)])) {
+    if (SkisController* s =
+            SkisOf((*Modules::listSkisUse)[static_cast<size_t>(indexChooseSkis - 1)])) {
         ButtonSkisClick(s->idSkis);
         ScrollSkisTo(indexChooseSkis, true);
     }
@@ -424,7 +442,8 @@ void PageConstructHero::OnPrevSkis() {
 void PageConstructHero::OnNextSkis() {
     const int count = static_cast<int>(Modules::listSkisUse->size());
     if (mesLoadListSkis || indexChooseSkis + 1 >= count) return;
-    if (SkisController* s = SkisOf((*Modules::listSkisUse)[static_cast<size_t>(indexChooseSkis + 1)])) {
+    if (SkisController* s =
+            SkisOf((*Modules::listSkisUse)[static_cast<size_t>(indexChooseSkis + 1)])) {
         ButtonSkisClick(s->idSkis);
         ScrollSkisTo(indexChooseSkis, true);
     }
@@ -563,7 +582,8 @@ glm::vec3 PageConstructHero::StudioPointUnder(vel::GameObject* card, bool* onScr
         vel::GameObject* window = content->parent();
         if (auto* w = window ? window->GetComponent<vel::RectTransform>() : nullptr) {
             const glm::vec2 lo = w->canvasMin(), hi = w->canvasMax();
-            *onScreen = centre.x >= lo.x && centre.x <= hi.x && centre.y >= lo.y && centre.y <= hi.y;
+            *onScreen =
+                centre.x >= lo.x && centre.x <= hi.x && centre.y >= lo.y && centre.y <= hi.y;
         }
     }
     vel::Canvas* canvas = rt->canvas();
@@ -574,7 +594,8 @@ glm::vec3 PageConstructHero::StudioPointUnder(vel::GameObject* card, bool* onScr
     const glm::vec2 ndc{2.0f * screen.x / w - 1.0f, 2.0f * screen.y / h - 1.0f};
     const float t = std::tan(glm::radians(studioCamera->fieldOfView * 0.5f));
     const float aspect = studioCamera->Aspect(int(w), int(h));
-    const glm::vec4 local{ndc.x * t * aspect * depthThumb, ndc.y * t * depthThumb, depthThumb, 1.0f};
+    const glm::vec4 local{ndc.x * t * aspect * depthThumb, ndc.y * t * depthThumb, depthThumb,
+                          1.0f};
     return glm::vec3(studioCamera->transform().localToWorldMatrix() * local);
 }
 

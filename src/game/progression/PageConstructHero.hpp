@@ -66,8 +66,8 @@ class PageConstructHero : public vel::Behaviour<PageConstructHero> {
     float stepScrollHero = 80.0f;    // row move per card index
     float spacingCardSkis = 130.0f;
     float scaleThumHero = 60.0f, scaleSelectHero = 80.0f;  // card figure sizes, card units
-    float unitThumb = 0.01f;         // world units per card unit
-    float depthThumb = 6.0f;         // figure distance from the studio camera
+    float unitThumb = 0.01f;                               // world units per card unit
+    float depthThumb = 6.0f;                               // figure distance from the studio camera
     glm::vec3 offsetThumHero{0.0f};  // from the card's centre ray to the figure's feet
     glm::vec3 offsetThumSkis{0.0f};
     glm::vec3 rotationThumSkis{50.0f, -215.0f, -10.0f};

@@ -78,7 +78,8 @@ void PageOpenMysteryBox::TapScene() {
         // The burst goes off where the box stands.
         if (effectExplosion) {
             vel::GameObject* burst = CopyBeside(effectExplosion);
-            if (mysteryBoxUse) burst->transform().setPosition(mysteryBoxUse->transform().position());
+            if (mysteryBoxUse)
+                burst->transform().setPosition(mysteryBoxUse->transform().position());
             vel::Destroy(burst, 2.0f);
         }
         mysteryBoxUse = nullptr;
@@ -135,7 +136,8 @@ void PageOpenMysteryBox::CreateItemBonus() {
         DialogPanel::SetText(textTitleItem, std::to_string(shown) + (times ? "x" : "") + " " +
                                                 PageTexts::Get("otherNameItemBonus" + n));
         DialogPanel::Show(textNoteItem ? &textNoteItem->gameObject() : nullptr, true);
-        if (textNoteItem && !AllLanguages::FontB().empty()) textNoteItem->font = AllLanguages::FontB();
+        if (textNoteItem && !AllLanguages::FontB().empty())
+            textNoteItem->font = AllLanguages::FontB();
         DialogPanel::SetText(textNoteItem, PageTexts::Get("otherInfoItemBonus" + n));
     }
     Modules::totalMysteryBox = Modules::totalMysteryBox > 0 ? Modules::totalMysteryBox - 1 : 0;
@@ -143,6 +145,8 @@ void PageOpenMysteryBox::CreateItemBonus() {
     openDone = true;
 }
 
-void PageOpenMysteryBox::AllowClickTap() { allowTap = true; }
+void PageOpenMysteryBox::AllowClickTap() {
+    allowTap = true;
+}
 
 }  // namespace vd

@@ -38,8 +38,8 @@ PageShopItems::PageShopItems(const PageShopItems& other) = default;
 void PageShopItems::RemapReferences(const vel::CloneMap& map) {
     textKey = map.Map(textKey);
     textCoin = map.Map(textCoin);
-    for (vel::GameObject** g : {&panelBuyItem, &panelUpgrades, &posStart, &posMid, &posEnd,
-                                &popMinWard})
+    for (vel::GameObject** g :
+         {&panelBuyItem, &panelUpgrades, &posStart, &posMid, &posEnd, &popMinWard})
         *g = map.Map(*g);
     for (auto& g : listCoin) g = map.Map(g);
     for (auto& g : listSingleItems) g = map.Map(g);
@@ -73,9 +73,13 @@ void PageShopItems::CallStart() {
     }
 }
 
-void PageShopItems::UpdateCoins() { DialogPanel::SetText(textCoin, std::to_string(Modules::totalCoin)); }
+void PageShopItems::UpdateCoins() {
+    DialogPanel::SetText(textCoin, std::to_string(Modules::totalCoin));
+}
 
-void PageShopItems::UpdateKeys() { DialogPanel::SetText(textKey, std::to_string(Modules::totalKey)); }
+void PageShopItems::UpdateKeys() {
+    DialogPanel::SetText(textKey, std::to_string(Modules::totalKey));
+}
 
 void PageShopItems::ChangeAllLanguage() {
     const std::string fontA = AllLanguages::FontA(), fontB = AllLanguages::FontB();
@@ -145,7 +149,8 @@ void PageShopItems::ButtonBackClick() {
     switch (Modules::shopPagePlacement) {
         case ShopPagePlacement::Upgrade:
             DialogPanel::Show(Modules::containHeroConstruct, true);
-            if (Modules::containHeroConstruct) Modules::containHeroConstruct->SendMessage("CallStart");
+            if (Modules::containHeroConstruct)
+                Modules::containHeroConstruct->SendMessage("CallStart");
             break;
         case ShopPagePlacement::Results:
             DialogPanel::Show(Modules::containAchievement, true);
@@ -161,7 +166,9 @@ void PageShopItems::ButtonBackClick() {
     }
 }
 
-void PageShopItems::StartAnimationCoin() { StartRoutine(CoinShower()); }
+void PageShopItems::StartAnimationCoin() {
+    StartRoutine(CoinShower());
+}
 
 vel::Routine PageShopItems::CoinShower() {
     for (vel::GameObject* coin : listCoin) {

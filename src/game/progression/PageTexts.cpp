@@ -18,6 +18,8 @@ std::string PageTexts::Get(const std::string& key) {
     return it == Table().end() ? key : it->second;
 }
 
-void PageTexts::Clear() { Table().clear(); }
+void PageTexts::Clear() {
+    Table().clear();
+}
 
 }  // namespace vd

@@ -70,48 +70,53 @@ void TextKeys(const FieldReader& r, const char* key,
 
 void RegisterShop() {
     using vel::ComponentTypes;
-    ComponentTypes::Register<PageShopItems>("PageShopItems", [](PageShopItems& c, const FieldReader& r) {
-        r.Component("textKey", c.textKey);
-        r.Component("textCoin", c.textCoin);
-        Obj(r, "panelBuyItem", c.panelBuyItem);
-        Obj(r, "panelUpgrades", c.panelUpgrades);
-        Obj(r, "posStart", c.posStart);
-        Obj(r, "posMid", c.posMid);
-        Obj(r, "posEnd", c.posEnd);
-        List(r, "listCoin", c.listCoin);
-        Obj(r, "popMinWard", c.popMinWard);
-        TextKeys(r, "labels", c.labels);
-        TextKeys(r, "upgradeNotes", c.upgradeNotes);
-        List(r, "listSingleItems", c.listSingleItems);
-    });
-    ComponentTypes::Register<ButtonBuyItem>("ButtonBuyItem", [](ButtonBuyItem& c, const FieldReader& r) {
-        c.codeItem = r.Int("codeItem", c.codeItem);
-        r.Component("textCost", c.textCost);
-        r.Component("textNote", c.textNote);
-        r.Component("textCoin", c.textCoin);
-        c.colorNotCoin = r.Color("colorNotCoin", c.colorNotCoin);
-    });
-    ComponentTypes::Register<BuyItemController>(
-        "BuyItemController", [](BuyItemController& c, const FieldReader& r) {
+    ComponentTypes::Register<PageShopItems>("PageShopItems",
+                                            [](PageShopItems& c, const FieldReader& r) {
+                                                r.Component("textKey", c.textKey);
+                                                r.Component("textCoin", c.textCoin);
+                                                Obj(r, "panelBuyItem", c.panelBuyItem);
+                                                Obj(r, "panelUpgrades", c.panelUpgrades);
+                                                Obj(r, "posStart", c.posStart);
+                                                Obj(r, "posMid", c.posMid);
+                                                Obj(r, "posEnd", c.posEnd);
+                                                List(r, "listCoin", c.listCoin);
+                                                Obj(r, "popMinWard", c.popMinWard);
+                                                TextKeys(r, "labels", c.labels);
+                                                TextKeys(r, "upgradeNotes", c.upgradeNotes);
+                                                List(r, "listSingleItems", c.listSingleItems);
+                                            });
+    ComponentTypes::Register<ButtonBuyItem>(
+        "ButtonBuyItem", [](ButtonBuyItem& c, const FieldReader& r) {
             c.codeItem = r.Int("codeItem", c.codeItem);
-            r.Component("textTotal", c.textTotal);
+            r.Component("textCost", c.textCost);
+            r.Component("textNote", c.textNote);
+            r.Component("textCoin", c.textCoin);
+            c.colorNotCoin = r.Color("colorNotCoin", c.colorNotCoin);
         });
-    ComponentTypes::Register<ButtonDownItem>("ButtonDownItem", [](ButtonDownItem& c, const FieldReader& r) {
-        Obj(r, "listItems", c.listItems);
-        c.minHeightItem = r.Float("minHeightItem", c.minHeightItem);
-        c.maxHeightItem = r.Float("maxHeightItem", c.maxHeightItem);
-        if (c.maxHeightItem < c.minHeightItem) r.Fail("maxHeightItem", "expected at least minHeightItem");
-        c.timeRun = r.Int("timeRun", c.timeRun);
-        if (c.timeRun < 1) r.Fail("timeRun", "expected 1 or more physics steps");
-        c.statusOpen = r.Bool("statusOpen", c.statusOpen);
-        Obj(r, "objParent", c.objParent);
-        r.Component("myScrollrect", c.myScrollrect);
-        c.pointWorld = r.Float("pointWorld", c.pointWorld);
-    });
+    ComponentTypes::Register<BuyItemController>("BuyItemController",
+                                                [](BuyItemController& c, const FieldReader& r) {
+                                                    c.codeItem = r.Int("codeItem", c.codeItem);
+                                                    r.Component("textTotal", c.textTotal);
+                                                });
+    ComponentTypes::Register<ButtonDownItem>(
+        "ButtonDownItem", [](ButtonDownItem& c, const FieldReader& r) {
+            Obj(r, "listItems", c.listItems);
+            c.minHeightItem = r.Float("minHeightItem", c.minHeightItem);
+            c.maxHeightItem = r.Float("maxHeightItem", c.maxHeightItem);
+            if (c.maxHeightItem < c.minHeightItem)
+                r.Fail("maxHeightItem", "expected at least minHeightItem");
+            c.timeRun = r.Int("timeRun", c.timeRun);
+            if (c.timeRun < 1) r.Fail("timeRun", "expected 1 or more physics steps");
+            c.statusOpen = r.Bool("statusOpen", c.statusOpen);
+            Obj(r, "objParent", c.objParent);
+            r.Component("myScrollrect", c.myScrollrect);
+            c.pointWorld = r.Float("pointWorld", c.pointWorld);
+        });
     ComponentTypes::Register<UpgradesController>(
         "UpgradesController", [](UpgradesController& c, const FieldReader& r) {
             c.codeItem = r.Int("codeItem", c.codeItem);
-            if (!UpgradesController::LevelOf(c.codeItem)) r.Fail("codeItem", "expected an upgrade code 0 to 5");
+            if (!UpgradesController::LevelOf(c.codeItem))
+                r.Fail("codeItem", "expected an upgrade code 0 to 5");
             r.Component("progressBox", c.progressBox);
             r.Component("textCost", c.textCost);
             r.Component("textNote", c.textNote);
@@ -120,7 +125,8 @@ void RegisterShop() {
     ComponentTypes::Register<ButtonUpgradesItem>(
         "ButtonUpgradesItem", [](ButtonUpgradesItem& c, const FieldReader& r) {
             c.codeItem = r.Int("codeItem", c.codeItem);
-            if (!UpgradesController::LevelOf(c.codeItem)) r.Fail("codeItem", "expected an upgrade code 0 to 5");
+            if (!UpgradesController::LevelOf(c.codeItem))
+                r.Fail("codeItem", "expected an upgrade code 0 to 5");
             Obj(r, "progressBox", c.progressBox);
             r.Component("textCost", c.textCost);
             r.Component("textNote", c.textNote);
@@ -164,7 +170,8 @@ void RegisterHeroes() {
             c.scaleSelectHero = r.Float("scaleSelectHero", c.scaleSelectHero);
             c.unitThumb = r.Float("unitThumb", c.unitThumb);
             c.depthThumb = r.Float("depthThumb", c.depthThumb);
-            if (c.depthThumb <= 0.0f) r.Fail("depthThumb", "expected a distance in front of the camera");
+            if (c.depthThumb <= 0.0f)
+                r.Fail("depthThumb", "expected a distance in front of the camera");
             c.offsetThumHero = r.Vec3("offsetThumHero", c.offsetThumHero);
             c.offsetThumSkis = r.Vec3("offsetThumSkis", c.offsetThumSkis);
             c.rotationThumSkis = r.Vec3("rotationThumSkis", c.rotationThumSkis);
@@ -174,9 +181,10 @@ void RegisterHeroes() {
             c.codeObject = r.String("codeObject", c.codeObject);
             c.nameFunction = r.String("nameFunction", c.nameFunction);
         });
-    ComponentTypes::Register<RotateZModels>("RotateZModels", [](RotateZModels& c, const FieldReader& r) {
-        c.speedRotate = r.Float("speedRotate", c.speedRotate);
-    });
+    ComponentTypes::Register<RotateZModels>(
+        "RotateZModels", [](RotateZModels& c, const FieldReader& r) {
+            c.speedRotate = r.Float("speedRotate", c.speedRotate);
+        });
 }
 
 void RegisterBox() {
@@ -201,7 +209,8 @@ void RegisterBox() {
         "ItemBonusInformation", [](ItemBonusInformation& c, const FieldReader& r) {
             c.codeItem = r.Int("codeItem", c.codeItem);
             c.indexInfo = r.Int("indexInfo", c.indexInfo);
-            if (c.indexInfo < 0 || c.indexInfo > 4) r.Fail("indexInfo", "expected a reward kind 0 to 4");
+            if (c.indexInfo < 0 || c.indexInfo > 4)
+                r.Fail("indexInfo", "expected a reward kind 0 to 4");
             c.valueItem = r.Vec2("valueItem", c.valueItem);
             if (c.valueItem.x > c.valueItem.y || c.valueItem.x < 0.0f)
                 r.Fail("valueItem", "expected [low, high] with 0 <= low <= high");
@@ -214,10 +223,12 @@ void ReadTexts(const std::filesystem::path& path) {
     const vel::Json j = vel::Json::parse(in, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("texts")) return;
     const vel::Json& texts = j["texts"];
-    if (!texts.is_object()) throw vel::DataError(path.string() + ": texts: expected {\"key\": \"text\"}");
+    if (!texts.is_object())
+        throw vel::DataError(path.string() + ": texts: expected {\"key\": \"text\"}");
     std::map<std::string, std::string> table;
     for (auto& [key, text] : texts.items()) {
-        if (!text.is_string()) throw vel::DataError(path.string() + ": texts/" + key + ": expected a text");
+        if (!text.is_string())
+            throw vel::DataError(path.string() + ": texts/" + key + ": expected a text");
         table[key] = text.get<std::string>();
     }
     PageTexts::Add(table);
@@ -250,7 +261,8 @@ void ProgressionPages::Awake() {
     };
     const Hand hands[] = {
         {"ContainShopItem", &PageMainGame::containShopItem, Modules::containShopItem},
-        {"ContainHeroConstruct", &PageMainGame::containHeroConstruct, Modules::containHeroConstruct},
+        {"ContainHeroConstruct", &PageMainGame::containHeroConstruct,
+         Modules::containHeroConstruct},
         {"ContainOpenBox", &PageMainGame::containOpenBox, Modules::containOpenBox},
     };
     for (const std::string& file : files) {

@@ -12,7 +12,9 @@
 
 namespace vd {
 
-UpgradesController::UpgradesController() { RegisterCalls(); }
+UpgradesController::UpgradesController() {
+    RegisterCalls();
+}
 
 UpgradesController::UpgradesController(const UpgradesController& other) = default;
 
@@ -29,25 +31,45 @@ void UpgradesController::RemapReferences(const vel::CloneMap& map) {
 
 int* UpgradesController::LevelOf(int code) {
     switch (code) {
-        case 0: return &Modules::levelUpgradeRocket;
-        case 1: return &Modules::levelUpgradePower;
-        case 2: return &Modules::levelUpgradeMagnet;
-        case 3: return &Modules::levelUpgradeXPoint;
-        case 4: return &Modules::levelUpgradeCable;
-        case 5: return &Modules::levelUpgradeSkis;
-        default: return nullptr;
+        case 0:
+            return &Modules::levelUpgradeRocket;
+        case 1:
+            return &Modules::levelUpgradePower;
+        case 2:
+            return &Modules::levelUpgradeMagnet;
+        case 3:
+            return &Modules::levelUpgradeXPoint;
+        case 4:
+            return &Modules::levelUpgradeCable;
+        case 5:
+            return &Modules::levelUpgradeSkis;
+        default:
+            return nullptr;
     }
 }
 
 void UpgradesController::SaveLevel(int code) {
     switch (code) {
-        case 0: Modules::SaveLevelRocket(); break;
-        case 1: Modules::SaveLevelPower(); break;
-        case 2: Modules::SaveLevelMagnet(); break;
-        case 3: Modules::SaveLevelXPoint(); break;
-        case 4: Modules::SaveLevelCable(); break;
-        case 5: Modules::SaveLevelSkis(); break;
-        default: break;
+        case 0:
+            Modules::SaveLevelRocket();
+            break;
+        case 1:
+            Modules::SaveLevelPower();
+            break;
+        case 2:
+            Modules::SaveLevelMagnet();
+            break;
+        case 3:
+            Modules::SaveLevelXPoint();
+            break;
+        case 4:
+            Modules::SaveLevelCable();
+            break;
+        case 5:
+            Modules::SaveLevelSkis();
+            break;
+        default:
+            break;
     }
 }
 

@@ -32,7 +32,7 @@ TEST(MysteryReward, RollsSplitFortyTwentyFifteenFifteenTen) {
 }
 
 TEST(MysteryReward, CoinsComeInHundredsWithHalvesToTheEvenHundred) {
-    const int cases[][2] = {{20, 100}, {149, 100}, {150, 200}, {151, 200},
+    const int cases[][2] = {{20, 100},  {149, 100}, {150, 200}, {151, 200},
                             {250, 200}, {350, 400}, {449, 400}, {1000, 1000}};
     for (const auto& c : cases) EXPECT_EQ(MysteryReward::CoinsGranted(c[0]), c[1]) << c[0];
 }
