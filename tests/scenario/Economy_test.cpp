@@ -52,9 +52,10 @@ TEST(Economy, UpgradeLevelsCostTheirPriceAndRefuseShortCoinsBeforeTheCap) {
                        "press BuyUpgrade0\nframes 2\ndump\n"  // the rocket at 10, no coins left
                        "wait 1.1\ndump\n"
                        "press FreeUpgrade0\nframes 2\ndump\n"  // a free level at the cap
-                       "press FreeUpgrade2\nframes 2\ndump\n");
+                       "press FreeUpgrade2\nframes 2\ndump\n"
+                       "key escape\nframes 2\ndump\n");  // the back key leaves for the menu
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    ASSERT_EQ(run.dumps.size(), 5u);
+    ASSERT_EQ(run.dumps.size(), 6u);
     const vel::Json& bought = run.dumps[0];
     EXPECT_EQ(M(bought)["totalCoin"], 0) << "500 is the price of the first level";
     EXPECT_EQ(M(bought)["levelUpgradeMagnet"], 1);
@@ -76,6 +77,8 @@ TEST(Economy, UpgradeLevelsCostTheirPriceAndRefuseShortCoinsBeforeTheCap) {
     // No ad network has a video yet: a free tap grants one level.
     EXPECT_EQ(M(run.dumps[4])["levelUpgradeMagnet"], 2);
     EXPECT_EQ(M(run.dumps[4])["totalCoin"], 0);
+    EXPECT_TRUE(Shown(run.dumps[5], "MenuUI"));
+    EXPECT_FALSE(Shown(run.dumps[5], "ContainShopItem"));
 
     GameRun again = Play(prefs, "dump\n");
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
