@@ -130,7 +130,9 @@ TEST(Economy, ZarodBoughtRunsAtOnceAndStaysChosenOnceSelected) {
 
     // A purchase does not store the choice; the next tap on the owned entry does.
     GameRun select =
-        Play(prefs, "dump\n" + toZarod + "dump\npress ButtonBuySelect\nframes 2\ndump\n");
+        Play(prefs,
+             "dump\npress ButtonHero\nframes 20\npress CardHero002\nframes 15\n"  // his card
+             "dump\npress ButtonBuySelect\nframes 2\ndump\n");
     ASSERT_EQ(select.exitCode, 0) << select.stderrText;
     ASSERT_EQ(select.dumps.size(), 3u);
     EXPECT_EQ(M(select.dumps[0])["codeHeroUse"], "001");
