@@ -1,6 +1,7 @@
 // The game's scenes, its component types for scene files, and the state dump.
 #include "game/Game.hpp"
 
+#include "game/flow/UiDump.hpp"
 #include "game/flow/FlowComponents.hpp"
 #include "game/flow/LoadController.hpp"
 #include "game/flow/PageMainGame.hpp"
@@ -203,6 +204,7 @@ vel::Json DumpState() {
     j["near"] = DumpNear();
     j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
+    j["ui"] = DumpUi();
     return j;
 }
 
