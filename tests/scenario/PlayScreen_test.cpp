@@ -273,7 +273,7 @@ TEST(PlayScreen, ScoreTargetShowsNameAndPointsApartLoadsTheAvatarAndMarksAPass) 
     PictureServer pictures;
     const std::string base = server->base();
     const int port = std::stoi(base.substr(base.rfind(':') + 1));
-    for (const std::string& p : {"idUser=it-rina&name=Rina&avatar=" + pictures.url("rina.jpg") + "&score=80",
+    for (const std::string& p : {"idUser=it-rina&name=Rina&avatar=" + pictures.url("rina.jpg") + "&score=150",
                                 "idUser=it-teo&name=Teo&avatar=" + pictures.url("teo.jpg") + "&score=90000"}) {
         ASSERT_EQ(Post(port, "/PostScoreCV.php",
                        "table=useCorvane&" + p + "&country=IT&win=0&lose=0&fail=0"),
