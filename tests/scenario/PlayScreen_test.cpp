@@ -330,6 +330,30 @@ TEST(PlayScreen, OnlineDialogWithoutARaceServiceSaysSoAndClosesOnBack) {
     }
 }
 
+// From the fifth launch the menu asks for a rating: the dialog opens on screen over the
+// menu, and once closed it does not come back over the ranking page.
+TEST(PlayScreen, MenuRatingPromptOpensOnScreenAndStaysClosed) {
+    TempDir prefs;
+    SeedPrefs(prefs, kPlayer);
+    vel::Json stored = ReadPrefs(prefs.path());
+    stored["SaveTotalUseGame"] = 4;
+    WritePrefs(prefs.path(), stored);
+    GameRun run = RunGame({}, kToPlay + "wait 1.5\ndump\npress Box/ButtonClose\nwait 1\ndump\n" +
+                                  "press ButtonTopRun\nwait 1\ndump\n",
+                          prefs.path());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    const vel::Json& asked = run.dumps[0];
+    EXPECT_EQ(asked["modules"]["totalUseGame"], 5);
+    EXPECT_TRUE(asked["ui"]["rateBox"]["shown"].get<bool>()) << asked["ui"]["rateBox"];
+    EXPECT_TRUE(Shown(asked, "RateBox"));
+    EXPECT_TRUE(Shown(asked, "MenuUI"));
+    EXPECT_FALSE(run.dumps[1]["ui"]["rateBox"]["active"].get<bool>());
+    const vel::Json& ranking = run.dumps[2];
+    EXPECT_TRUE(Shown(ranking, "ContainAchievement"));
+    EXPECT_FALSE(ranking["ui"]["rateBox"]["active"].get<bool>()) << "no prompt over the ranking";
+}
+
 // The pause box goes before the 3-2-1; a crash, the new high score with the character,
 // then the results page with the rating dialog on top, opaque, once; after it closes,
 // the character on the results page. Pictures from the window build.
