@@ -338,7 +338,7 @@ TEST(PlayScreen, MenuRatingPromptOpensOnScreenAndStaysClosed) {
     vel::Json stored = ReadPrefs(prefs.path());
     stored["SaveTotalUseGame"] = 4;
     WritePrefs(prefs.path(), stored);
-    GameRun run = RunGame({}, kToPlay + "wait 1.5\ndump\npress Box/ButtonClose\nwait 1\ndump\n" +
+    GameRun run = RunGame({}, kToPlay + "wait 1.5\ndump\npress RateBox/ButtonClose\nwait 1\ndump\n" +
                                   "press ButtonTopRun\nwait 1\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -366,7 +366,7 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
             "screenshot " + d + "countdown.png\ndump\nwait 4\n" +
             "until modules.statusGame == 5 120\nwait 4.5\nscreenshot " + d + "highscore.png\ndump\n" +
             "press ContainHighScore\nframes 40\nscreenshot " + d + "rating.png\ndump\n" +
-            "press Box/ButtonClose\nframes 30\nscreenshot " + d + "results.png\ndump\n" +
+            "press RateBox/ButtonClose\nframes 30\nscreenshot " + d + "results.png\ndump\n" +
             "key back\nframes 30\ndump\n",
         prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -382,7 +382,7 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
     const vel::Json& rating = run.dumps[3]["ui"];
     EXPECT_TRUE(rating["rateBox"]["shown"].get<bool>()) << "a first results page asks once";
     EXPECT_FLOAT_EQ(rating["rateBox"]["boxAlpha"].get<float>(), 1.0f);
-    const vel::Json& cover = rating["rateBox"]["rect"];
+    const vel::Json& cover = rating["rateBox"]["backdropRect"];
     EXPECT_TRUE(cover[0] <= 0.0 && cover[1] <= 0.0 && cover[2] >= 480.0 && cover[3] >= 800.0)
         << "the dialog takes the whole screen's taps: " << cover;
 

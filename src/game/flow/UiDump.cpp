@@ -110,11 +110,12 @@ vel::Json Dialog(const vel::GameObject* g) {
 vel::Json RateBox(const PageMainGame* page) {
     const vel::GameObject* box = page ? page->rateBox : nullptr;
     vel::Json j = Dialog(box);
-    if (const vel::GameObject* inner = Child(box, "Box")) {
-        j["boxRect"] = Rect(inner);
-        const auto* img = inner->GetComponent<vel::Image>();
+    // The box's own panel, and the backdrop behind it that takes the screen's taps.
+    if (const vel::GameObject* panel = Child(box, "Panel")) {
+        const auto* img = panel->GetComponent<vel::Image>();
         j["boxAlpha"] = img ? img->color.a : 0.0f;
     }
+    if (const vel::GameObject* backdrop = Child(box, "Backdrop")) j["backdropRect"] = Rect(backdrop);
     return j;
 }
 
