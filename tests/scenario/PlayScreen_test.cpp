@@ -94,6 +94,12 @@ GameRun RunWindow(const std::string& script, const std::filesystem::path& prefsD
         ::setenv("VELMORA_DATA_DIR", VELMORA_SOURCE_DIR "/data", 1);
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("ALSOFT_DRIVERS", "null", 1);
+        // Mesa's allocations show up as leaks once its driver is unloaded at exit (the
+        // sanitizer build); the window build is checked for addresses, not leaks.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                                    "detect_leaks=0";
+        ::setenv("ASAN_OPTIONS", options.c_str(), 1);
         std::vector<char*> cargs;
         for (auto& a : argv) cargs.push_back(a.data());
         cargs.push_back(nullptr);
@@ -362,7 +368,7 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
     SeedPrefs(prefs, kPlayer);
     const std::string d = ShotDir(shots).string() + "/";
     GameRun run = RunWindow(
-        kToRun + "frames 20\npress ButtonPause\nframes 5\ndump\npress ButtonResume\nframes 20\n" +
+        kToRun + "doubletap\nframes 20\npress ButtonPause\nframes 5\ndump\npress ButtonResume\nframes 20\n" +
             "screenshot " + d + "countdown.png\ndump\nwait 4\n" +
             "until modules.statusGame == 5 120\nwait 4.5\nscreenshot " + d + "highscore.png\ndump\n" +
             "press ContainHighScore\nframes 40\nscreenshot " + d + "rating.png\ndump\n" +
@@ -374,6 +380,29 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
     EXPECT_TRUE(Shown(run.dumps[0], "PauseOverlay"));
     EXPECT_FALSE(Shown(run.dumps[1], "PauseOverlay")) << "the 3-2-1 shows alone";
     EXPECT_TRUE(Shown(run.dumps[1], "CountTimeBox"));
+
+    // The booster button and the hoverboard timer show their icons, not blank squares: the
+    // middle of the icon differs from the corner of the icon's own square (clear in a
+    // drawn icon, the same colour in a blank one).
+    const Shot playing(d + "countdown.png");
+    ASSERT_TRUE(playing.ok());
+    auto iconShows = [&playing](float x, float y, float half) {
+        const uint8_t* middle = playing.AtCanvas(x, y);
+        const uint8_t* corner = playing.AtCanvas(x - half + 2, y - half + 2);
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d += std::abs(middle[k] - corner[k]);
+        return d > 120;
+    };
+    auto mid = [](const vel::Json& r, int i) { return (r[i].get<float>() + r[i + 2].get<float>()) / 2; };
+    const vel::Json& buttons = run.dumps[1]["ui"]["boosters"];
+    ASSERT_EQ(buttons.size(), 2u);
+    for (const auto& b : buttons) {
+        if (b["name"] != "ButtonScoreBooster") continue;  // the head start wears its lock now
+        EXPECT_TRUE(iconShows(mid(b["rect"], 0), mid(b["rect"], 1) + 6, 30)) << b;
+    }
+    ASSERT_EQ(run.dumps[1]["ui"]["itemPanels"].size(), 1u) << run.dumps[1]["ui"];
+    const vel::Json& timer = run.dumps[1]["ui"]["itemPanels"][0];
+    EXPECT_TRUE(iconShows(mid(timer["rect"], 0) - 80, mid(timer["rect"], 1), 23)) << timer;
 
     const vel::Json& high = run.dumps[2]["ui"]["highScore"];
     EXPECT_TRUE(high["shown"].get<bool>());
