@@ -1,6 +1,7 @@
 // The game's scenes, its component types for scene files, and the state dump.
 #include "game/Game.hpp"
 
+#include "game/flow/UiDump.hpp"
 #include "game/flow/FlowComponents.hpp"
 #include "game/flow/LoadController.hpp"
 #include "game/flow/PageMainGame.hpp"
@@ -88,6 +89,7 @@ void RegisterComponents() {
                 c.audioSource->push_back(g->AddComponent<vel::AudioSource>());
             }
             r.Component("textWaitAMoment", c.textWaitAMoment);
+            c.ReadIcons(r);
         });
     vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
     vel::ComponentTypes::Register<GetCountryPlayer>("GetCountryPlayer", nullptr);
@@ -205,6 +207,7 @@ vel::Json DumpState() {
     j["near"] = DumpNear();
     j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
+    j["ui"] = DumpUi();
     return j;
 }
 

@@ -12,6 +12,10 @@
 #include <functional>
 #include <memory>
 
+namespace vel {
+class FieldReader;
+}
+
 namespace vd {
 
 // The 25 clips, named as in Modules.
@@ -50,6 +54,10 @@ class ListResourcesGame : public vel::Behaviour<ListResourcesGame> {
 
     [[nodiscard]] std::unique_ptr<vel::Component> Clone() const override;
     void Start() override;
+
+    // Scene data: the icon lists and the mission catalog name the game's drawn icons
+    // ("listIconItem": ["hoverboard", ...], "listMissions": [{"icon": "star", "model": "@..."}]).
+    void ReadIcons(const vel::FieldReader& r);
 };
 
 }  // namespace vd
