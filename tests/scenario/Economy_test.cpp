@@ -146,6 +146,27 @@ TEST(Economy, ZarodBoughtRunsAtOnceAndStaysChosenOnceSelected) {
     EXPECT_EQ(next.last()["hero"]["idHero"], "002");
 }
 
+TEST(Economy, ABoardBoughtWithItsExactPriceIsOwnedButNotStoredAsTheChoice) {
+    TempDir prefs;
+    SeedPrefs(prefs, Player({{"SaveCoin", "1500"}}));
+    GameRun buy =
+        Play(prefs,
+             "press ButtonHero\nframes 20\npress TabHoverboards\nframes 20\n"
+             "press CardBoard002\nframes 2\ndump\npress ButtonBuySelect\nframes 2\ndump\n");
+    ASSERT_EQ(buy.exitCode, 0) << buy.stderrText;
+    ASSERT_EQ(buy.dumps.size(), 2u);
+    EXPECT_TRUE(Reads(buy.dumps[0], "ContainHeroConstruct", "1500"));
+    EXPECT_EQ(M(buy.dumps[1])["totalCoin"], 0);
+    EXPECT_EQ(M(buy.dumps[1])["codeSkisUse"], "002");
+    EXPECT_TRUE(Reads(buy.dumps[1], "ContainHeroConstruct", "SELECTED"));
+
+    GameRun again = Play(prefs, "dump\n");
+    ASSERT_EQ(again.exitCode, 0) << again.stderrText;
+    EXPECT_EQ(M(again.last())["listSkisUnlock"], vel::Json({"001", "002"}));
+    EXPECT_EQ(M(again.last())["codeSkisUse"], "001");
+    EXPECT_EQ(M(again.last())["totalCoin"], 0);
+}
+
 TEST(Economy, TooFewCoinsForACharacterShowNotEnoughForASecond) {
     TempDir prefs;
     SeedPrefs(prefs, Player({{"SaveCoin", "2499"}}));
