@@ -1,6 +1,7 @@
 // The game's scenes, its component types for scene files, and the state dump.
 #include "game/Game.hpp"
 
+#include "game/flow/UiDump.hpp"
 #include "game/flow/FlowComponents.hpp"
 #include "game/flow/LoadController.hpp"
 #include "game/flow/PageMainGame.hpp"
@@ -18,6 +19,7 @@
 #include "game/online/RaceComponents.hpp"
 #include "game/progression/DailyDialogs.hpp"
 #include "game/progression/ProgressionComponents.hpp"
+#include "game/progression/ProgressionPages.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
@@ -204,6 +206,7 @@ vel::Json DumpState() {
     j["scene"] = vel::SceneManager::active().name();
     j["modules"] = Modules::DumpFields();
     j["shown"] = ShownPanels::Names();
+    j["texts"] = ShownPanels::Texts();
     j["hero"] = DumpHero();
     j["track"] = DumpTrack();
     j["near"] = DumpNear();
@@ -213,6 +216,7 @@ vel::Json DumpState() {
     j["camera"] = DumpCamera();
     j["worn"] = DumpWorn();
     j["magnet"] = DumpMagnet();
+    j["ui"] = DumpUi();
     return j;
 }
 

@@ -14,7 +14,10 @@
 #include "game/flow/FlowComponents.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"
+#include "game/flow/IconImage.hpp"
+#include "game/flow/ItemPanelColumns.hpp"
 #include "game/flow/PageMainGame.hpp"
+#include "game/flow/PageShowcase.hpp"
 #include "game/runner/RunnerComponents.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/SceneData.hpp"
@@ -144,6 +147,9 @@ void RegisterFlowComponents() {
     if (vel::ComponentTypes::Has("PageMainGame")) return;
     vel::ComponentTypes::Register<PageMainGame>("PageMainGame", ReadPage);
     RegisterOverComponents();
+    RegisterItemPanelColumns();
+    RegisterIconImage();
+    RegisterPageShowcase();
     vel::ComponentTypes::Register<ButtonItemBuy>(
         "ButtonItemBuy", [](ButtonItemBuy& c, const FieldReader& r) {
             c.codeItem = r.String("codeItem", c.codeItem);

@@ -600,7 +600,13 @@ void PageMainGame::UpdateAvatarEnemy() {
     Modules::totalScoreNow = Modules::totalScore;
     vel::Text* label = ChildText(panel, "TextHighScore");
     if (!Modules::fbHighScore.empty()) {
-        // The avatar download belongs to the rival display; the name and target are ours.
+        // The rival's picture replaces the empty avatar once it has arrived.
+        if (vel::GameObject* avatar = panel ? panel->FindChild("Avatar") : nullptr) {
+            auto* img = avatar->GetComponent<vel::Image>();
+            if (img && Modules::iconAvatarNull) img->sprite = Modules::iconAvatarNull;
+        }
+        if (auto* rival = RivalDisplay::Current(); rival && !Modules::fbAvatarEnemy.empty())
+            rival->LoadImage(Modules::fbAvatarEnemy.back());
         if (!Modules::fbNameEnemy.empty()) SetText(label, Upper(Modules::fbNameEnemy.back()));
         Modules::totalScoreNow = Modules::fbHighScore.back();
     } else if (Modules::fbMyAvatar) {
@@ -704,6 +710,7 @@ void PageMainGame::ButtonShopClick() {
     Show(containMainGame, false);
     Show(containShopItem, true);
     containShopItem->SendMessage("CallStart");
+    Modules::shopPagePlacement = ShopPagePlacement::Menu;
 }
 
 void PageMainGame::ButtonOnlineClick() {

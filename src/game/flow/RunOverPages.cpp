@@ -1,6 +1,7 @@
 // RunOverPages: layout in, references out.
 #include "game/flow/RunOverPages.hpp"
 
+#include "game/flow/ItemPanelColumns.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/runner/PanelShowUseItem.hpp"
 #include "game/state/Modules.hpp"
@@ -19,9 +20,9 @@ namespace {
 // Dresses a new progress panel: full bar, and the boards left in stock for a hoverboard.
 void DressPanel(PanelShowUseItem& p) {
     vel::GameObject& g = p.gameObject();
-    if (auto* rt = g.GetComponent<vel::RectTransform>()) {
-        const glm::vec3 at = g.transform().localPosition();
-        rt->anchoredPosition = {at.x, at.y};
+    // The holder lays the columns out on the canvas.
+    if (vel::GameObject* holder = g.parent()) {
+        if (auto* columns = holder->GetComponent<ItemPanelColumns>()) columns->PlaceAll();
     }
     if (vel::GameObject* bar = g.FindChild("RunTime")) {
         if (auto* img = bar->GetComponent<vel::Image>()) {

@@ -2,6 +2,7 @@
 #include "game/flow/ShownPanels.hpp"
 
 #include "platform/core/GameObject.hpp"
+#include "platform/ui/Text.hpp"
 
 #include <algorithm>
 
@@ -23,6 +24,20 @@ std::vector<std::string> ShownPanels::Names() {
     std::vector<std::string> out;
     for (ShownPanel* p : All()) {
         if (p->gameObject().activeInHierarchy()) out.push_back(p->gameObject().name());
+    }
+    return out;
+}
+
+vel::Json ShownPanels::Texts() {
+    vel::Json out = vel::Json::object();
+    for (ShownPanel* p : All()) {
+        if (!p->gameObject().activeInHierarchy()) continue;
+        std::vector<vel::Text*> texts;
+        p->gameObject().GetComponentsInChildren(texts);
+        vel::Json list = vel::Json::array();
+        for (vel::Text* t : texts)
+            if (t->isActiveAndEnabled() && !t->text.empty()) list.push_back(t->text);
+        out[p->gameObject().name()] = list;
     }
     return out;
 }

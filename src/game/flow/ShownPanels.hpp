@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Component.hpp"
+#include "platform/io/Json.hpp"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ class ShownPanels {
 public:
     // Names of the marked objects active in the scene, in the order they were made.
     [[nodiscard]] static std::vector<std::string> Names();
+    // The dump's "texts": for each shown panel, the non-empty texts of its active
+    // descendants, in tree order (what the player reads on it).
+    [[nodiscard]] static vel::Json Texts();
     static void Add(ShownPanel* panel);
     static void Remove(ShownPanel* panel);
 };

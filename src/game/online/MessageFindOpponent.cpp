@@ -5,6 +5,8 @@
 #include "game/state/Modules.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -31,6 +33,7 @@ void MessageFindOpponent::RemapReferences(const vel::CloneMap& map) {
     iconLoading = map.Map(iconLoading);
     numLoading = map.Map(numLoading);
     butClose = map.Map(butClose);
+    textMessage = map.Map(textMessage);
 }
 
 // Timers stop with the dialog: a hidden dialog never starts a race.
@@ -40,17 +43,48 @@ void MessageFindOpponent::OnDisable() {
 
 void MessageFindOpponent::CallStart() {
     CancelInvoke();
+    openedFrame_ = vel::Time::frameCount();
     NetworkMagnager* manager = NetworkMagnager::Current();
-    if (manager) manager->ConnectService();
+    const bool connecting = manager && manager->ConnectService();
     Modules::fbEnemyAvatar = nullptr;
     RefreshAvatars();
     if (iconLoading) iconLoading->SetActive(true);
     if (numLoading) numLoading->gameObject().SetActive(false);
+    if (textMessage) {
+        textMessage->text.clear();
+        textMessage->gameObject().SetActive(false);
+    }
     isClose = false;
     randomRoom = false;
     countTime = 3;
+    connectChecks = 0;
+    if (!connecting) {
+        ShowProblem(textNoService);
+        return;
+    }
     CheckRooms();
     InvokeRepeating("CheckRooms", 1.0f, 1.0f);
+}
+
+void MessageFindOpponent::ShowProblem(const std::string& text) {
+    CancelInvoke("CheckRooms");
+    if (iconLoading) iconLoading->SetActive(false);
+    if (textMessage) {
+        textMessage->text = text;
+        textMessage->gameObject().SetActive(true);
+    }
+    vel::log::Info("Race", "quick match stopped: {}", text);
+}
+
+std::string MessageFindOpponent::message() const {
+    return textMessage && textMessage->gameObject().activeSelf() ? textMessage->text : std::string();
+}
+
+void MessageFindOpponent::Update() {
+    // The device back key closes the dialog like its close button (not on the frame
+    // that opened it, whose key press is still being read).
+    if (!isClose && vel::Input::backPressed() && openedFrame_ != vel::Time::frameCount())
+        ButtonCloseBox();
 }
 
 void MessageFindOpponent::RefreshAvatars() {
@@ -66,6 +100,12 @@ void MessageFindOpponent::CheckRooms() {
     NetworkMagnager* manager = NetworkMagnager::Current();
     if (!manager) return;
     vel::net::RaceClient& client = manager->client();
+    // A connection that failed, dropped, or never comes up ends the search.
+    if (!client.IsConnected()) {
+        if (!client.IsConnecting() || ++connectChecks > maxConnectChecks)
+            ShowProblem(textUnreachable);
+        return;
+    }
     if (!client.InRoom() && client.InLobby() && !randomRoom) {
         // A request that cannot go out now is tried again on the next check.
         randomRoom = manager->RequestJoinRandom(true);

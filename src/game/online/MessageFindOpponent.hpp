@@ -4,6 +4,8 @@
 
 #include "platform/core/Component.hpp"
 
+#include <string>
+
 namespace vel {
 class Button;
 class Image;
@@ -25,6 +27,13 @@ class MessageFindOpponent : public vel::Behaviour<MessageFindOpponent> {
     int countTime = 3;
     bool isClose = false;  // the player closed the dialog
     float timeCloseAnimation = 0.3f;
+    // Said in the dialog instead of waiting for ever when no race can be found.
+    vel::Text* textMessage = nullptr;
+    std::string textNoService = "Online races are not available: no race service is set up.";
+    std::string textUnreachable = "The race service cannot be reached. Try again later.";
+    // Room checks (1 s apart) the connection may take before the service counts as down.
+    int maxConnectChecks = 10;
+    int connectChecks = 0;
 
     // Opens the match: connects, resets the dialog and checks the room once a second.
     void CallStart();
@@ -40,9 +49,18 @@ class MessageFindOpponent : public vel::Behaviour<MessageFindOpponent> {
     // End of the close animation.
     void HideBox();
 
+    // The message shown, empty while the search goes on.
+    [[nodiscard]] std::string message() const;
+
     void Awake() override;
+    void Update() override;
     void OnDisable() override;
     void RemapReferences(const vel::CloneMap& map) override;
+
+  private:
+    // Stops the search and says why in the dialog; the close button still works.
+    void ShowProblem(const std::string& text);
+    int openedFrame_ = -1;
 };
 
 }  // namespace vd

@@ -109,6 +109,10 @@ void RegisterRaceComponents() {
             Obj(r, "iconLoading", c.iconLoading);
             Obj(r, "numLoading", c.numLoading);
             Obj(r, "butClose", c.butClose);
+            Obj(r, "textMessage", c.textMessage);
+            c.textNoService = r.String("textNoService", c.textNoService);
+            c.textUnreachable = r.String("textUnreachable", c.textUnreachable);
+            c.maxConnectChecks = r.Int("maxConnectChecks", c.maxConnectChecks);
         });
     vel::ComponentTypes::Register<MessageNetwork>(
         "MessageNetwork", [](MessageNetwork& c, const FieldReader& r) {

@@ -2,6 +2,7 @@
 #include "game/online/RivalDisplay.hpp"
 
 #include "game/online/RunEffectViewEnemy.hpp"
+#include "game/track/TerrainController.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"
@@ -104,19 +105,38 @@ void RivalDisplay::LoadImage(const std::string& url) {
 }
 
 vel::Routine RivalDisplay::LoadImageRoutine(std::string url) {
+    return FetchPicture(std::move(url), [](std::shared_ptr<vel::Texture> picture) {
+        vel::Image* avatar = AvatarImage();
+        if (!picture || !avatar) return;
+        auto sprite = std::make_shared<vel::Sprite>();
+        sprite->texture = picture;
+        sprite->rect = glm::vec4(0.0f, 0.0f, static_cast<float>(std::min(picture->width(), 128)),
+                                 static_cast<float>(std::min(picture->height(), 128)));
+        sprite->pivot = glm::vec2(0.0f);
+        avatar->sprite = sprite;
+    });
+}
+
+vel::Routine RivalDisplay::FetchPicture(std::string url, PictureDone done) {
     vel::HttpRequest request = vel::HttpRequest::Get(url);
     while (!request.isDone()) co_await vel::WaitSeconds(0.1f);
     if (request.hasError()) {
         vel::log::Debug("Online", "avatar not loaded from {}: {}", url, request.error());
+        done(nullptr);
         co_return;
     }
     const std::string& body = request.text();
-    if (body.size() > static_cast<size_t>(maxAvatarBytes)) co_return;
+    if (body.size() > static_cast<size_t>(maxAvatarBytes)) {
+        done(nullptr);
+        co_return;
+    }
     vel::net::JpegImage picture;
     const auto r = vel::net::DecodeJpeg(
         {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()}, picture, 2048 * 2048);
-    vel::Image* avatar = AvatarImage();
-    if (!r.ok || !avatar) co_return;
+    if (!r.ok) {
+        done(nullptr);
+        co_return;
+    }
     const int w = picture.width, h = picture.height;
     std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     for (int y = 0; y < h; ++y)
@@ -125,12 +145,21 @@ vel::Routine RivalDisplay::LoadImageRoutine(std::string url) {
                         &picture.rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3], 3);
             rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = 255;
         }
-    auto sprite = std::make_shared<vel::Sprite>();
-    sprite->texture = vel::Texture::Create(w, h, rgba);
-    sprite->rect = glm::vec4(0.0f, 0.0f, static_cast<float>(std::min(w, 128)),
-                             static_cast<float>(std::min(h, 128)));
-    sprite->pivot = glm::vec2(0.0f);
-    avatar->sprite = sprite;
+    done(vel::Texture::Create(w, h, rgba));
+}
+
+void RivalDisplay::Start() {
+    // The track's score step loads each next target's picture through this download.
+    TerrainController* track = TerrainController::current();
+    if (!track || track->fetchAvatar) return;
+    RivalDisplay* self = this;
+    track->fetchAvatar = [self](const std::string& url, PictureDone done) {
+        if (current_ != self) {
+            done(nullptr);
+            return;
+        }
+        self->StartRoutine(self->FetchPicture(url, std::move(done)));
+    };
 }
 
 }  // namespace vd

@@ -4,8 +4,14 @@
 
 #include "platform/core/Component.hpp"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace vel {
+class Texture;
+}
 
 namespace vd {
 
@@ -33,9 +39,13 @@ class RivalDisplay : public vel::Behaviour<RivalDisplay> {
     void LoadImage(const std::string& url);
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
   private:
+    using PictureDone = std::function<void(std::shared_ptr<vel::Texture>)>;
+    // Downloads and decodes a picture; `done` gets it, or null when anything failed.
+    vel::Routine FetchPicture(std::string url, PictureDone done);
     vel::Routine LoadImageRoutine(std::string url);
     static inline RivalDisplay* current_ = nullptr;
 };

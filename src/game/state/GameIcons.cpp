@@ -161,6 +161,25 @@ void Avatar(IconPainter& p) {
         {12, 60}, {88, 96}, figure, false);
 }
 
+void Gift(IconPainter& p) {
+    const P ribbon = Shade(0xfff07a, 0xf0b020);
+    p.Fill(
+        [](V q) {
+            return std::min(IconPainter::CircleDistance(q, {36, 26}, 12),
+                            IconPainter::CircleDistance(q, {64, 26}, 12));
+        },
+        {24, 14}, {76, 38}, ribbon);
+    p.Box({14, 48}, {86, 92}, 5, Shade(0xff6b8a, 0xd21e4e));
+    p.Box({8, 34}, {92, 52}, 5, Shade(0xff8aa4, 0xe23a62));
+    p.Box({43, 34}, {57, 92}, 0, ribbon, false);
+}
+
+void Pointer(IconPainter& p) {
+    p.SetRotation(-30.0f);
+    p.Polygon({{50, 6}, {80, 46}, {60, 46}, {60, 94}, {40, 94}, {40, 46}, {20, 46}},
+              Shade(0xffffff, 0xd6dcf0));
+}
+
 // --- mission items -----------------------------------------------------------------------
 
 void Star(IconPainter& p) { p.Polygon(StarPoints({50, 54}, 46, 20), Shade(0xfff27a, 0xffa800)); }
@@ -228,7 +247,9 @@ const std::vector<std::pair<std::string, Draw>>& Drawings() {
         {"multiplier", Multiplier}, {"cable", Cable},
         {"coin", Coin},             {"key", Key},
         {"headStart", HeadStart},   {"scoreBooster", ScoreBooster},
-        {"avatar", Avatar},         {"star", Star},
+        {"avatar", Avatar},         {"gift", Gift},
+        {"pointer", Pointer},
+        {"star", Star},
         {"heart", Heart},           {"gem", Gem},
         {"crown", Crown},           {"bolt", Bolt},
         {"clover", Clover},         {"moon", Moon},

@@ -27,8 +27,14 @@ void RectTransform::Anchor(glm::vec2 point, glm::vec2 size, glm::vec2 position) 
 }
 
 UiPlacement RectTransform::Root(const Canvas& canvas) {
+    // The reference layout keeps its aspect in the middle of the window; the root rect
+    // reaches out over the letterbox bands, so what is stretched to the canvas (page
+    // backgrounds) fills the whole window and edge-anchored bars sit at the window's edges.
+    const CanvasFit fit = canvas.fit();
+    const glm::vec2 band = fit.scale > 0.0f ? fit.offset / fit.scale : glm::vec2(0.0f);
     UiPlacement p;
-    p.max = canvas.referenceResolution;
+    p.min = -band;
+    p.max = canvas.referenceResolution + band;
     p.pivotPoint = canvas.referenceResolution * 0.5f;
     return p;
 }

@@ -49,7 +49,7 @@ TEST(GameIcons, EveryIconIsASolidColourfulPictureOnAClearGround) {
         EXPECT_EQ(p.At(0, 0)[3], 0) << name << ": the corner shows the page behind";
         EXPECT_GT(covered / area, 0.2) << name << ": too thin to read at 48 px";
         EXPECT_LT(covered / area, 0.95) << name << ": a square, not a shape";
-        if (name != "avatar") {  // the empty avatar is grey on purpose
+        if (name != "avatar" && name != "pointer") {  // grey and white on purpose
             EXPECT_GT(colourful, covered / 4) << name << ": mostly grey";
         }
     }

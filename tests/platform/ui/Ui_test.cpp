@@ -100,13 +100,20 @@ TEST_F(UiTest, HitsTheTopMostTargetThroughOverlappingPanels) {
 }
 
 TEST_F(UiTest, HitsFollowTheScreenFitAndScale) {
-    Device::SetScreenSize(960, 1000);  // canvas scaled by 1.25, centred with bands of 180
+    // Canvas scaled by 1.25 and centred, with bands of 180 at the sides; the root rect
+    // reaches over the bands, so an element anchored at its corner sits at the window's.
+    Device::SetScreenSize(960, 1000);
     Image* p = Panel("P", canvas_, 0, 0, 100, 100);
-    EXPECT_EQ(Ui::Raycast({185, 10}), &p->gameObject());
-    EXPECT_EQ(Ui::Raycast({175, 10}), nullptr) << "in the letterbox band";
-    EXPECT_EQ(Ui::Raycast({180 + 130, 10}), nullptr);
+    EXPECT_EQ(Ui::Raycast({5, 10}), &p->gameObject());
+    EXPECT_EQ(Ui::Raycast({130, 10}), nullptr);
     p->gameObject().transform().setLocalScale({2, 2, 1});  // grows about its pivot (0, 0)
-    EXPECT_EQ(Ui::Raycast({180 + 130, 10}), &p->gameObject());
+    EXPECT_EQ(Ui::Raycast({130, 10}), &p->gameObject());
+    // The layout itself keeps its aspect: a centred element stays in the fitted middle.
+    GameObject* mid = GameObject::Create("Mid", &canvas_->transform());
+    mid->AddComponent<RectTransform>()->Anchor({0.5f, 0.5f}, {80, 80});
+    mid->AddComponent<Image>();
+    EXPECT_EQ(Ui::Raycast({480 + 45, 500}), mid);
+    EXPECT_EQ(Ui::Raycast({480 + 55, 500}), nullptr) << "40 canvas units are 50 pixels";
 }
 
 TEST_F(UiTest, ButtonsClickOnReleaseOverThemThroughChildren) {
