@@ -368,7 +368,7 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
     SeedPrefs(prefs, kPlayer);
     const std::string d = ShotDir(shots).string() + "/";
     GameRun run = RunWindow(
-        kToRun + "doubletap\nframes 20\npress ButtonPause\nframes 5\ndump\npress ButtonResume\nframes 20\n" +
+        kToRun + "doubletap\nframes 20\npress ButtonPause\nframes 5\ndump\npress ButtonResume\nframes 3\n" +
             "screenshot " + d + "countdown.png\ndump\nwait 4\n" +
             "until modules.statusGame == 5 120\nwait 4.5\nscreenshot " + d + "highscore.png\ndump\n" +
             "press ContainHighScore\nframes 40\nscreenshot " + d + "rating.png\ndump\n" +
