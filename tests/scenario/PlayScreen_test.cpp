@@ -290,12 +290,12 @@ TEST(PlayScreen, ScoreTargetShowsNameAndPointsApartLoadsTheAvatarAndMarksAPass) 
     // On the wall clock, so the picture download has the time it would have in play.
     GameRun run = RunGame({"--server", base, "--lang", "Italian", "--seed", "1", "--realtime"},
                           kToRun + "until ui.scoreTarget.name == \"RINA\" 15\nwait 0.5\ndump\n" +
-                              "until ui.scoreTarget.name == \"TEO\" 30\ndump\n",
+                              "until ui.scoreTarget.name == \"TEO\" 30\ndump\nwait 1\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText << run.last()["ui"]["scoreTarget"]
                                << run.dumps.front()["modules"]["fbNameEnemy"]
                                << run.dumps.front()["modules"]["fbHighScore"];
-    ASSERT_EQ(run.dumps.size(), 2u);
+    ASSERT_EQ(run.dumps.size(), 3u);
     const vel::Json& rina = run.dumps[0]["ui"]["scoreTarget"];
     EXPECT_TRUE(rina["shown"].get<bool>());
     EXPECT_EQ(rina["name"], "RINA") << "the name stays while the points count down";
@@ -308,6 +308,8 @@ TEST(PlayScreen, ScoreTargetShowsNameAndPointsApartLoadsTheAvatarAndMarksAPass) 
     ASSERT_EQ(passed["markers"].size(), 1u) << passed;
     EXPECT_EQ(passed["markers"][0]["name"], "RINA") << "the pass marker names who was passed";
     EXPECT_EQ(passed["markers"][0]["avatar"], "picture 40x40");
+    // The next target's picture comes through the track's download after the pass.
+    EXPECT_EQ(run.dumps[2]["ui"]["scoreTarget"]["avatar"], "picture 40x40");
 }
 
 TEST(PlayScreen, OnlineDialogWithoutARaceServiceSaysSoAndClosesOnBack) {
@@ -358,6 +360,7 @@ TEST(PlayScreen, MenuRatingPromptOpensOnScreenAndStaysClosed) {
     const vel::Json& ranking = run.dumps[2];
     EXPECT_TRUE(Shown(ranking, "ContainAchievement"));
     EXPECT_FALSE(ranking["ui"]["rateBox"]["active"].get<bool>()) << "no prompt over the ranking";
+    EXPECT_TRUE(ranking["ui"]["results"]["characterDrawn"].get<bool>()) << ranking["ui"]["results"];
 }
 
 // The pause box goes before the 3-2-1; a crash, the new high score with the character,
