@@ -2,9 +2,9 @@
 // game: the power-up timers and booster buttons with their icons, the score target, the
 // rating dialog, the online dialog without a race service, and the end pages. Pictures
 // come from the window build on the offscreen driver; set VELMORA_SHOT_DIR to keep them.
+#include "platform/net/Jpeg.hpp"
 #include "scenario/GameProcess.hpp"
 #include "support/LeaderboardServer.hpp"
-#include "platform/net/Jpeg.hpp"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -19,13 +19,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace vd::test {
 namespace {
@@ -33,9 +33,11 @@ namespace {
 const std::string kToPlay = "until scene == \"Play\" 15\nframes 10\n";
 const std::string kToRun = kToPlay + "press TapToPlay\nuntil modules.statusGame == 2 10\n";
 
-const std::map<std::string, std::string> kPlayer = {
-    {"SaveGameGuide", "NO"}, {"SaveKey", "20"}, {"SaveBonusWinFirst", "1"},
-    {"SaveHeadStart", "2"},  {"SaveScoreBooster", "1"}};
+const std::map<std::string, std::string> kPlayer = {{"SaveGameGuide", "NO"},
+                                                    {"SaveKey", "20"},
+                                                    {"SaveBonusWinFirst", "1"},
+                                                    {"SaveHeadStart", "2"},
+                                                    {"SaveScoreBooster", "1"}};
 
 bool Shown(const vel::Json& dump, const std::string& name) {
     const auto& list = dump["shown"];
@@ -82,9 +84,15 @@ GameRun RunWindow(const std::string& script, const std::filesystem::path& prefsD
     const auto outFile = work.path() / "stdout.txt";
     const auto errFile = work.path() / "stderr.txt";
     std::ofstream(scriptFile) << script;
-    std::vector<std::string> argv = {VELMORA_BINARY_DIR "/src/app/velmora", "--prefs-dir",
-                                     prefsDir.string(), "--log-level", "warn",
-                                     "--script", scriptFile.string(), "--seed", "1"};
+    std::vector<std::string> argv = {VELMORA_BINARY_DIR "/src/app/velmora",
+                                     "--prefs-dir",
+                                     prefsDir.string(),
+                                     "--log-level",
+                                     "warn",
+                                     "--script",
+                                     scriptFile.string(),
+                                     "--seed",
+                                     "1"};
     pid_t pid = ::fork();
     if (pid == 0) {
         int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -97,8 +105,8 @@ GameRun RunWindow(const std::string& script, const std::filesystem::path& prefsD
         // Mesa's allocations show up as leaks once its driver is unloaded at exit (the
         // sanitizer build); the window build is checked for addresses, not leaks.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
-                                    "detect_leaks=0";
+        const std::string options =
+            std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
         ::setenv("ASAN_OPTIONS", options.c_str(), 1);
         std::vector<char*> cargs;
         for (auto& a : argv) cargs.push_back(a.data());
@@ -128,7 +136,6 @@ GameRun RunWindow(const std::string& script, const std::filesystem::path& prefsD
 }  // namespace
 }  // namespace vd::test
 
-
 namespace vd::test {
 namespace {
 
@@ -152,13 +159,15 @@ std::string Post(int port, const std::string& path, const std::string& body) {
         ::close(fd);
         return {};
     }
-    const std::string req = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+    const std::string req = "POST " + path +
+                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                             std::to_string(body.size()) + "\r\n\r\n" + body;
     ::send(fd, req.data(), req.size(), 0);
     std::string reply;
     char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+        reply.append(buf, static_cast<size_t>(n));
     ::close(fd);
     const size_t body0 = reply.find("\r\n\r\n");
     return body0 == std::string::npos ? std::string{} : reply.substr(body0 + 4);
@@ -200,8 +209,9 @@ class PictureServer {
             if (c < 0) return;
             char buf[2048];
             (void)::recv(c, buf, sizeof buf, 0);
-            const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-                                     std::to_string(jpeg_.size()) + "\r\nConnection: close\r\n\r\n";
+            const std::string head =
+                "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                std::to_string(jpeg_.size()) + "\r\nConnection: close\r\n\r\n";
             ::send(c, head.data(), head.size(), MSG_NOSIGNAL);
             ::send(c, jpeg_.data(), jpeg_.size(), MSG_NOSIGNAL);
             ::close(c);
@@ -241,22 +251,24 @@ TEST(PlayScreen, TimerPanelsAndBoosterButtonsSitOnTheCanvasWithTheirIcons) {
         std::string headStarts, boosters;
         int slot;
     };
-    for (const Case& c : {Case{"boosters in stock", "2", "1", 1}, Case{"no boosters", "0", "0", 0}}) {
+    for (const Case& c :
+         {Case{"boosters in stock", "2", "1", 1}, Case{"no boosters", "0", "0", 0}}) {
         SCOPED_TRACE(c.what);
         TempDir prefs;
         auto player = kPlayer;
         player["SaveHeadStart"] = c.headStarts;
         player["SaveScoreBooster"] = c.boosters;
         SeedPrefs(prefs, player);
-        GameRun run = RunGame({"--seed", "1"}, kToRun + "frames 5\ndump\ndoubletap\nwait 0.5\ndump\n",
-                              prefs.path());
+        GameRun run = RunGame({"--seed", "1"},
+                              kToRun + "frames 5\ndump\ndoubletap\nwait 0.5\ndump\n", prefs.path());
         ASSERT_EQ(run.exitCode, 0) << run.stderrText;
         ASSERT_EQ(run.dumps.size(), 2u);
         const vel::Json& buttons = run.dumps[0]["ui"]["boosters"];
         ASSERT_EQ(buttons.size(), c.slot == 1 ? 2u : 0u);
         for (const auto& b : buttons) {
             EXPECT_TRUE(InCanvas(b["rect"])) << b;
-            EXPECT_EQ(b["icon"], b["name"] == "ButtonHeadStart" ? "icon:headStart" : "icon:scoreBooster");
+            EXPECT_EQ(b["icon"],
+                      b["name"] == "ButtonHeadStart" ? "icon:headStart" : "icon:scoreBooster");
         }
         const vel::Json& panels = run.dumps[1]["ui"]["itemPanels"];
         ASSERT_EQ(panels.size(), 1u) << run.dumps[1]["ui"];
@@ -279,8 +291,9 @@ TEST(PlayScreen, ScoreTargetShowsNameAndPointsApartLoadsTheAvatarAndMarksAPass) 
     PictureServer pictures;
     const std::string base = server->base();
     const int port = std::stoi(base.substr(base.rfind(':') + 1));
-    for (const std::string& p : {"idUser=it-rina&name=Rina&avatar=" + pictures.url("rina.jpg") + "&score=150",
-                                "idUser=it-teo&name=Teo&avatar=" + pictures.url("teo.jpg") + "&score=90000"}) {
+    for (const std::string& p :
+         {"idUser=it-rina&name=Rina&avatar=" + pictures.url("rina.jpg") + "&score=150",
+          "idUser=it-teo&name=Teo&avatar=" + pictures.url("teo.jpg") + "&score=90000"}) {
         ASSERT_EQ(Post(port, "/PostScoreCV.php",
                        "table=useCorvane&" + p + "&country=IT&win=0&lose=0&fail=0"),
                   "Done");
@@ -290,12 +303,12 @@ TEST(PlayScreen, ScoreTargetShowsNameAndPointsApartLoadsTheAvatarAndMarksAPass) 
     // On the wall clock, so the picture download has the time it would have in play.
     GameRun run = RunGame({"--server", base, "--lang", "Italian", "--seed", "1", "--realtime"},
                           kToRun + "until ui.scoreTarget.name == \"RINA\" 15\nwait 0.5\ndump\n" +
-                              "until ui.scoreTarget.name == \"TEO\" 30\ndump\n",
+                              "until ui.scoreTarget.name == \"TEO\" 30\ndump\nwait 1\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText << run.last()["ui"]["scoreTarget"]
                                << run.dumps.front()["modules"]["fbNameEnemy"]
                                << run.dumps.front()["modules"]["fbHighScore"];
-    ASSERT_EQ(run.dumps.size(), 2u);
+    ASSERT_EQ(run.dumps.size(), 3u);
     const vel::Json& rina = run.dumps[0]["ui"]["scoreTarget"];
     EXPECT_TRUE(rina["shown"].get<bool>());
     EXPECT_EQ(rina["name"], "RINA") << "the name stays while the points count down";
@@ -308,6 +321,8 @@ TEST(PlayScreen, ScoreTargetShowsNameAndPointsApartLoadsTheAvatarAndMarksAPass) 
     ASSERT_EQ(passed["markers"].size(), 1u) << passed;
     EXPECT_EQ(passed["markers"][0]["name"], "RINA") << "the pass marker names who was passed";
     EXPECT_EQ(passed["markers"][0]["avatar"], "picture 40x40");
+    // The next target's picture comes through the track's download after the pass.
+    EXPECT_EQ(run.dumps[2]["ui"]["scoreTarget"]["avatar"], "picture 40x40");
 }
 
 TEST(PlayScreen, OnlineDialogWithoutARaceServiceSaysSoAndClosesOnBack) {
@@ -316,16 +331,16 @@ TEST(PlayScreen, OnlineDialogWithoutARaceServiceSaysSoAndClosesOnBack) {
         std::vector<std::string> args;
         const char* says;
     };
-    for (const Case& c :
-         {Case{"none set", {}, "no race service is set up"},
-          Case{"nobody there", {"--race", "127.0.0.1:9"}, "cannot be reached"}}) {
+    for (const Case& c : {Case{"none set", {}, "no race service is set up"},
+                          Case{"nobody there", {"--race", "127.0.0.1:9"}, "cannot be reached"}}) {
         SCOPED_TRACE(c.what);
         TempDir prefs;
         SeedPrefs(prefs, kPlayer);
-        GameRun run = RunGame(c.args,
-                              kToPlay + "press ButtonOnline\nframes 2\ndump\n" +
-                                  "until ui.findOpponent.message != \"\" 15\ndump\nkey back\nwait 0.5\ndump\n",
-                              prefs.path());
+        GameRun run = RunGame(
+            c.args,
+            kToPlay + "press ButtonOnline\nframes 2\ndump\n" +
+                "until ui.findOpponent.message != \"\" 15\ndump\nkey back\nwait 0.5\ndump\n",
+            prefs.path());
         ASSERT_EQ(run.exitCode, 0) << run.stderrText << run.last()["ui"]["findOpponent"];
         ASSERT_EQ(run.dumps.size(), 3u);
         EXPECT_TRUE(run.dumps[0]["ui"]["findOpponent"]["shown"].get<bool>());
@@ -344,8 +359,9 @@ TEST(PlayScreen, MenuRatingPromptOpensOnScreenAndStaysClosed) {
     vel::Json stored = ReadPrefs(prefs.path());
     stored["SaveTotalUseGame"] = 4;
     WritePrefs(prefs.path(), stored);
-    GameRun run = RunGame({}, kToPlay + "wait 1.5\ndump\npress RateBox/ButtonClose\nwait 1\ndump\n" +
-                                  "press ButtonTopRun\nwait 1\ndump\n",
+    GameRun run = RunGame({},
+                          kToPlay + "wait 1.5\ndump\npress RateBox/ButtonClose\nwait 1\ndump\n" +
+                              "press ButtonTopRun\nwait 1\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 3u);
@@ -358,6 +374,7 @@ TEST(PlayScreen, MenuRatingPromptOpensOnScreenAndStaysClosed) {
     const vel::Json& ranking = run.dumps[2];
     EXPECT_TRUE(Shown(ranking, "ContainAchievement"));
     EXPECT_FALSE(ranking["ui"]["rateBox"]["active"].get<bool>()) << "no prompt over the ranking";
+    EXPECT_TRUE(ranking["ui"]["results"]["characterDrawn"].get<bool>()) << ranking["ui"]["results"];
 }
 
 // The pause box goes before the 3-2-1; a crash, the new high score with the character,
@@ -368,12 +385,14 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
     SeedPrefs(prefs, kPlayer);
     const std::string d = ShotDir(shots).string() + "/";
     GameRun run = RunWindow(
-        kToRun + "doubletap\nframes 20\npress ButtonPause\nframes 5\ndump\npress ButtonResume\nframes 20\n" +
+        kToRun +
+            "doubletap\nframes 20\npress ButtonPause\nframes 5\ndump\npress ButtonResume\nframes "
+            "3\n" +
             "screenshot " + d + "countdown.png\ndump\nwait 4\n" +
-            "until modules.statusGame == 5 120\nwait 4.5\nscreenshot " + d + "highscore.png\ndump\n" +
-            "press ContainHighScore\nframes 40\nscreenshot " + d + "rating.png\ndump\n" +
-            "press RateBox/ButtonClose\nframes 30\nscreenshot " + d + "results.png\ndump\n" +
-            "key back\nframes 30\ndump\n",
+            "until modules.statusGame == 5 120\nwait 4.5\nscreenshot " + d +
+            "highscore.png\ndump\n" + "press ContainHighScore\nframes 40\nscreenshot " + d +
+            "rating.png\ndump\n" + "press RateBox/ButtonClose\nframes 30\nscreenshot " + d +
+            "results.png\ndump\n" + "key back\nframes 30\ndump\n",
         prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 6u);
@@ -393,7 +412,9 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
         for (int k = 0; k < 3; ++k) d += std::abs(middle[k] - corner[k]);
         return d > 120;
     };
-    auto mid = [](const vel::Json& r, int i) { return (r[i].get<float>() + r[i + 2].get<float>()) / 2; };
+    auto mid = [](const vel::Json& r, int i) {
+        return (r[i].get<float>() + r[i + 2].get<float>()) / 2;
+    };
     const vel::Json& buttons = run.dumps[1]["ui"]["boosters"];
     ASSERT_EQ(buttons.size(), 2u);
     for (const auto& b : buttons) {
@@ -435,7 +456,9 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
     for (int y = 260; y <= 520; y += 4) {
         for (int x = 200; x <= 280; x += 4) {
             const uint8_t* c = shotResults.AtCanvas(static_cast<float>(x), static_cast<float>(y));
-            if (std::abs(c[0] - ground[0]) + std::abs(c[1] - ground[1]) + std::abs(c[2] - ground[2]) > 60)
+            if (std::abs(c[0] - ground[0]) + std::abs(c[1] - ground[1]) +
+                    std::abs(c[2] - ground[2]) >
+                60)
                 ++characterPixels;
         }
     }

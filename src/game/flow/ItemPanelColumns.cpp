@@ -8,7 +8,9 @@
 
 namespace vd {
 
-void ItemPanelColumns::LateUpdate() { PlaceAll(); }
+void ItemPanelColumns::LateUpdate() {
+    PlaceAll();
+}
 
 void ItemPanelColumns::PlaceAll() {
     for (const auto& child : gameObject().children()) {

@@ -40,14 +40,17 @@ void MessagePauseGame::UpdateLanguages() {
 
 void MessagePauseGame::ButtonCloseClick() {
     if (!DialogPanel::IsOpen(&gameObject())) return;
-    DialogPanel::Close(&gameObject());
     if (countTimeResume) {
+        // The 3-2-1 takes the pause box's place at once: a box still fading out behind
+        // the countdown would cover the numbers.
+        DialogPanel::Show(&gameObject(), false);
         countTimeResume->SetActive(true);
         if (auto* count = countTimeResume->GetComponent<MessageTimeCount>()) {
             count->effectTimeShow = effectCount;
             count->StartCount();
         }
     } else {
+        DialogPanel::Close(&gameObject());
         vel::log::Warn("Pause", "no resume countdown; the run goes on at once");
         vel::Time::setTimeScale(1.0f);
     }

@@ -60,7 +60,8 @@ void PageShowcase::TakeModels() {
     const int layer = ModelLayer();
     if (layer < 0) return;
     for (const auto& child : gameObject().children()) {
-        if (child->GetComponent<vel::RectTransform>() || (camera_ && child.get() == &camera_->gameObject()))
+        if (child->GetComponent<vel::RectTransform>() ||
+            (camera_ && child.get() == &camera_->gameObject()))
             continue;
         if (child->layer() != layer) SetLayerDeep(*child, layer);
     }

@@ -21,7 +21,9 @@
 namespace vd {
 namespace {
 
-bool Alive(const vel::GameObject* g) { return g && vel::GameObject::IsAlive(g); }
+bool Alive(const vel::GameObject* g) {
+    return g && vel::GameObject::IsAlive(g);
+}
 
 // [left, bottom, right, top] in canvas units (the 480 x 800 layout, origin bottom left).
 vel::Json Rect(const vel::GameObject* g) {
@@ -115,7 +117,8 @@ vel::Json RateBox(const PageMainGame* page) {
         const auto* img = panel->GetComponent<vel::Image>();
         j["boxAlpha"] = img ? img->color.a : 0.0f;
     }
-    if (const vel::GameObject* backdrop = Child(box, "Backdrop")) j["backdropRect"] = Rect(backdrop);
+    if (const vel::GameObject* backdrop = Child(box, "Backdrop"))
+        j["backdropRect"] = Rect(backdrop);
     return j;
 }
 
@@ -176,7 +179,8 @@ vel::Json DumpUi() {
     j["scoreTarget"] = ScoreTarget();
     j["rateBox"] = RateBox(page);
     j["findOpponent"] = FindOpponent(page);
-    j["results"] = ShowcasePage(Modules::containAchievement, results ? results->mainCharacter : nullptr);
+    j["results"] =
+        ShowcasePage(Modules::containAchievement, results ? results->mainCharacter : nullptr);
     const vel::GameObject* hs = Modules::containHighScore;
     const auto* highScore = Alive(hs) ? hs->GetComponent<PageHighScore>() : nullptr;
     j["highScore"] = ShowcasePage(hs, highScore ? highScore->myHero : nullptr);

@@ -19,7 +19,9 @@ using Draw = void (*)(IconPainter&);
 const glm::vec4 kInk = IconRgb(0x1b1436);  // the dark rim every icon wears
 const glm::vec4 kWhite = IconRgb(0xffffff);
 
-P Shade(uint32_t top, uint32_t bottom) { return P(IconRgb(top), IconRgb(bottom)); }
+P Shade(uint32_t top, uint32_t bottom) {
+    return P(IconRgb(top), IconRgb(bottom));
+}
 
 std::vector<V> StarPoints(V c, float outer, float inner, int points = 5) {
     std::vector<V> pts;
@@ -182,7 +184,9 @@ void Pointer(IconPainter& p) {
 
 // --- mission items -----------------------------------------------------------------------
 
-void Star(IconPainter& p) { p.Polygon(StarPoints({50, 54}, 46, 20), Shade(0xfff27a, 0xffa800)); }
+void Star(IconPainter& p) {
+    p.Polygon(StarPoints({50, 54}, 46, 20), Shade(0xfff27a, 0xffa800));
+}
 
 void Heart(IconPainter& p) {
     p.Fill(
@@ -242,17 +246,26 @@ void Moon(IconPainter& p) {
 
 const std::vector<std::pair<std::string, Draw>>& Drawings() {
     static const std::vector<std::pair<std::string, Draw>> list = {
-        {"hoverboard", Hoverboard}, {"sneakers", Sneakers},
-        {"magnet", Magnet},         {"rocket", Rocket},
-        {"multiplier", Multiplier}, {"cable", Cable},
-        {"coin", Coin},             {"key", Key},
-        {"headStart", HeadStart},   {"scoreBooster", ScoreBooster},
-        {"avatar", Avatar},         {"gift", Gift},
+        {"hoverboard", Hoverboard},
+        {"sneakers", Sneakers},
+        {"magnet", Magnet},
+        {"rocket", Rocket},
+        {"multiplier", Multiplier},
+        {"cable", Cable},
+        {"coin", Coin},
+        {"key", Key},
+        {"headStart", HeadStart},
+        {"scoreBooster", ScoreBooster},
+        {"avatar", Avatar},
+        {"gift", Gift},
         {"pointer", Pointer},
         {"star", Star},
-        {"heart", Heart},           {"gem", Gem},
-        {"crown", Crown},           {"bolt", Bolt},
-        {"clover", Clover},         {"moon", Moon},
+        {"heart", Heart},
+        {"gem", Gem},
+        {"crown", Crown},
+        {"bolt", Bolt},
+        {"clover", Clover},
+        {"moon", Moon},
     };
     return list;
 }

@@ -28,7 +28,8 @@ glm::vec4 IconRgb(uint32_t rgb, float alpha) {
 
 IconPainter::IconPainter(int pixels)
     : pixels_(std::max(pixels, 1)),
-      premultiplied_(static_cast<size_t>(pixels_) * static_cast<size_t>(pixels_), glm::vec4(0.0f)) {}
+      premultiplied_(static_cast<size_t>(pixels_) * static_cast<size_t>(pixels_), glm::vec4(0.0f)) {
+}
 
 void IconPainter::SetOutline(float width, glm::vec4 colour) {
     outline_ = std::max(width, 0.0f);
@@ -102,7 +103,7 @@ float IconPainter::PolygonDistance(glm::vec2 p, const std::vector<glm::vec2>& v)
         const glm::vec2 e = v[j] - v[i], w = p - v[i];
         const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
     }
     return sign * std::sqrt(d);

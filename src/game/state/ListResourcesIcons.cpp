@@ -38,7 +38,8 @@ void ListResourcesGame::ReadIcons(const vel::FieldReader& r) {
         if (!entries[i].is_object()) entry.Fail("icon", "expected {\"icon\", \"model\"}");
         listMissions->emplace_back(NamedIcon(entry, "icon", entry.String("icon")), nullptr);
         // The token model is another object of the scene, found once the file is read.
-        entry.Object("model", [list = listMissions, i](vel::GameObject* g) { (*list)[i].model = g; });
+        entry.Object("model",
+                     [list = listMissions, i](vel::GameObject* g) { (*list)[i].model = g; });
     }
 }
 
