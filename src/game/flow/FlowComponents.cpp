@@ -13,6 +13,7 @@
 #include "game/flow/FlowComponents.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"
+#include "game/flow/CrackGlass.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/SceneData.hpp"
@@ -39,6 +40,9 @@ using vel::FieldReader;
                                             X(shareFBBox) X(inviteFBBox) X(networkBox) X(roomBox)  \
                                                 X(findOpponentsBox) X(bonusFirstBox)               \
                                                     X(resultOnlineBox) X(parentSkis) X(parentKey)
+
+// The run's particle effects, played where the runner is.
+#define VD_PAGE_EFFECTS(X) X(parReborn) X(parSkisCollider)
 
 #define VD_PAGE_TEXTS(X)                                                                       \
     X(textTotalSkis)                                                                           \
@@ -76,6 +80,7 @@ void ReadModels(const FieldReader& r) {
 void ReadPage(PageMainGame& c, const FieldReader& r) {
 #define VD_OBJ(name) r.Object(#name, [&c](vel::GameObject* g) { c.name = g; });
     VD_PAGE_OBJECTS(VD_OBJ)
+    VD_PAGE_EFFECTS(VD_OBJ)
 #undef VD_OBJ
 #define VD_TEXT(name) r.Component(#name, c.name);
     VD_PAGE_TEXTS(VD_TEXT)
@@ -138,6 +143,16 @@ void RegisterFlowComponents() {
     if (vel::ComponentTypes::Has("PageMainGame")) return;
     vel::ComponentTypes::Register<PageMainGame>("PageMainGame", ReadPage);
     RegisterOverComponents();
+    vel::ComponentTypes::Register<CrackGlass>("CrackGlass", [](CrackGlass& c, const FieldReader& r) {
+        c.color = r.Color("color", c.color);
+        c.raycastTarget = r.Bool("raycastTarget", false);
+        c.impact = r.Vec2("impact", c.impact);
+        c.rays = r.Int("rays", c.rays);
+        c.rings = r.Int("rings", c.rings);
+        c.width = r.Float("width", c.width);
+        c.seed = static_cast<uint32_t>(r.Int("seed", static_cast<int>(c.seed)));
+        if (c.rays < 1) r.Fail("rays", "expected at least 1");
+    });
     vel::ComponentTypes::Register<ButtonItemBuy>(
         "ButtonItemBuy", [](ButtonItemBuy& c, const FieldReader& r) {
             c.codeItem = r.String("codeItem", c.codeItem);

@@ -160,6 +160,8 @@ void PageMainGame::RemapReferences(const vel::CloneMap& map) {
                                 &panelTextEffectWinLose,
                                 &parentResultOnline,
                                 &parSpeedFly,
+                                &parReborn,
+                                &parSkisCollider,
                                 &buttonPause,
                                 &freeCoin,
                                 &mesSetting,
@@ -227,6 +229,8 @@ void PageMainGame::Awake() {
     Modules::panelTextEffectWinLose = panelTextEffectWinLose;
     Modules::parentResultOnline = parentResultOnline;
     Modules::parSpeedFly = parSpeedFly;
+    Modules::parReborn = parReborn;
+    Modules::parSkisCollider = parSkisCollider;
     Modules::mesSaveMeBox = mesSaveMeBox;
     Modules::mesNotEnoughKey = mesNotEnoughKey;
     Modules::bonusFirstBox = bonusFirstBox;
