@@ -313,7 +313,9 @@ class Segment:
     # --- special structures ---------------------------------------------------------
     def tunnel(self):
         p, L = self.p, self.length
-        self.track.append(solid("TunnelRoof", [0, 7.4, 0], [17, 0.8, L], p["roof"]))
+        # The roof stops short inside the portals: an end face in the portal's front face
+        # would fight it for the same pixels.
+        self.track.append(solid("TunnelRoof", [0, 7.4, 0], [17, 0.8, L - 0.4], p["roof"]))
         for x in (-8.3, 8.3):
             self.track.append(solid("TunnelWall", [x, 3.5, 0], [0.6, 7, L], p["walls"][2],
                                     extra=[{"type": "BarrierInformation", "isWallLeft": x > 0,
