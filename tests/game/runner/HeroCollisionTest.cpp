@@ -4,6 +4,7 @@
 
 #include "game/runner/PanelShowUseItem.hpp"
 #include "game/track/GameBarrierController.hpp"
+#include "platform/render/ParticleSystem.hpp"
 
 namespace vd::test {
 namespace {
@@ -209,6 +210,19 @@ TEST_F(HeroCollisionTest, HoverboardRidesAlongASupportingWall) {
     ASSERT_TRUE(RunUntil([&h] { return h.handleJumpSkisWall != 0; }, 1.0f));
     EXPECT_EQ(h.handleJumpSkisWall, 2) << "the wall is on the right";
     EXPECT_EQ(h.mesAniRunNow, TypeAniRun::wallRightSkis);
+    {
+        // The board grinds the wall: its right sparks fly, the left ones stay quiet.
+        vel::GameObject* board = Modules::GetChildObject(&h.gameObject(), "Skis");
+        ASSERT_NE(board, nullptr);
+        auto sparks = [board](const char* side) {
+            vel::GameObject* g = board->FindChild(side);
+            return g ? g->GetComponent<vel::ParticleSystem>() : nullptr;
+        };
+        ASSERT_NE(sparks("SparksRight"), nullptr);
+        ASSERT_NE(sparks("SparksLeft"), nullptr);
+        EXPECT_TRUE(sparks("SparksRight")->isPlaying());
+        EXPECT_FALSE(sparks("SparksLeft")->isPlaying());
+    }
     EXPECT_EQ(Modules::distanceEnemy, 2) << "no stumble";
     EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 1.0f);
     h.MoveRight(true);
