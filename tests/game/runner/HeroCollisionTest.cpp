@@ -114,6 +114,24 @@ TEST_F(HeroCollisionTest, DeathsOpenTheContinueOfferAfterTheirDelay) {
     }
 }
 
+TEST_F(HeroCollisionTest, ThrownIntoTheCameraCracksTheScreenOnceTheClipEnds) {
+    for (const TypeFalling die : {TypeFalling::backScene, TypeFalling::front}) {
+        SCOPED_TRACE(static_cast<int>(die));
+        StartRun();
+        vel::GameObject* crack = vel::GameObject::Create("PanelCrackGlass");
+        crack->SetActive(false);
+        Modules::panelCrackGlass = crack;
+        Modules::distanceEnemy = 2;
+        Barrier({0.0f, 1.0f, 8.0f}, {3.0f, 2.0f, 1.0f}, 20.0f, TypeBarrier::normal, die);
+        ASSERT_TRUE(RunUntil([] { return Modules::statusGame == StatusGame::over; }, 2.0f));
+        EXPECT_FALSE(crack->activeSelf()) << "not while the hero flies at the camera";
+        Seconds(3.0f);
+        EXPECT_EQ(crack->activeSelf(), die == TypeFalling::backScene);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(HeroCollisionTest, SecondStumbleBeforeTheChaserDropsBackIsACatch) {
     HeroController& h = StartRun();
     Modules::distanceEnemy = 2;
