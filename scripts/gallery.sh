@@ -46,7 +46,8 @@ group() {
     script="$work/$cur.script"
     : > "$script"
     printf '%s\t%s\t%s\n' "$cur" "$2" "${*:3}" >> "$work/groups"
-    step 'until scene == "Play" 30' 'frames 20'
+    # The opening transition closes in about a second.
+    step 'until scene == "Play" 30' 'wait 1.5'
 }
 step() { printf '%s\n' "$@" >> "$script"; }
 mark() { step "dump $dumps/$cur.mark.json"; }
