@@ -28,8 +28,9 @@ TEST(Effects, ContinueBurstsAroundTheRevivedRunner) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
     GameRun run = RunGame({},
-                          kToRun + "until modules.statusGame == 5 120\nwait 1.1\ndump\n"
-                                   "press ButtonSaveMe\nframes 3\ndump\nwait 2\ndump\n",
+                          kToRun +
+                              "until modules.statusGame == 5 120\nwait 1.1\ndump\n"
+                              "press ButtonSaveMe\nframes 3\ndump\nwait 2\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 3u);
@@ -47,8 +48,9 @@ TEST(Effects, SpeedLinesRunForTheHeadStartOnly) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
     GameRun run = RunGame({},
-                          kToRun + "wait 1\ndump\npress ButtonHeadStart\nwait 1\ndump\n"
-                                   "until modules.useCable == false 30\nwait 1\ndump\n",
+                          kToRun +
+                              "wait 1\ndump\npress ButtonHeadStart\nwait 1\ndump\n"
+                              "until modules.useCable == false 30\nwait 1\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 3u);
@@ -67,9 +69,10 @@ TEST(Effects, BoardCrashBurstsWhereTheBoardBreaks) {
     // the first thing it meets is a board crash.
     std::string script = kToRun;
     for (int i = 0; i < 3; ++i)
-        script += "doubletap\nwait 0.5\n"
-                  "until effects.ParSkisCollider.particles > 0 || modules.useSkis == false 15\n"
-                  "dump\n";
+        script +=
+            "doubletap\nwait 0.5\n"
+            "until effects.ParSkisCollider.particles > 0 || modules.useSkis == false 15\n"
+            "dump\n";
     GameRun run = RunGame({"--seed", "11"}, script, prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const vel::Json* crash = nullptr;

@@ -9,7 +9,7 @@ namespace vel::test {
 namespace {
 
 class ParticleStreakTest : public RenderTest {
-protected:
+  protected:
     // The lit extent (pixels brighter than the black sky) of the row and the column
     // through the middle of the window.
     glm::ivec2 LitExtent() {
