@@ -10,6 +10,8 @@
 // template), "heroModels" and "boardModels" (lists of files, used when no character
 // list was handed over at start-up).
 // ButtonItemBuy: "codeItem" ("headStart" or "scoreBooster").
+// CrackGlass: "color", "impact" (the hit point as fractions of the rect), "rays", "rings",
+// "width" (canvas units), "seed".
 #include "game/flow/FlowComponents.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"
@@ -143,16 +145,17 @@ void RegisterFlowComponents() {
     if (vel::ComponentTypes::Has("PageMainGame")) return;
     vel::ComponentTypes::Register<PageMainGame>("PageMainGame", ReadPage);
     RegisterOverComponents();
-    vel::ComponentTypes::Register<CrackGlass>("CrackGlass", [](CrackGlass& c, const FieldReader& r) {
-        c.color = r.Color("color", c.color);
-        c.raycastTarget = r.Bool("raycastTarget", false);
-        c.impact = r.Vec2("impact", c.impact);
-        c.rays = r.Int("rays", c.rays);
-        c.rings = r.Int("rings", c.rings);
-        c.width = r.Float("width", c.width);
-        c.seed = static_cast<uint32_t>(r.Int("seed", static_cast<int>(c.seed)));
-        if (c.rays < 1) r.Fail("rays", "expected at least 1");
-    });
+    vel::ComponentTypes::Register<CrackGlass>(
+        "CrackGlass", [](CrackGlass& c, const FieldReader& r) {
+            c.color = r.Color("color", c.color);
+            c.raycastTarget = r.Bool("raycastTarget", false);
+            c.impact = r.Vec2("impact", c.impact);
+            c.rays = r.Int("rays", c.rays);
+            c.rings = r.Int("rings", c.rings);
+            c.width = r.Float("width", c.width);
+            c.seed = static_cast<uint32_t>(r.Int("seed", static_cast<int>(c.seed)));
+            if (c.rays < 1) r.Fail("rays", "expected at least 1");
+        });
     vel::ComponentTypes::Register<ButtonItemBuy>(
         "ButtonItemBuy", [](ButtonItemBuy& c, const FieldReader& r) {
             c.codeItem = r.String("codeItem", c.codeItem);
