@@ -270,19 +270,48 @@ class Segment:
         self.insteads.append(obj(name, [lane_x, 1.0, z0], children=coins))
         return self.ref("Insteads", name)
 
-    def pickup(self, name, kind, x, z, color, percent=100, other=None, high=False, y=1.2):
+    def pickup(self, name, kind, x, z, color, percent=100, other=None, high=False, y=1.2, model=None):
         c = {"type": "ItemInformation", "typeItem": kind, "percentShow": percent, "heightItem": high,
              "meshShow": self.ref("Displays", name, "Mesh"), "speedRotate": 90}
         if other:
             c["objectOther"] = other
+        if model is not None:
+            mesh = obj("Mesh", [0, 0, 0], children=model)
+        else:
+            mesh = obj("Mesh", [0, 0, 0], [{"type": "MeshRenderer",
+                                            "mesh": {"shape": "roundedBox", "size": [1.1, 1.1, 1.1],
+                                                     "radius": 0.25},
+                                            "material": {"color": color, "emission": [0.3, 0.3, 0.3]}}])
         self.displays.append(obj(name, [x, y, z], [c, {"type": "SphereCollider", "radius": 0.9,
                                                        "isTrigger": True}],
-                                 [obj("Mesh", [0, 0, 0], [{"type": "MeshRenderer",
-                                                           "mesh": {"shape": "roundedBox", "size": [1.1, 1.1, 1.1],
-                                                                    "radius": 0.25},
-                                                           "material": {"color": color,
-                                                                        "emission": [0.3, 0.3, 0.3]}}])],
-                                 layer="QZR-Item"))
+                                 [mesh], layer="QZR-Item"))
+
+    def balloon_model(self, color):
+        """A hot-air balloon: the basket at the item's height (the hero rides in it), ropes up
+        to the burner and a striped envelope above."""
+        p = self.p
+
+        def part(name, pos, mesh, col, emission=None, scale=None):
+            m = {"color": col}
+            if emission:
+                m["emission"] = emission
+            o = obj(name, pos, [{"type": "MeshRenderer", "mesh": mesh, "material": m}])
+            if scale:
+                o["scale"] = scale
+            return o
+
+        ropes = [part("Rope", [dx, 0.85, dz], {"shape": "box", "size": [0.06, 1.5, 0.06]}, p["rail"])
+                 for dx in (-0.42, 0.42) for dz in (-0.42, 0.42)]
+        return [part("Basket", [0, -0.3, 0], {"shape": "box", "size": [1.0, 0.7, 1.0]}, p["sleeper"]),
+                part("Rim", [0, 0.08, 0], {"shape": "box", "size": [1.12, 0.12, 1.12]}, p["accent"])] + ropes + [
+            part("Burner", [0, 1.62, 0], {"shape": "sphere", "radius": 0.2, "sides": 6, "rings": 3},
+                 "#ffb347", emission=[1.0, 0.6, 0.1]),
+            part("Neck", [0, 1.95, 0], {"shape": "cylinder", "radius": 0.5, "height": 0.5, "sides": 10,
+                                        "flat": True}, p["stripe"]),
+            part("Envelope", [0, 3.35, 0], {"shape": "sphere", "radius": 1.45, "sides": 10, "rings": 8}, color,
+                 emission=[0.15, 0.15, 0.15], scale=[1, 1.12, 1]),
+            part("Band", [0, 3.35, 0], {"shape": "cylinder", "radius": 1.5, "height": 0.4, "sides": 10,
+                                        "flat": True}, p["stripe"])]
 
     def trigger(self, name, kind, z):
         self.displays.append(obj(name, [0, 2, z], [{"type": "ItemInformation", "typeItem": kind},
@@ -308,7 +337,9 @@ class Segment:
     # --- special structures ---------------------------------------------------------
     def tunnel(self):
         p, L = self.p, self.length
-        self.track.append(solid("TunnelRoof", [0, 7.4, 0], [17, 0.8, L], p["roof"]))
+        # The roof stops short inside the portals: an end face in the portal's front face
+        # would fight it for the same pixels.
+        self.track.append(solid("TunnelRoof", [0, 7.4, 0], [17, 0.8, L - 0.4], p["roof"]))
         for x in (-8.3, 8.3):
             self.track.append(solid("TunnelWall", [x, 3.5, 0], [0.6, 7, L], p["walls"][2],
                                     extra=[{"type": "BarrierInformation", "isWallLeft": x > 0,
@@ -451,7 +482,7 @@ def district(letter, name, seed):
     s.coin_row(0, -12, 6)
     s.pickup("Hoverboard", "hoverboard", -5, -8, "#54a0ff", percent=20)
     s.pickup("Balloon", "balloon", 0, 8, "#ff6b6b", percent=8,
-             other=s.coins_instead("CoinsB", 0, 6, count=3))
+             other=s.coins_instead("CoinsB", 0, 6, count=3), model=s.balloon_model("#ff6b6b"))
     s.pickup("Mission", "missions", -5, 4, "#c8d6e5", percent=60)
     s.pickup("Letter", "challenge", -5, 12, "#ff9ff3", percent=50)
     s = seg("11b")

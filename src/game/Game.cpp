@@ -38,6 +38,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
+#include "platform/render/ParticleSystem.hpp"
 #include "platform/render/RenderComponents.hpp"
 #include "platform/render/Showcase.hpp"
 #include "platform/ui/Image.hpp"
@@ -199,6 +200,21 @@ void RegisterGame() {
 
 std::string FirstScene() { return "Loading"; }
 
+// Particle effects on show: by object name, whether it still emits and how many
+// particles are alive (sparks and bursts show up here while they play).
+static vel::Json DumpEffects() {
+    vel::Json j = vel::Json::object();
+    for (vel::ParticleSystem* ps : vel::ParticleSystem::All()) {
+        if (!ps->gameObject().activeInHierarchy()) continue;
+        if (!ps->isPlaying() && ps->particleCount() == 0) continue;
+        const glm::vec3 p = ps->transform().position();
+        j[ps->gameObject().name()] = {{"emitting", ps->isEmitting()},
+                                      {"particles", ps->particleCount()},
+                                      {"position", {p.x, p.y, p.z}}};
+    }
+    return j;
+}
+
 vel::Json DumpState() {
     vel::Json j;
     j["t"] = vel::Time::timeAsDouble();
@@ -217,6 +233,7 @@ vel::Json DumpState() {
     j["worn"] = DumpWorn();
     j["magnet"] = DumpMagnet();
     j["ui"] = DumpUi();
+    j["effects"] = DumpEffects();
     return j;
 }
 

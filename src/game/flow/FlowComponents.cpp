@@ -11,9 +11,12 @@
 // list was handed over at start-up), "powerUpModels": "characters/powerups.json" (the
 // shoes, magnet, rocket and cable the hero wears).
 // ButtonItemBuy: "codeItem" ("headStart" or "scoreBooster").
+// CrackGlass: "color", "impact" (the hit point as fractions of the rect), "rays", "rings",
+// "width" (canvas units), "seed".
 #include "game/flow/FlowComponents.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"
+#include "game/flow/CrackGlass.hpp"
 #include "game/flow/IconImage.hpp"
 #include "game/flow/ItemPanelColumns.hpp"
 #include "game/flow/PageMainGame.hpp"
@@ -44,6 +47,9 @@ using vel::FieldReader;
                                             X(shareFBBox) X(inviteFBBox) X(networkBox) X(roomBox)  \
                                                 X(findOpponentsBox) X(bonusFirstBox)               \
                                                     X(resultOnlineBox) X(parentSkis) X(parentKey)
+
+// The run's particle effects, played where the runner is.
+#define VD_PAGE_EFFECTS(X) X(parReborn) X(parSkisCollider)
 
 #define VD_PAGE_TEXTS(X)                                                                       \
     X(textTotalSkis)                                                                           \
@@ -81,6 +87,7 @@ void ReadModels(const FieldReader& r) {
 void ReadPage(PageMainGame& c, const FieldReader& r) {
 #define VD_OBJ(name) r.Object(#name, [&c](vel::GameObject* g) { c.name = g; });
     VD_PAGE_OBJECTS(VD_OBJ)
+    VD_PAGE_EFFECTS(VD_OBJ)
 #undef VD_OBJ
 #define VD_TEXT(name) r.Component(#name, c.name);
     VD_PAGE_TEXTS(VD_TEXT)
@@ -150,6 +157,17 @@ void RegisterFlowComponents() {
     RegisterItemPanelColumns();
     RegisterIconImage();
     RegisterPageShowcase();
+    vel::ComponentTypes::Register<CrackGlass>(
+        "CrackGlass", [](CrackGlass& c, const FieldReader& r) {
+            c.color = r.Color("color", c.color);
+            c.raycastTarget = r.Bool("raycastTarget", false);
+            c.impact = r.Vec2("impact", c.impact);
+            c.rays = r.Int("rays", c.rays);
+            c.rings = r.Int("rings", c.rings);
+            c.width = r.Float("width", c.width);
+            c.seed = static_cast<uint32_t>(r.Int("seed", static_cast<int>(c.seed)));
+            if (c.rays < 1) r.Fail("rays", "expected at least 1");
+        });
     vel::ComponentTypes::Register<ButtonItemBuy>(
         "ButtonItemBuy", [](ButtonItemBuy& c, const FieldReader& r) {
             c.codeItem = r.String("codeItem", c.codeItem);

@@ -111,6 +111,8 @@ void Modules::RebornInstance() {
     RebornGame();
     if (hero) hero->ReStart();
     if (parReborn) {
+        // The burst rises around the revived runner, wherever the lane.
+        if (hero) parReborn->transform().setPosition(hero->transform().position());
         if (auto* ps = parReborn->GetComponent<vel::ParticleSystem>()) ps->Play();
     }
     PlayAudioClipFree(audioParReborn, false);

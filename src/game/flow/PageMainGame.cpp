@@ -162,6 +162,8 @@ void PageMainGame::RemapReferences(const vel::CloneMap& map) {
                                 &panelTextEffectWinLose,
                                 &parentResultOnline,
                                 &parSpeedFly,
+                                &parReborn,
+                                &parSkisCollider,
                                 &buttonPause,
                                 &freeCoin,
                                 &mesSetting,
@@ -229,6 +231,8 @@ void PageMainGame::Awake() {
     Modules::panelTextEffectWinLose = panelTextEffectWinLose;
     Modules::parentResultOnline = parentResultOnline;
     Modules::parSpeedFly = parSpeedFly;
+    Modules::parReborn = parReborn;
+    Modules::parSkisCollider = parSkisCollider;
     Modules::mesSaveMeBox = mesSaveMeBox;
     Modules::mesNotEnoughKey = mesNotEnoughKey;
     Modules::bonusFirstBox = bonusFirstBox;

@@ -76,6 +76,8 @@ class PageMainGame : public vel::Behaviour<PageMainGame> {
     vel::GameObject* panelTextEffectWinLose = nullptr;
     vel::GameObject* parentResultOnline = nullptr;
     vel::GameObject* parSpeedFly = nullptr;
+    vel::GameObject* parReborn = nullptr;        // the burst of a continue
+    vel::GameObject* parSkisCollider = nullptr;  // the burst of a hoverboard crash
     vel::GameObject* buttonPause = nullptr;
     vel::GameObject* freeCoin = nullptr;
 

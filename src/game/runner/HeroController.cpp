@@ -7,6 +7,7 @@
 #include "game/runner/CameraController.hpp"
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/PanelShowUseItem.hpp"
+#include "game/runner/PlaySparksSkis.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/CreatePoolTerrains.hpp"
 #include "game/track/GameBarrierController.hpp"
@@ -784,6 +785,10 @@ void HeroController::OnCollisionEnter(const vel::Collision& collision) {
                 JumpHero();
                 handleJumpSkisWall = left ? 1 : 2;
                 SetAniWall(left);
+                if (skisNow && vel::GameObject::IsAlive(skisNow)) {
+                    if (auto* sparks = skisNow->GetComponent<PlaySparksSkis>())
+                        sparks->PlayParticle(left);
+                }
                 doneMoveLeftRight = stopMoveLeftRight = true;
                 return;
             }
@@ -878,6 +883,8 @@ void HeroController::CheckCeintBlock() {
 
 void HeroController::RebornSkis() {
     if (vel::GameObject* fx = Modules::parSkisCollider) {
+        // One effect for the scene: it bursts where the board breaks.
+        fx->transform().setPosition(transform().position());
         if (auto* ps = fx->GetComponent<vel::ParticleSystem>()) ps->Play();
     }
     Modules::PlayAudioClipFree(Modules::audioParColSkis, false);

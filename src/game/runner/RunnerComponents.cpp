@@ -11,6 +11,7 @@
 // "heightUnder", "numConver", "heightMaxAllow".
 // SwipeInput: "minSwipeDistX", "minSwipeDistY", "pollPointer".
 // SkisController: "idSkis", "costSkis", "noteSkis".
+// PlaySparksSkis: "parLeft", "parRight" (the board's spark effects, "@Board/SparksLeft").
 // EnemyController: "numEditSpeed", "timeDelayFollow", "playAudio", "speedMoveNearFar",
 // "pointZNear", "pointZFar" (further behind than pointZNear), "pointX", and "clips":
 // {"aniRun": "Run", "aniJump", "aniFall", "aniStan", "aniAttack", "aniIdleStart"} — names
@@ -21,6 +22,7 @@
 #include "game/runner/CameraController.hpp"
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/HeroController.hpp"
+#include "game/runner/PlaySparksSkis.hpp"
 #include "game/runner/SkisController.hpp"
 #include "game/runner/SwipeInput.hpp"
 #include "game/state/ItemAddHero.hpp"
@@ -316,6 +318,11 @@ void RegisterRunnerComponents() {
                                                       c.costSkis = r.Float("costSkis", c.costSkis);
                                                       c.noteSkis = r.Int("noteSkis", c.noteSkis);
                                                   });
+    vel::ComponentTypes::Register<PlaySparksSkis>(
+        "PlaySparksSkis", [](PlaySparksSkis& c, const FieldReader& r) {
+            r.Object("parLeft", [&c](vel::GameObject* g) { c.parLeft = g; });
+            r.Object("parRight", [&c](vel::GameObject* g) { c.parRight = g; });
+        });
     vel::ComponentTypes::Register<EnemyController>("EnemyController", ReadEnemy);
     if (!vel::ComponentTypes::Has("ItemAddHero"))
         vel::ComponentTypes::Register<ItemAddHero>("ItemAddHero", ReadItemAddHero);

@@ -43,6 +43,9 @@ public:
     glm::vec4 colorStart{1.0f}, colorEnd{1.0f, 1.0f, 1.0f, 0.0f};
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     bool worldSpace = true;  // particles stay where they were emitted when the object moves
+    // 0 draws round sprites; above 0 each sprite is drawn as a streak along its motion on
+    // screen, longer by this many seconds of travel (speed lines, sparks).
+    float stretch = 0.0f;
     // Null draws soft round sprites.
     MaterialPtr material;
 

@@ -250,6 +250,7 @@ void RegisterRenderComponents() {
             c.colorEnd = r.Color("colorEnd", c.colorEnd);
             c.gravity = r.Vec3("gravity", c.gravity);
             c.worldSpace = r.Bool("worldSpace", c.worldSpace);
+            c.stretch = r.Float("stretch", c.stretch);
             if (j.contains("material")) c.material = RenderAssets::ReadMaterial(j["material"], p + "/material");
             if (j.contains("bursts")) {
                 const Json& b = j["bursts"];

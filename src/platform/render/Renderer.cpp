@@ -587,6 +587,17 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
             float f = p.age / p.lifetime;
             float size = ps->SizeAt(f);
             glm::mat4 m(camRot * size);
+            if (ps->stretch > 0.0f) {
+                // A streak: the sprite's x axis along the motion as seen on screen.
+                glm::vec3 v = ps->worldSpace ? p.velocity : glm::mat3(emitter) * p.velocity;
+                v -= camRot[2] * glm::dot(v, camRot[2]);
+                const float speed = glm::length(v);
+                if (speed > 1e-4f) {
+                    const glm::vec3 along = v / speed;
+                    m[0] = glm::vec4(along * (size + speed * ps->stretch), 0.0f);
+                    m[1] = glm::vec4(glm::normalize(glm::cross(camRot[2], along)) * size, 0.0f);
+                }
+            }
             m[3] = glm::vec4(pos, 1.0f);
             scratch.push_back({m, ps->ColorAt(f)});
         }

@@ -43,6 +43,7 @@ bool Window::Open(const WindowDesc& desc) {
     videoStarted_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     videoDriver_ = driver ? driver : "";
+    offscreen_ = videoDriver_ == "offscreen";
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -96,7 +97,13 @@ void Window::RefreshSize() {
 }
 
 void Window::Swap() {
-    if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    if (!window_) return;
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    // The offscreen driver's surface is a pbuffer, whose swap shows nothing and flushes
+    // nothing: Mesa's software renderer would keep queueing frames (and every buffer they
+    // hold) without end, then stall for seconds. A display's swap hands the frame over
+    // and waits for it; finishing the frame here does the same.
+    if (offscreen_) glFinish();
 }
 
 void Window::Close() {

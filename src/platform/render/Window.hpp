@@ -25,7 +25,7 @@ public:
     // false, with a log line saying why, when no window or context can be made.
     bool Open(const WindowDesc& desc = {});
     void Close();
-    // Shows the frame just drawn.
+    // Shows the frame just drawn (offscreen: finishes it, as there is no display swap).
     void Swap();
     [[nodiscard]] bool isOpen() const { return window_ != nullptr; }
     // Drawable size in pixels (re-read from SDL by RefreshSize).
@@ -46,6 +46,7 @@ private:
     int width_ = 0, height_ = 0;
     bool gles_ = false;
     bool videoStarted_ = false;
+    bool offscreen_ = false;  // SDL's offscreen driver: no display swap flushes the frame
     std::string rendererName_, videoDriver_, error_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "game/runner/PanelShowUseItem.hpp"
 #include "game/track/GameBarrierController.hpp"
+#include "platform/render/ParticleSystem.hpp"
 
 namespace vd::test {
 namespace {
@@ -113,6 +114,24 @@ TEST_F(HeroCollisionTest, DeathsOpenTheContinueOfferAfterTheirDelay) {
     }
 }
 
+TEST_F(HeroCollisionTest, ThrownIntoTheCameraCracksTheScreenOnceTheClipEnds) {
+    for (const TypeFalling die : {TypeFalling::backScene, TypeFalling::front}) {
+        SCOPED_TRACE(static_cast<int>(die));
+        StartRun();
+        vel::GameObject* crack = vel::GameObject::Create("PanelCrackGlass");
+        crack->SetActive(false);
+        Modules::panelCrackGlass = crack;
+        Modules::distanceEnemy = 2;
+        Barrier({0.0f, 1.0f, 8.0f}, {3.0f, 2.0f, 1.0f}, 20.0f, TypeBarrier::normal, die);
+        ASSERT_TRUE(RunUntil([] { return Modules::statusGame == StatusGame::over; }, 2.0f));
+        EXPECT_FALSE(crack->activeSelf()) << "not while the hero flies at the camera";
+        Seconds(3.0f);
+        EXPECT_EQ(crack->activeSelf(), die == TypeFalling::backScene);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(HeroCollisionTest, SecondStumbleBeforeTheChaserDropsBackIsACatch) {
     HeroController& h = StartRun();
     Modules::distanceEnemy = 2;
@@ -209,6 +228,19 @@ TEST_F(HeroCollisionTest, HoverboardRidesAlongASupportingWall) {
     ASSERT_TRUE(RunUntil([&h] { return h.handleJumpSkisWall != 0; }, 1.0f));
     EXPECT_EQ(h.handleJumpSkisWall, 2) << "the wall is on the right";
     EXPECT_EQ(h.mesAniRunNow, TypeAniRun::wallRightSkis);
+    {
+        // The board grinds the wall: its right sparks fly, the left ones stay quiet.
+        vel::GameObject* board = Modules::GetChildObject(&h.gameObject(), "Skis");
+        ASSERT_NE(board, nullptr);
+        auto sparks = [board](const char* side) {
+            vel::GameObject* g = board->FindChild(side);
+            return g ? g->GetComponent<vel::ParticleSystem>() : nullptr;
+        };
+        ASSERT_NE(sparks("SparksRight"), nullptr);
+        ASSERT_NE(sparks("SparksLeft"), nullptr);
+        EXPECT_TRUE(sparks("SparksRight")->isPlaying());
+        EXPECT_FALSE(sparks("SparksLeft")->isPlaying());
+    }
     EXPECT_EQ(Modules::distanceEnemy, 2) << "no stumble";
     EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 1.0f);
     h.MoveRight(true);

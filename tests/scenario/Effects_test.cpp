@@ -1,0 +1,90 @@
+// The run's effects in the headless game: each particle effect is alive in the dump at
+// the moment it plays, where the runner is.
+#include "scenario/GameProcess.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace vd::test {
+namespace {
+
+const std::string kToRun =
+    "until scene == \"Play\" 15\nframes 10\npress TapToPlay\nuntil modules.statusGame == 2 10\n";
+
+const std::map<std::string, std::string> kPlayer = {{"SaveGameGuide", "NO"},
+                                                    {"SaveKey", "20"},
+                                                    {"SaveBonusWinFirst", "1"},
+                                                    {"SaveSkis", "3"},
+                                                    {"SaveHeadStart", "2"}};
+
+bool Alive(const vel::Json& dump, const std::string& effect) {
+    const vel::Json& fx = dump["effects"];
+    return fx.contains(effect) && fx[effect]["particles"].get<int>() > 0;
+}
+
+TEST(Effects, ContinueBurstsAroundTheRevivedRunner) {
+    TempDir prefs;
+    SeedPrefs(prefs, kPlayer);
+    GameRun run = RunGame({},
+                          kToRun +
+                              "until modules.statusGame == 5 120\nwait 1.1\ndump\n"
+                              "press ButtonSaveMe\nframes 3\ndump\nwait 2\ndump\n",
+                          prefs.path());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    EXPECT_FALSE(Alive(run.dumps[0], "ParReborn")) << "nothing bursts before the continue";
+    const vel::Json& revived = run.dumps[1];
+    ASSERT_EQ(revived["modules"]["statusGame"], 2) << "the continue was taken";
+    EXPECT_TRUE(Alive(revived, "ParReborn")) << revived["effects"].dump();
+    EXPECT_NEAR(revived["effects"]["ParReborn"]["position"][0].get<double>(),
+                revived["hero"]["position"][0].get<double>(), 0.5)
+        << "around the runner";
+    EXPECT_FALSE(Alive(run.dumps[2], "ParReborn")) << "a one-shot burst, gone after 2 s";
+}
+
+TEST(Effects, SpeedLinesRunForTheHeadStartOnly) {
+    TempDir prefs;
+    SeedPrefs(prefs, kPlayer);
+    GameRun run = RunGame({},
+                          kToRun +
+                              "wait 1\ndump\npress ButtonHeadStart\nwait 1\ndump\n"
+                              "until modules.useCable == false 30\nwait 1\ndump\n",
+                          prefs.path());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    EXPECT_FALSE(Alive(run.dumps[0], "SpeedFly"));
+    const vel::Json& flying = run.dumps[1];
+    ASSERT_TRUE(flying["modules"]["useCable"].get<bool>());
+    ASSERT_TRUE(Alive(flying, "SpeedFly")) << flying["effects"].dump();
+    EXPECT_TRUE(flying["effects"]["SpeedFly"]["emitting"].get<bool>());
+    EXPECT_FALSE(Alive(run.dumps[2], "SpeedFly")) << "the lines stop with the ride";
+}
+
+TEST(Effects, BoardCrashBurstsWhereTheBoardBreaks) {
+    TempDir prefs;
+    SeedPrefs(prefs, kPlayer);
+    // The runner keeps to the middle lane; a board is taken again whenever one ends, so
+    // the first thing it meets is a board crash.
+    std::string script = kToRun;
+    for (int i = 0; i < 3; ++i)
+        script +=
+            "doubletap\nwait 0.5\n"
+            "until effects.ParSkisCollider.particles > 0 || modules.useSkis == false 15\n"
+            "dump\n";
+    GameRun run = RunGame({"--seed", "11"}, script, prefs.path());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const vel::Json* crash = nullptr;
+    for (const vel::Json& d : run.dumps)
+        if (!crash && Alive(d, "ParSkisCollider")) crash = &d;
+    ASSERT_NE(crash, nullptr) << "no board crash in " << run.dumps.size() << " boards";
+    EXPECT_EQ((*crash)["modules"]["statusGame"], 2) << "the board took the crash";
+    EXPECT_FALSE((*crash)["modules"]["useSkis"].get<bool>()) << "and is used up";
+    const vel::Json& at = (*crash)["effects"]["ParSkisCollider"]["position"];
+    EXPECT_NEAR(at[0].get<double>(), (*crash)["hero"]["position"][0].get<double>(), 0.5);
+    EXPECT_NEAR(at[2].get<double>(), 0.0, 0.5) << "where the runner is";
+}
+
+}  // namespace
+}  // namespace vd::test
