@@ -18,7 +18,7 @@
 #include "game/online/NewBehaviourScript.hpp"
 #include "game/online/RaceComponents.hpp"
 #include "game/progression/DailyDialogs.hpp"
-#include "game/progression/ProgressionComponents.hpp"
+#include "game/progression/DailyComponents.hpp"
 #include "game/progression/ProgressionPages.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
@@ -193,6 +193,7 @@ void RegisterGame() {
     RegisterFlowComponents();
     RegisterRaceComponents();
     RegisterProgressionComponents();
+    RegisterDailyComponents();
     ConnectRaceHooks();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");

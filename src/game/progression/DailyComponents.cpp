@@ -3,7 +3,7 @@
 //
 // Object and widget fields take "@path" references under their own names; colours
 // [r, g, b, a] or "#rrggbb".
-#include "game/progression/ProgressionComponents.hpp"
+#include "game/progression/DailyComponents.hpp"
 
 #include "game/online/ButtonMultiplayerRanking.hpp"
 #include "game/progression/ChallengeController.hpp"
@@ -35,7 +35,7 @@ void Timing(const FieldReader& r, float& requestTime, float& maxTime) {
 
 }  // namespace
 
-void RegisterProgressionComponents() {
+void RegisterDailyComponents() {
     using vel::ComponentTypes;
     DailyTokenPlacer::Install();
     ComponentTypes::Register<DailyDialogs>(

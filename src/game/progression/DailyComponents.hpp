@@ -3,6 +3,6 @@
 
 namespace vd {
 
-void RegisterProgressionComponents();
+void RegisterDailyComponents();
 
 }  // namespace vd
