@@ -67,13 +67,13 @@ TEST(Effects, BoardCrashBurstsWhereTheBoardBreaks) {
     SeedPrefs(prefs, kPlayer);
     // The runner keeps to the middle lane; a board is taken again whenever one ends, so
     // the first thing it meets is a board crash.
-    std::string script = kToRun;
+    std::string script = kToRun + "wait 1\n";
     for (int i = 0; i < 3; ++i)
         script +=
             "doubletap\nwait 0.5\n"
             "until effects.ParSkisCollider.particles > 0 || modules.useSkis == false 15\n"
             "dump\n";
-    GameRun run = RunGame({"--seed", "11"}, script, prefs.path());
+    GameRun run = RunGame({"--seed", "1"}, script, prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const vel::Json* crash = nullptr;
     for (const vel::Json& d : run.dumps)
