@@ -240,13 +240,13 @@ TEST(Economy, ABoxPickedUpInARunIsOpenedAfterTheRunAndItsRewardKept) {
     GameRun run =
         Play(prefs,
              "press TapToPlay\nuntil modules.statusGame == 2 10\n"
-             "until t >= 27.95 40\nswipe left\nuntil modules.statusGame == 5 20\nwait 1.1\n"
+             "until t >= 27.3 40\nswipe left\nuntil modules.statusGame == 5 20\nwait 1.1\n"
              "press PanelOutside\nframes 5\ndump\n"
              "press ButtonOpenBox\nwait 1.1\ndump\npress ButtonOpenBox\nframes 5\ndump\n"
              // The shop opened from the results goes back there.
              "press BtnCollect\nframes 5\npress ButtonShop\nframes 2\ndump\n"
              "press ButtonBack\nframes 2\ndump\n",
-             "17");
+             "27");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 5u);
     const vel::Json& over = run.dumps[0];
