@@ -17,6 +17,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Tween.hpp"
@@ -245,6 +246,14 @@ void PageConstructHero::MakeSkisCard(int i) {
     card->setName("CardBoard" + entry->idSkis);
     card->SetActive(true);
     SetAnchoredX(card, spacingCardSkis * float(i));
+    // The card's first child carries the board's own picture, in white.
+    if (entry->iconSale && !card->children().empty()) {
+        if (auto* icon = card->children().front()->GetComponent<vel::Image>()) {
+            icon->sprite = entry->iconSale;
+            icon->color = glm::vec4(1.0f);
+            icon->preserveAspect = true;
+        }
+    }
     auto* click = card->GetComponent<ChangeImageClick>();
     if (!click) click = card->AddComponent<ChangeImageClick>();
     click->codeObject = entry->idSkis;

@@ -25,6 +25,7 @@
 #include "game/runner/PlaySparksSkis.hpp"
 #include "game/runner/SkisController.hpp"
 #include "game/runner/SwipeInput.hpp"
+#include "game/state/GameIcons.hpp"
 #include "game/state/ItemAddHero.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/anim/Animation.hpp"
@@ -42,6 +43,14 @@ namespace vd {
 namespace {
 
 using vel::FieldReader;
+
+// "iconSale": the name of one of the game's drawn icons.
+void ReadIconSale(const FieldReader& r, SpritePtr& icon) {
+    if (!r.Has("iconSale")) return;
+    const std::string name = r.String("iconSale");
+    icon = GameIcons::Get(name);
+    if (!icon) r.Fail("iconSale", "no icon named \"" + name + "\"");
+}
 
 // Tunable floats of the hero, read under their own names.
 #define VD_HERO_FLOATS(X)                                                                          \
@@ -317,6 +326,7 @@ void RegisterRunnerComponents() {
                                                       c.idSkis = r.String("idSkis", c.idSkis);
                                                       c.costSkis = r.Float("costSkis", c.costSkis);
                                                       c.noteSkis = r.Int("noteSkis", c.noteSkis);
+                                                      ReadIconSale(r, c.iconSale);
                                                   });
     vel::ComponentTypes::Register<PlaySparksSkis>(
         "PlaySparksSkis", [](PlaySparksSkis& c, const FieldReader& r) {
