@@ -64,7 +64,8 @@ std::vector<RankRow> toRows(const pqxx::result& result) {
     rows.reserve(result.size());
     for (const auto& r : result) {
         rows.push_back(RankRow{r[0].as<std::string>(), r[1].as<std::string>(),
-                               r[2].as<std::int64_t>(), r[3].as<std::int64_t>()});
+                               r[2].as<std::int64_t>(), r[3].as<std::int64_t>(),
+                               r[4].as<std::string>()});
     }
     return rows;
 }
@@ -204,7 +205,8 @@ std::optional<std::optional<ScoreStore::DeviceRow>> PostgresStore::findDevice(
             if (!result.empty()) {
                 const auto& r = result[0];
                 row = DeviceRow{RankRow{r[0].as<std::string>(), r[1].as<std::string>(),
-                                        r[2].as<std::int64_t>(), r[3].as<std::int64_t>()},
+                                        r[2].as<std::int64_t>(), r[3].as<std::int64_t>(),
+                                        std::string(device)},
                                 r[4].as<std::string>(), r[5].as<std::int64_t>(),
                                 r[6].as<std::int64_t>()};
             }
