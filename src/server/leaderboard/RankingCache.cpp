@@ -28,8 +28,8 @@ bool shows(const std::vector<RankRow>& rows, std::string_view device) {
 }  // namespace
 
 RankingCache::RankingCache(std::unique_ptr<ScoreStore> inner, std::chrono::milliseconds maxAge,
-                           Clock clock)
-    : inner_(std::move(inner)), maxAge_(maxAge), clock_(std::move(clock)) {}
+                           int depth, Clock clock)
+    : inner_(std::move(inner)), maxAge_(maxAge), clock_(std::move(clock)), depth_(depth) {}
 
 std::uint64_t RankingCache::fills() const {
     return fills_.load(std::memory_order_relaxed);
@@ -47,41 +47,50 @@ void RankingCache::submit(ScorePost post, PostDone done) {
 }
 
 std::optional<std::vector<RankRow>> RankingCache::worldTop(std::string_view table, int limit) {
-    return cached(table, "", limit, [&] { return inner_->worldTop(table, limit); });
+    if (limit > depth_) {
+        return inner_->worldTop(table, limit);
+    }
+    return cached(table, "", limit, [&] { return inner_->worldTop(table, depth_); });
 }
 
 std::optional<std::vector<RankRow>> RankingCache::countryTop(std::string_view table,
                                                              std::string_view country, int limit) {
+    if (limit > depth_) {
+        return inner_->countryTop(table, country, limit);
+    }
     return cached(table, country, limit,
-                  [&] { return inner_->countryTop(table, country, limit); });
+                  [&] { return inner_->countryTop(table, country, depth_); });
 }
 
 std::optional<std::vector<RankRow>> RankingCache::cached(std::string_view table,
                                                          std::string_view country, int limit,
                                                          const Fetch& fetch) {
+    auto first = [limit](const std::vector<RankRow>& rows) {
+        return std::vector<RankRow>(
+            rows.begin(), rows.begin() + std::min<std::ptrdiff_t>(std::max(limit, 0),
+                                                                  static_cast<std::ptrdiff_t>(
+                                                                      rows.size())));
+    };
     const std::string key = listKey(table, country);
     const auto now = clock_();
     std::uint64_t generation = 0;
     bool known = false;
     {
         const std::shared_lock lock(mutex_);
-        const auto lists = lists_.find(key);
-        if (lists != lists_.end()) {
-            const auto list = lists->second.find(limit);
-            if (list != lists->second.end()) {
-                if (list->second.rows && now - list->second.readAt < maxAge_) {
-                    return *list->second.rows;
-                }
-                generation = list->second.generation;
-                known = true;
+        const auto found = lists_.find(key);
+        if (found != lists_.end()) {
+            if (found->second.rows && now - found->second.readAt < maxAge_) {
+                return first(*found->second.rows);
             }
+            generation = found->second.generation;
+            known = true;
         }
     }
     if (!known) {
         // The list must exist before the read starts, so that a post committed during the
         // read can mark it and the older result is not kept.
         const std::unique_lock lock(mutex_);
-        generation = lists_[key][limit].generation;
+        generation = lists_[key].generation;
     }
     auto rows = fetch();
     fills_.fetch_add(1, std::memory_order_relaxed);
@@ -91,7 +100,7 @@ std::optional<std::vector<RankRow>> RankingCache::cached(std::string_view table,
     auto fresh = std::make_shared<const std::vector<RankRow>>(std::move(*rows));
     {
         const std::unique_lock lock(mutex_);
-        List& list = lists_[key][limit];
+        List& list = lists_[key];
         if (list.generation == generation && (!list.rows || list.readAt < now)) {
             if (list.rows) {
                 drop(std::string(table), list);
@@ -103,15 +112,15 @@ std::optional<std::vector<RankRow>> RankingCache::cached(std::string_view table,
             }
         }
     }
-    return *fresh;
+    return first(*fresh);
 }
 
-bool RankingCache::enters(const List& list, int limit, const ScorePost& post) {
+bool RankingCache::enters(const List& list, const ScorePost& post) const {
     if (!list.rows) {
         return true;  // a read may be under way: it must not be kept
     }
     const auto& rows = *list.rows;
-    return rows.size() < static_cast<std::size_t>(limit) || rows.empty() ||
+    return rows.size() < static_cast<std::size_t>(depth_) || rows.empty() ||
            post.score >= rows.back().score || shows(rows, post.device);
 }
 
@@ -131,14 +140,9 @@ void RankingCache::drop(const std::string& table, List& list) {
 void RankingCache::stored(const ScorePost& post) {
     const std::unique_lock lock(mutex_);
     auto dropEntered = [&](const std::string& key) {
-        const auto lists = lists_.find(key);
-        if (lists == lists_.end()) {
-            return;
-        }
-        for (auto& [limit, list] : lists->second) {
-            if (enters(list, limit, post)) {
-                drop(post.table, list);
-            }
+        const auto found = lists_.find(key);
+        if (found != lists_.end() && enters(found->second, post)) {
+            drop(post.table, found->second);
         }
     };
     dropEntered(listKey(post.table, ""));
@@ -151,14 +155,9 @@ void RankingCache::stored(const ScorePost& post) {
         return;
     }
     const std::string prefix = listKey(post.table, "");
-    for (auto& [key, lists] : lists_) {
-        if (key.rfind(prefix, 0) != 0) {
-            continue;
-        }
-        for (auto& [limit, list] : lists) {
-            if (list.rows && shows(*list.rows, post.device)) {
-                drop(post.table, list);
-            }
+    for (auto& [key, list] : lists_) {
+        if (key.rfind(prefix, 0) == 0 && list.rows && shows(*list.rows, post.device)) {
+            drop(post.table, list);
         }
     }
 }

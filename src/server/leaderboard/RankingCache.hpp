@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <functional>
 #include <memory>
 #include <shared_mutex>
@@ -16,15 +15,17 @@
 namespace velmora::leaderboard {
 
 // Wraps a store. The country top list is the most frequent read and is the same for every
-// player of a country, so each (table, country, limit) list is read from the database at most
-// once per `maxAge`. A post from this process that enters a cached list (or moves a listed
-// device) drops that list before the post is acknowledged, so the poster's next read already
-// shows it; posts made by other processes on the same database show within `maxAge`.
+// player of a country, so each (table, country) list is read from the database at most once
+// per `maxAge`, `depth` rows deep; a read for fewer rows gets the first of them (so a client
+// cannot fill memory with one list per limit). A post from this process that enters a cached
+// list (or moves a listed device) drops that list before the post is acknowledged, so the
+// poster's next read already shows it; posts made by other processes on the same database
+// show within `maxAge`.
 class RankingCache final : public ScoreStore {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    RankingCache(std::unique_ptr<ScoreStore> inner, std::chrono::milliseconds maxAge,
+    RankingCache(std::unique_ptr<ScoreStore> inner, std::chrono::milliseconds maxAge, int depth,
                  Clock clock = [] { return std::chrono::steady_clock::now(); });
 
     void submit(ScorePost post, PostDone done) override;
@@ -53,22 +54,21 @@ class RankingCache final : public ScoreStore {
         std::chrono::steady_clock::time_point readAt;      // when the database read began
         std::uint64_t generation = 0;  // bumped by every drop; a read begun before it is not kept
     };
-    // The lists of one table and country ("" for the world list), by limit.
-    using Lists = std::map<int, List>;
     using Fetch = std::function<std::optional<std::vector<RankRow>>()>;
 
     std::optional<std::vector<RankRow>> cached(std::string_view table, std::string_view country,
                                                int limit, const Fetch& fetch);
     // Drops every list the stored post may have changed. Runs on the writer thread.
     void stored(const ScorePost& post);
-    static bool enters(const List& list, int limit, const ScorePost& post);
+    bool enters(const List& list, const ScorePost& post) const;
     void drop(const std::string& table, List& list);
 
     std::unique_ptr<ScoreStore> inner_;
     std::chrono::milliseconds maxAge_;
     Clock clock_;
     mutable std::shared_mutex mutex_;
-    std::unordered_map<std::string, Lists> lists_;  // key: table '\n' country
+    int depth_;
+    std::unordered_map<std::string, List> lists_;  // key: table '\n' country ("" for the world)
     // How many cached lists show each table '\n' device, so a listed player's post is found
     // without walking every country's list.
     std::unordered_map<std::string, int> listed_;

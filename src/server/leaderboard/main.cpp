@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     }
     if (settings.rankingCacheMs > 0) {
         store = std::make_unique<RankingCache>(
-            std::move(store), std::chrono::milliseconds(settings.rankingCacheMs));
+            std::move(store), std::chrono::milliseconds(settings.rankingCacheMs),
+            settings.maxListLimit);
     }
 
     Metrics metrics;

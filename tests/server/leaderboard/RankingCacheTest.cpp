@@ -86,7 +86,8 @@ class RankingCacheTest : public ::testing::TestWithParam<std::string> {
         ASSERT_TRUE(inner);
         auto held = std::make_unique<HeldReads>(std::move(inner));
         reads = held.get();
-        cache = std::make_unique<RankingCache>(std::move(held), 1000ms, [this] { return now; });
+        cache = std::make_unique<RankingCache>(std::move(held), 1000ms, 3,
+                                               [this] { return now; });
     }
     void TearDown() override {
         if (cache) {
@@ -115,6 +116,8 @@ TEST_P(RankingCacheTest, ReadsTheDatabaseOncePerSecondWhileNothingChanges) {
         EXPECT_EQ(shown(cache->countryTop("useCorvane", "DE", 3)), "a:300 b:200 c:100 ");
         now += 150ms;
     }
+    // Shorter lists are the first rows of the same one.
+    EXPECT_EQ(shown(cache->countryTop("useCorvane", "DE", 1)), "a:300 ");
     EXPECT_EQ(cache->fills(), before + 1);
     now += 300ms;  // 1.05 s after the first read
     cache->countryTop("useCorvane", "DE", 3);
@@ -169,7 +172,7 @@ TEST_P(RankingCacheTest, AReadOverlappingAPostIsNotKept) {
 // show once the cached list has reached its age limit.
 TEST_P(RankingCacheTest, AnotherProcessesPostShowsWithinTheAgeLimit) {
     seed();
-    RankingCache live(openScoreStore(url, StoreOptions{}), 1000ms);
+    RankingCache live(openScoreStore(url, StoreOptions{}), 1000ms, 30);
     ASSERT_EQ(shown(live.countryTop("useCorvane", "DE", 3)), "a:300 b:200 c:100 ");
     auto other = openScoreStore(url, StoreOptions{});
     ASSERT_TRUE(other);

@@ -52,7 +52,8 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
         // As the server binary runs it: top lists through the ranking cache.
         if (settings.rankingCacheMs > 0) {
             store = std::make_unique<RankingCache>(
-                std::move(store), std::chrono::milliseconds(settings.rankingCacheMs));
+                std::move(store), std::chrono::milliseconds(settings.rankingCacheMs),
+                settings.maxListLimit);
         }
         service = std::make_unique<LeaderboardService>(settings, *store, *daily, metrics);
         server = std::make_unique<HttpServer>(settings, metrics,
