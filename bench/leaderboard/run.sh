@@ -5,6 +5,8 @@
 #   1. country top-30 reads/s and score posts/s at full load, with p50/p99;
 #   2. p50/p99 at half of the goal rates (25,000 reads/s, 10,000 posts/s).
 # usage: bench/leaderboard/run.sh [path/to/velmora-server] [seconds per run]
+# BENCH_SQLITE_DIR puts the SQLite file elsewhere, e.g. /dev/shm to see the server's own
+# post path without the disk's sync time (posts are then not durable: for measuring only).
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -71,7 +73,10 @@ run_backend() {
 }
 
 echo "velmora-server benchmark: server on cores 0-3, wrk -t4 -c$CONNS on cores 4-7, ${SECONDS_PER_RUN}s per run"
-run_backend sqlite "$WORK/bench.db"
+SQLITE_DIR=${BENCH_SQLITE_DIR:-$WORK}
+SQLITE_DB="$SQLITE_DIR/velmora-bench-$$.db"
+trap 'cleanup; rm -f "$SQLITE_DB" "$SQLITE_DB-wal" "$SQLITE_DB-shm"' EXIT
+run_backend sqlite "$SQLITE_DB"
 if [ -n "${VELMORA_TEST_PG:-}" ]; then
   run_backend postgresql "$VELMORA_TEST_PG"
 else

@@ -1,7 +1,11 @@
-// Race relay load: N two-player races through a velmora-race pinned to two cores, each player
-// streaming 10 frames of 8 KB a second; prints races held, frames relayed and latency.
+// Race relay load: N two-player races through a velmora-race, each player streaming 10 frames
+// of 8 KB a second; prints races held, frames relayed and latency.
 //
-//   bench_race [--races N] [--seconds S] [--threads T] [--frame-bytes B] [--service-cpus LIST]
+//   bench_race [--races N] [--seconds S] [--threads T] [--frame-bytes B]
+//              [--service-cpus LIST] [--client-cpus LIST]
+//
+// LIST is a cpu list as taskset takes it ("0-3", "0,2,4-5"). The service and the load
+// generator are pinned only where a list is given; nothing else is forced.
 //
 // The service runs as a child process; it is stopped however the bench ends: a normal end, an
 // error, an exception, Ctrl-C or a kill, and (through the parent-death signal) a crash.
@@ -29,6 +33,7 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include "platform/io/Log.hpp"
 #include "platform/net/RaceClient.hpp"
 #include "server/race/RaceStatusQuery.hpp"
 
@@ -42,8 +47,32 @@ struct Options {
     double seconds = 10;
     int threads = 6;
     std::size_t frameBytes = 8192;
-    std::string serviceCpus = "0,1";
+    std::string serviceCpus;  // empty: wherever the kernel puts it
+    std::string clientCpus;   // likewise
 };
+
+// A taskset-style cpu list ("0-3,6,8-9") as a cpu set; false when it is not one.
+bool ParseCpuList(const std::string& text, cpu_set_t& set) {
+    CPU_ZERO(&set);
+    std::stringstream in(text);
+    std::string part;
+    bool any = false;
+    while (std::getline(in, part, ',')) {
+        int lo = -1, hi = -1;
+        char dash = 0;
+        std::stringstream range(part);
+        if (!(range >> lo) || lo < 0) return false;
+        hi = lo;
+        if (range >> dash) {
+            if (dash != '-' || !(range >> hi) || hi < lo) return false;
+        }
+        if (!range.eof() && range.peek() != EOF) return false;
+        if (hi >= CPU_SETSIZE) return false;
+        for (int c = lo; c <= hi; ++c) CPU_SET(c, &set);
+        any = true;
+    }
+    return any;
+}
 
 std::uint64_t NowNs() {
     return static_cast<std::uint64_t>(
@@ -241,15 +270,27 @@ int RunBench(const Options& opt);
 
 int main(int argc, char** argv) {
     spdlog::set_level(spdlog::level::warn);
+    vel::log::SetLevel(vel::log::Level::Warn);  // thousands of clients: only their trouble
     Options opt;
-    CLI::App app{"bench_race: two-player races through a velmora-race pinned to its own cores"};
+    CLI::App app{"bench_race: two-player races through a velmora-race started for the run"};
     app.add_option("--races", opt.races, "concurrent races")->check(CLI::Range(1, 100000));
     app.add_option("--seconds", opt.seconds, "measured time")->check(CLI::Range(0.1, 3600.0));
     app.add_option("--threads", opt.threads, "client threads")->check(CLI::Range(1, 256));
     app.add_option("--frame-bytes", opt.frameBytes, "bytes per live-picture frame")
         ->check(CLI::Range(std::size_t{16}, vel::race::kMaxPayloadBytes));
-    app.add_option("--service-cpus", opt.serviceCpus, "cpus for the service (taskset list)");
+    app.add_option("--service-cpus", opt.serviceCpus,
+                   "pin the service to these cpus (taskset list, e.g. 0-3); default: unpinned");
+    app.add_option("--client-cpus", opt.clientCpus,
+                   "pin the load generator to these cpus (e.g. 4-7); default: unpinned");
     CLI11_PARSE(app, argc, argv);
+    cpu_set_t check;
+    for (const std::string* list : {&opt.serviceCpus, &opt.clientCpus}) {
+        if (!list->empty() && !ParseCpuList(*list, check)) {
+            std::fprintf(stderr, "bench_race: \"%s\" is not a cpu list (like 0-3 or 0,2,4-5)\n",
+                         list->c_str());
+            return 2;
+        }
+    }
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE})
         signal(sig, StopChildAndDie);
     try {
@@ -265,23 +306,32 @@ namespace {
 int RunBench(const Options& opt) {
     const std::uint16_t port = FreeUdpPort();
     const std::string listen = "127.0.0.1:" + std::to_string(port);
-    ServiceChild service({"taskset", "-c", opt.serviceCpus, VELMORA_RACE_BIN, "--listen", listen,
-                          "--max-peers-per-address", std::to_string(opt.races * 2 + 16),
-                          "--log-level", "warn"});
+    std::vector<std::string> command;
+    if (!opt.serviceCpus.empty()) command = {"taskset", "-c", opt.serviceCpus};
+    for (const std::string& arg :
+         {std::string(VELMORA_RACE_BIN), std::string("--listen"), listen,
+          std::string("--max-peers-per-address"), std::to_string(opt.races * 2 + 16),
+          std::string("--log-level"), std::string("warn")})
+        command.push_back(arg);
+    ServiceChild service(command);
     if (!service.Started()) {
-        std::fprintf(stderr, "bench_race: cannot start taskset %s\n", VELMORA_RACE_BIN);
+        std::fprintf(stderr, "bench_race: cannot start %s\n", command.front().c_str());
         return 1;
     }
     const pid_t pid = service.pid();
-    // Keep the load generator off the service's cores.
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    long cpus = sysconf(_SC_NPROCESSORS_ONLN);
-    for (long c = 2; c < cpus; ++c) CPU_SET(static_cast<int>(c), &set);
-    if (cpus > 2) sched_setaffinity(0, sizeof set, &set);
+    if (!opt.clientCpus.empty()) {
+        cpu_set_t set;
+        ParseCpuList(opt.clientCpus, set);
+        if (sched_setaffinity(0, sizeof set, &set) != 0) {
+            std::fprintf(stderr, "bench_race: cannot pin the load generator to cpus %s\n",
+                         opt.clientCpus.c_str());
+            return 1;
+        }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (!service.Running()) {
-        std::fprintf(stderr, "bench_race: the service did not start (is taskset installed?)\n");
+        std::fprintf(stderr, "bench_race: the service did not start (cpus %s)\n",
+                     opt.serviceCpus.empty() ? "unpinned" : opt.serviceCpus.c_str());
         return 1;
     }
 
@@ -358,8 +408,10 @@ int RunBench(const Options& opt) {
     }
     std::printf("latency through service  p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", pct(0.5),
                 pct(0.99), lat.empty() ? 0.0 : lat.back() / 1000.0);
-    std::printf("service CPU              %.0f%% of one core (pinned to cpus %s)\n",
-                100.0 * (cpu1 - cpu0) / elapsed, opt.serviceCpus.c_str());
+    std::printf("service CPU              %.0f%% of one core (cpus %s; clients on cpus %s)\n",
+                100.0 * (cpu1 - cpu0) / elapsed,
+                opt.serviceCpus.empty() ? "unpinned" : opt.serviceCpus.c_str(),
+                opt.clientCpus.empty() ? "unpinned" : opt.clientCpus.c_str());
     return 0;
 }
 

@@ -2,12 +2,78 @@
 #include "server/leaderboard/PostgresStore.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 
 #include <pqxx/pqxx>
 
 #include "server/leaderboard/Log.hpp"
 
 namespace velmora::leaderboard {
+
+namespace {
+
+// The rows of a batch come as one array per column. The conflict rule is the shared one;
+// the rows are taken in key order, the same in every server process, so two processes'
+// batches lock shared rows in one order and cannot deadlock.
+const std::string kUpsertBatch =
+    "INSERT INTO scores (tbl, device, name, avatar, country, score, reached_at,"
+    " win, lose, fail, updated_at)"
+    " SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::text[],"
+    " $6::bigint[], $7::bigint[], $8::bigint[], $9::bigint[], $10::bigint[], $11::bigint[])"
+    " AS p(tbl, device, name, avatar, country, score, reached_at, win, lose, fail, updated_at)"
+    " ORDER BY tbl, device" +
+    sql::kUpsert.substr(sql::kUpsert.find(" ON CONFLICT"));
+
+// One element of an array literal: quoted, with backslash and quote escaped. It travels as
+// a bound parameter, so nothing in it can reach the statement's text.
+void appendArrayText(std::string& out, std::string_view text) {
+    out.push_back('"');
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+        }
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+// A statement may change a row only once, so the posts of one device in a batch become
+// one, as if they had been applied one after another: the best score with the time it was
+// first reached, the latest profile, the counters added up.
+struct MergedPost {
+    ScorePost post;             // receivedAtUs: when the best score of the batch was reached
+    std::int64_t updatedAtUs;  // the device's last post in the batch
+};
+
+std::vector<MergedPost> mergeByDevice(const std::vector<ScorePost>& posts) {
+    std::vector<MergedPost> out;
+    std::unordered_map<std::string, std::size_t> index;
+    for (const ScorePost& p : posts) {
+        const auto [found, fresh] = index.try_emplace(p.table + '\n' + p.device, out.size());
+        if (fresh) {
+            out.push_back(MergedPost{p, p.receivedAtUs});
+            continue;
+        }
+        ScorePost& m = out[found->second].post;
+        m.name = p.name;
+        m.avatar = p.avatar;
+        m.country = p.country;
+        if (p.score > m.score) {
+            m.score = p.score;
+            m.receivedAtUs = p.receivedAtUs;
+        }
+        m.win += p.win;
+        m.lose += p.lose;
+        m.fail += p.fail;
+        out[found->second].updatedAtUs = p.receivedAtUs;
+    }
+    return out;
+}
+
+}  // namespace
 
 struct PostgresStore::Connection {
     std::string url;
@@ -20,7 +86,7 @@ struct PostgresStore::Connection {
         }
         try {
             db = std::make_unique<pqxx::connection>(url);
-            db->prepare("upsert", sql::kUpsert);
+            db->prepare("upsert_batch", kUpsertBatch);
             db->prepare("world", sql::kWorldTop);
             db->prepare("country", sql::kCountryTop);
             db->prepare("multiplayer", sql::kMultiplayerTop);
@@ -64,7 +130,8 @@ std::vector<RankRow> toRows(const pqxx::result& result) {
     rows.reserve(result.size());
     for (const auto& r : result) {
         rows.push_back(RankRow{r[0].as<std::string>(), r[1].as<std::string>(),
-                               r[2].as<std::int64_t>(), r[3].as<std::int64_t>()});
+                               r[2].as<std::int64_t>(), r[3].as<std::int64_t>(),
+                               r[4].as<std::string>()});
     }
     return rows;
 }
@@ -127,21 +194,39 @@ void PostgresStore::submit(ScorePost post, PostDone done) {
 }
 
 bool PostgresStore::writeBatch(const std::vector<ScorePost>& posts) {
-    // Rows are locked in one order by every server process, so two batches sharing
-    // devices cannot deadlock; the stable sort keeps one device's posts in arrival order.
-    std::vector<const ScorePost*> ordered;
-    ordered.reserve(posts.size());
-    for (const auto& p : posts) {
-        ordered.push_back(&p);
-    }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const ScorePost* a, const ScorePost* b) {
-        return std::tie(a->table, a->device) < std::tie(b->table, b->device);
-    });
-    return writer_->run<pqxx::work>("upsert", [&](pqxx::work& txn) {
-        for (const ScorePost* p : ordered) {
-            txn.exec_prepared("upsert", p->table, p->device, p->name, p->avatar, p->country,
-                              p->score, p->receivedAtUs, p->win, p->lose, p->fail);
+    const std::vector<MergedPost> merged = mergeByDevice(posts);
+    std::array<std::string, 11> columns;
+    auto add = [&](std::size_t column, auto&& value) {
+        std::string& out = columns[column];
+        out.push_back(out.empty() ? '{' : ',');
+        if constexpr (std::is_convertible_v<decltype(value), std::string_view>) {
+            appendArrayText(out, value);
+        } else {
+            out += std::to_string(value);
         }
+    };
+    for (const MergedPost& m : merged) {
+        const ScorePost& p = m.post;
+        add(0, p.table);
+        add(1, p.device);
+        add(2, p.name);
+        add(3, p.avatar);
+        add(4, p.country);
+        add(5, p.score);
+        add(6, p.receivedAtUs);
+        add(7, p.win);
+        add(8, p.lose);
+        add(9, p.fail);
+        add(10, m.updatedAtUs);
+    }
+    for (auto& column : columns) {
+        column.push_back('}');
+    }
+    // One statement and one round trip for the whole batch.
+    return writer_->run<pqxx::work>("upsert", [&](pqxx::work& txn) {
+        txn.exec_prepared("upsert_batch", columns[0], columns[1], columns[2], columns[3],
+                          columns[4], columns[5], columns[6], columns[7], columns[8], columns[9],
+                          columns[10]);
     });
 }
 
@@ -204,7 +289,8 @@ std::optional<std::optional<ScoreStore::DeviceRow>> PostgresStore::findDevice(
             if (!result.empty()) {
                 const auto& r = result[0];
                 row = DeviceRow{RankRow{r[0].as<std::string>(), r[1].as<std::string>(),
-                                        r[2].as<std::int64_t>(), r[3].as<std::int64_t>()},
+                                        r[2].as<std::int64_t>(), r[3].as<std::int64_t>(),
+                                        std::string(device)},
                                 r[4].as<std::string>(), r[5].as<std::int64_t>(),
                                 r[6].as<std::int64_t>()};
             }

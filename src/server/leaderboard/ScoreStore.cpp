@@ -49,15 +49,15 @@ const std::string kUpsert =
     " updated_at = excluded.updated_at";
 
 const std::string kWorldTop =
-    "SELECT name, avatar, score, win FROM scores WHERE tbl = $1"
+    "SELECT name, avatar, score, win, device FROM scores WHERE tbl = $1"
     " ORDER BY " +
     std::string(kRankOrder) + " LIMIT $2";
 const std::string kCountryTop =
-    "SELECT name, avatar, score, win FROM scores WHERE tbl = $1 AND country = $2"
+    "SELECT name, avatar, score, win, device FROM scores WHERE tbl = $1 AND country = $2"
     " ORDER BY " +
     std::string(kRankOrder) + " LIMIT $3";
 const std::string kMultiplayerTop =
-    "SELECT name, avatar, score, win FROM scores WHERE tbl = $1"
+    "SELECT name, avatar, score, win, device FROM scores WHERE tbl = $1"
     " ORDER BY " +
     std::string(kMultiplayerOrder) + " LIMIT $2";
 const std::string kCountries =

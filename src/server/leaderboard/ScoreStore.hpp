@@ -31,6 +31,7 @@ struct RankRow {
     std::string avatar;
     std::int64_t score = 0;
     std::int64_t win = 0;
+    std::string device;  // not shown; lets the ranking cache find a listed player
 };
 
 enum class PostStatus { stored, overloaded, failed };

@@ -109,6 +109,7 @@ bool loadSettingsFile(const std::string& path, ServerSettings& s, std::string& e
            r.text("sqlite.synchronous", s.sqliteSynchronous) &&
            r.number("storage.max_batch", s.maxBatch, 1, 1e6) &&
            r.number("storage.max_pending", s.maxPending, 1, 1e7) &&
+           r.number("storage.ranking_cache_ms", s.rankingCacheMs, 0, 1000) &&
            r.text("ads.primary_interstitial", s.ads.primaryInterstitial) &&
            r.text("ads.primary_video", s.ads.primaryVideo) &&
            r.text("ads.second_interstitial", s.ads.secondInterstitial) &&

@@ -53,6 +53,8 @@ struct ServerSettings {
     std::string sqliteSynchronous = "FULL";
     std::size_t maxBatch = 1024;
     std::size_t maxPending = 20000;
+    // How long a world or country top list may be served from memory; 0 reads every time.
+    std::size_t rankingCacheMs = 1000;
 
     AdsSettings ads;
 };

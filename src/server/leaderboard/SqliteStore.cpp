@@ -81,7 +81,8 @@ std::optional<std::vector<RankRow>> readRows(sqlite3* db, sqlite3_stmt* stmt) {
     int rc = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         rows.push_back(RankRow{columnText(stmt, 0), columnText(stmt, 1),
-                               sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3)});
+                               sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3),
+                               columnText(stmt, 4)});
     }
     if (rc != SQLITE_DONE) {
         logArea("store")->error("sqlite read: {}", sqlite3_errmsg(db));
@@ -249,7 +250,8 @@ std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::findDevice(
     std::optional<DeviceRow> row;
     if (rc == SQLITE_ROW) {
         row = DeviceRow{RankRow{columnText(stmt, 0), columnText(stmt, 1),
-                                sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3)},
+                                sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3),
+                                std::string(device)},
                         columnText(stmt, 4), sqlite3_column_int64(stmt, 5),
                         sqlite3_column_int64(stmt, 6)};
     }

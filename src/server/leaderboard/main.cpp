@@ -16,6 +16,7 @@
 #include "server/leaderboard/LeaderboardService.hpp"
 #include "server/leaderboard/Log.hpp"
 #include "server/leaderboard/Metrics.hpp"
+#include "server/leaderboard/RankingCache.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
 #include "server/leaderboard/ServerSettings.hpp"
 
@@ -122,10 +123,15 @@ int main(int argc, char** argv) {
     storeOptions.maxBatch = settings.maxBatch;
     storeOptions.maxPending = settings.maxPending;
     storeOptions.sqliteSynchronous = settings.sqliteSynchronous;
-    auto store = openScoreStore(settings.db, storeOptions);
+    std::unique_ptr<ScoreStore> store = openScoreStore(settings.db, storeOptions);
     if (!store) {
         log->error("cannot open the database {}", redactUrl(settings.db));
         return 1;
+    }
+    if (settings.rankingCacheMs > 0) {
+        store = std::make_unique<RankingCache>(
+            std::move(store), std::chrono::milliseconds(settings.rankingCacheMs),
+            settings.maxListLimit);
     }
 
     Metrics metrics;

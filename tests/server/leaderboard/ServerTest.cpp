@@ -14,6 +14,7 @@
 #include "server/leaderboard/DailyPool.hpp"
 #include "server/leaderboard/HttpServer.hpp"
 #include "server/leaderboard/LeaderboardService.hpp"
+#include "server/leaderboard/RankingCache.hpp"
 #include "server/leaderboard/TestSupport.hpp"
 
 namespace velmora::leaderboard {
@@ -48,6 +49,12 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     }
 
     void start() {
+        // As the server binary runs it: top lists through the ranking cache.
+        if (settings.rankingCacheMs > 0) {
+            store = std::make_unique<RankingCache>(
+                std::move(store), std::chrono::milliseconds(settings.rankingCacheMs),
+                settings.maxListLimit);
+        }
         service = std::make_unique<LeaderboardService>(settings, *store, *daily, metrics);
         server = std::make_unique<HttpServer>(settings, metrics,
                                               [this](HttpRequest r, HttpServer::ReplyFn reply) {

@@ -1,0 +1,189 @@
+// The ranking cache: lists served from memory, dropped by the posts that change them, and
+// never older than its age limit for changes it cannot see (another server process).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "server/leaderboard/RankingCache.hpp"
+#include "server/leaderboard/TestSupport.hpp"
+
+namespace velmora::leaderboard {
+namespace {
+
+using namespace std::chrono_literals;
+using test::submitAndWait;
+
+ScorePost post(const std::string& device, std::int64_t score, const std::string& country,
+               const std::string& name = "") {
+    static std::int64_t clock = 1000;
+    ScorePost p;
+    p.table = "useCorvane";
+    p.device = device;
+    p.name = name.empty() ? device : name;
+    p.avatar = "Null";
+    p.country = country;
+    p.score = score;
+    p.receivedAtUs = ++clock;
+    return p;
+}
+
+std::string shown(const std::optional<std::vector<RankRow>>& rows) {
+    std::string out;
+    for (const auto& r : rows.value()) {
+        out += r.name + ":" + std::to_string(r.score) + " ";
+    }
+    return out;
+}
+
+// A store whose country read can be held until the test lets it go.
+class HeldReads final : public ScoreStore {
+  public:
+    explicit HeldReads(std::unique_ptr<ScoreStore> inner) : inner_(std::move(inner)) {}
+    void submit(ScorePost p, PostDone done) override { inner_->submit(std::move(p), std::move(done)); }
+    std::optional<std::vector<RankRow>> worldTop(std::string_view t, int l) override {
+        return inner_->worldTop(t, l);
+    }
+    std::optional<std::vector<RankRow>> countryTop(std::string_view t, std::string_view c,
+                                                   int l) override {
+        auto rows = inner_->countryTop(t, c, l);
+        if (hold) {
+            reading.set_value();
+            release.get_future().wait();
+        }
+        return rows;
+    }
+    std::optional<std::vector<RankRow>> multiplayerTop(std::string_view t, int l) override {
+        return inner_->multiplayerTop(t, l);
+    }
+    std::optional<std::vector<std::string>> countries(std::string_view t) override {
+        return inner_->countries(t);
+    }
+    std::optional<std::optional<DeviceRow>> findDevice(std::string_view t,
+                                                       std::string_view d) override {
+        return inner_->findDevice(t, d);
+    }
+    bool healthy() override { return inner_->healthy(); }
+    void close() override { inner_->close(); }
+
+    std::atomic<bool> hold{false};
+    std::promise<void> reading;
+    std::promise<void> release;
+
+  private:
+    std::unique_ptr<ScoreStore> inner_;
+};
+
+class RankingCacheTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        std::string skip;
+        auto inner = test::openEmptyStore(GetParam(), dir, skip, &url);
+        if (!skip.empty()) {
+            GTEST_SKIP() << skip;
+        }
+        ASSERT_TRUE(inner);
+        auto held = std::make_unique<HeldReads>(std::move(inner));
+        reads = held.get();
+        cache = std::make_unique<RankingCache>(std::move(held), 1000ms, 3,
+                                               [this] { return now; });
+    }
+    void TearDown() override {
+        if (cache) {
+            cache->close();
+        }
+    }
+    // Three Germans on a list of three, one French player.
+    void seed() {
+        for (const auto& p : {post("a", 300, "DE"), post("b", 200, "DE"), post("c", 100, "DE"),
+                              post("f", 50, "FR")}) {
+            ASSERT_EQ(submitAndWait(*cache, p), PostStatus::stored);
+        }
+    }
+
+    test::TempDir dir;
+    std::string url;
+    HeldReads* reads = nullptr;
+    std::unique_ptr<RankingCache> cache;
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+};
+
+TEST_P(RankingCacheTest, ReadsTheDatabaseOncePerSecondWhileNothingChanges) {
+    seed();
+    const auto before = cache->fills();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(shown(cache->countryTop("useCorvane", "DE", 3)), "a:300 b:200 c:100 ");
+        now += 150ms;
+    }
+    // Shorter lists are the first rows of the same one.
+    EXPECT_EQ(shown(cache->countryTop("useCorvane", "DE", 1)), "a:300 ");
+    EXPECT_EQ(cache->fills(), before + 1);
+    now += 300ms;  // 1.05 s after the first read
+    cache->countryTop("useCorvane", "DE", 3);
+    EXPECT_EQ(cache->fills(), before + 2);
+}
+
+TEST_P(RankingCacheTest, PostsThatChangeAListShowAtOnceOthersKeepIt) {
+    struct Case {
+        const char* what;
+        ScorePost post;
+        std::string germany;  // the DE top 3 read right after the post
+        bool reread;          // whether that read had to go to the database
+    };
+    const std::vector<Case> cases = {
+        {"below the last row", post("n1", 99, "DE"), "a:300 b:200 c:100 ", false},
+        {"another country", post("n2", 900, "FR"), "a:300 b:200 c:100 ", false},
+        {"enters the list", post("n3", 250, "DE"), "a:300 n3:250 b:200 ", true},
+        {"listed player renamed, lower score", post("b", 10, "DE", "Bea"),
+         "a:300 n3:250 Bea:200 ", true},
+        {"listed player moved away", post("a", 10, "FR"), "n3:250 Bea:200 c:100 ", true},
+    };
+    seed();
+    cache->countryTop("useCorvane", "DE", 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = cache->fills();
+        ASSERT_EQ(submitAndWait(*cache, c.post), PostStatus::stored);
+        EXPECT_EQ(shown(cache->countryTop("useCorvane", "DE", 3)), c.germany);
+        EXPECT_EQ(cache->fills(), before + (c.reread ? 1 : 0));
+    }
+    // The world list is cached apart and follows posts from every country.
+    EXPECT_EQ(shown(cache->worldTop("useCorvane", 2)), "n2:900 a:300 ");
+    ASSERT_EQ(submitAndWait(*cache, post("w", 1000, "Null")), PostStatus::stored);
+    EXPECT_EQ(shown(cache->worldTop("useCorvane", 2)), "w:1000 n2:900 ");
+}
+
+TEST_P(RankingCacheTest, AReadOverlappingAPostIsNotKept) {
+    seed();
+    reads->hold = true;
+    auto reader = std::async(std::launch::async,
+                             [this] { return shown(cache->countryTop("useCorvane", "DE", 3)); });
+    reads->reading.get_future().wait();
+    // Committed and acknowledged while the read above still holds the old rows.
+    ASSERT_EQ(submitAndWait(*cache, post("late", 500, "DE")), PostStatus::stored);
+    reads->hold = false;
+    reads->release.set_value();
+    EXPECT_EQ(reader.get(), "a:300 b:200 c:100 ");
+    EXPECT_EQ(shown(cache->countryTop("useCorvane", "DE", 3)), "late:500 a:300 b:200 ");
+}
+
+// A second server process on the same database: its posts cannot drop our lists, so they
+// show once the cached list has reached its age limit.
+TEST_P(RankingCacheTest, AnotherProcessesPostShowsWithinTheAgeLimit) {
+    seed();
+    RankingCache live(openScoreStore(url, StoreOptions{}), 1000ms, 30);
+    ASSERT_EQ(shown(live.countryTop("useCorvane", "DE", 3)), "a:300 b:200 c:100 ");
+    auto other = openScoreStore(url, StoreOptions{});
+    ASSERT_TRUE(other);
+    ASSERT_EQ(submitAndWait(*other, post("elsewhere", 700, "DE")), PostStatus::stored);
+    other->close();
+    std::this_thread::sleep_for(1050ms);
+    EXPECT_EQ(shown(live.countryTop("useCorvane", "DE", 3)), "elsewhere:700 a:300 b:200 ");
+    live.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RankingCacheTest, ::testing::ValuesIn(test::backends()));
+
+}  // namespace
+}  // namespace velmora::leaderboard
