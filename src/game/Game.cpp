@@ -15,6 +15,9 @@
 #include "game/online/MultiplayerRanking.hpp"
 #include "game/online/NewBehaviourScript.hpp"
 #include "game/online/RaceComponents.hpp"
+#include "game/services/AdChooser.hpp"
+#include "game/services/AdNetworks.hpp"
+#include "game/services/ServicesPages.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
@@ -32,6 +35,8 @@
 #include "platform/core/Time.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
+#include "platform/notify/Desktop.hpp"
+#include "platform/notify/Notifications.hpp"
 #include "platform/render/RenderComponents.hpp"
 #include "platform/render/Showcase.hpp"
 #include "platform/ui/Image.hpp"
@@ -183,7 +188,9 @@ void RegisterGame() {
     RegisterRunnerComponents();
     RegisterFlowComponents();
     RegisterRaceComponents();
+    RegisterServicesComponents();
     ConnectRaceHooks();
+    AdChooser::Connect();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");
 }
@@ -202,6 +209,13 @@ vel::Json DumpState() {
     j["near"] = DumpNear();
     j["chaser"] = DumpChaser();
     j["camera"] = DumpCamera();
+    j["ads"] = AdNetworks::Dump();
+    vel::Json reminder = nullptr;
+    if (auto p = vel::notify::PendingOf(1))
+        reminder = {{"delay", p->delaySeconds}, {"interval", p->intervalSeconds},
+                    {"title", p->notification.title}, {"text", p->notification.text}};
+    j["reminder"] = reminder;
+    j["share"] = {{"clipboard", vel::desktop::LastClipboardText()}, {"url", vel::desktop::LastUrl()}};
     return j;
 }
 

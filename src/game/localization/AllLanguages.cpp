@@ -27,6 +27,23 @@ std::vector<KeyEntry> TextKeys() {
         {"menuWaitMoment", &AllLanguages::menuWaitMoment},
         {"topNoName", &AllLanguages::topNoName},
         {"topLoading", &AllLanguages::topLoading},
+        {"menuGetKeys", &AllLanguages::menuGetKeys},
+        {"menuNoteKeys", &AllLanguages::menuNoteKeys},
+        {"menuGetHoverboard", &AllLanguages::menuGetHoverboard},
+        {"menuNoteHoverboard", &AllLanguages::menuNoteHoverboard},
+        {"menuClickView", &AllLanguages::menuClickView},
+        {"menuPleaseWait", &AllLanguages::menuPleaseWait},
+        {"menuShare", &AllLanguages::menuShare},
+        {"menuNoteShare", &AllLanguages::menuNoteShare},
+        {"menuButtonShare", &AllLanguages::menuButtonShare},
+        {"menuInforStart", &AllLanguages::menuInforStart},
+        {"menuInforEnd", &AllLanguages::menuInforEnd},
+        {"menuInforDetail", &AllLanguages::menuInforDetail},
+        {"notifiContent", &AllLanguages::notifiContent},
+        {"menuFreeCoins", &AllLanguages::menuFreeCoins},
+        {"menuNoteFreeCoins", &AllLanguages::menuNoteFreeCoins},
+        {"menuWatchVideo", &AllLanguages::menuWatchVideo},
+        {"adAdvert", &AllLanguages::adAdvert},
     };
 }
 

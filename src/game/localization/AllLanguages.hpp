@@ -31,6 +31,24 @@ class AllLanguages {
     static inline Texts menuWaitMoment;
     static inline Texts topNoName;
     static inline Texts topLoading;
+    // Ads, reminders and sharing.
+    static inline Texts menuGetKeys;
+    static inline Texts menuNoteKeys;
+    static inline Texts menuGetHoverboard;
+    static inline Texts menuNoteHoverboard;
+    static inline Texts menuClickView;
+    static inline Texts menuPleaseWait;
+    static inline Texts menuShare;
+    static inline Texts menuNoteShare;
+    static inline Texts menuButtonShare;
+    static inline Texts menuInforStart;
+    static inline Texts menuInforEnd;
+    static inline Texts menuInforDetail;
+    static inline Texts notifiContent;
+    static inline Texts menuFreeCoins;
+    static inline Texts menuNoteFreeCoins;
+    static inline Texts menuWatchVideo;
+    static inline Texts adAdvert;
 
     // data/localization/languages.json of the content folder.
     [[nodiscard]] static std::filesystem::path DefaultFile();

@@ -57,8 +57,12 @@ void NewBehaviourScript::RetrieveData() {
 vel::Routine NewBehaviourScript::ReadRoutine() {
     const std::string url = NodeUrl();
     if (url.empty()) {
+        // An offline game has no configuration service to wait for: the networks load
+        // with the ids the layout gave (once the wrappers have started, a frame later).
         vel::log::Info(kArea, "no configBase set: ad ids stay as laid out");
+        co_await vel::WaitRealSeconds(0.0f);
         readFinished_ = true;
+        StartAdLoads();
         co_return;
     }
     vel::HttpRequest request = vel::HttpRequest::Get(url);
@@ -100,14 +104,18 @@ bool NewBehaviourScript::HandleRetrievedData(const vel::Json& node) {
         vel::log::Debug(kArea, "ADS/{}/{} = {}", leaf.group, leaf.key, *leaf.field);
     }
     vel::log::Debug(kArea, "data retrieved");
-    if (loadsStarted_) return true;
+    StartAdLoads();
+    return true;
+}
+
+void NewBehaviourScript::StartAdLoads() {
+    if (loadsStarted_) return;
     loadsStarted_ = true;
     for (const auto* hook :
          {&adLoads.initFallback, &adLoads.requestPrimaryInterstitial, &adLoads.requestPrimaryVideo,
           &adLoads.loadSecondVideo, &adLoads.loadSecondInterstitial}) {
         if (*hook) (*hook)();
     }
-    return true;
 }
 
 }  // namespace vd

@@ -52,6 +52,8 @@ class NewBehaviourScript : public vel::Behaviour<NewBehaviourScript> {
 
   private:
     vel::Routine ReadRoutine();
+    // The loads that follow the ids' arrival, in their order, once per start.
+    void StartAdLoads();
     bool loadsStarted_ = false;
     bool readStarted_ = false;
     bool readFinished_ = false;
