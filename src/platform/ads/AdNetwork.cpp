@@ -65,7 +65,7 @@ std::optional<Creative> CreativeFromFile(const std::string& file, AdKind kind, s
         return std::nullopt;
     }
     Creative c;
-    const std::string dir = std::filesystem::path(file).parent_path().parent_path().string();
+    const std::string dir = std::filesystem::path(file).parent_path().string();
     if (!ParseCreative(doc[key].dump(), dir, c, error)) {
         error = file + ": " + key + ": " + error;
         return std::nullopt;

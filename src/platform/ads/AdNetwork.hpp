@@ -90,8 +90,8 @@ class AdNetwork {
 [[nodiscard]] std::unique_ptr<AdNetwork> MakeFallbackNetwork(std::string file);
 
 // A creative from its JSON form: caption, seconds, and a picture either as base64 JPEG
-// ("picture") or as a JPEG file under `dir` ("pictureFile"). False with `error` set for
-// a malformed one.
+// ("picture") or as a JPEG file in `dir` ("pictureFile", beside the creatives file). False with
+// `error` set for a malformed one.
 bool ParseCreative(const std::string& json, const std::string& dir, Creative& out,
                    std::string& error);
 

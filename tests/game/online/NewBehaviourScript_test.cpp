@@ -50,9 +50,19 @@ TEST_F(NewBehaviourScriptTest, ReadsTheFiveIdsAndStartsTheLoadsOnce) {
     EXPECT_EQ(loads, order);
 }
 
-TEST_F(NewBehaviourScriptTest, AMissingLeafStopsTheReadingThere) {
-    auto* ads = Coordinator();  // no configBase: no read
+TEST_F(NewBehaviourScriptTest, WithoutAConfigurationServiceTheLoadsStartWithTheLaidOutIds) {
+    auto* ads = Coordinator();  // no configBase: nothing to wait for
     ASSERT_TRUE(RunUntil([&] { return ads->readFinished(); }));
+    RunUntil([] { return false; }, 5);
+    EXPECT_EQ(loads, (std::vector<std::string>{"fallback", "primary interstitial", "primary video",
+                                               "second video", "second interstitial"}));
+}
+
+TEST_F(NewBehaviourScriptTest, AMissingLeafStopsTheReadingThere) {
+    vel::Settings::Get().configBase = "http://127.0.0.1:1/config";  // a read that fails
+    auto* ads = Coordinator();
+    ASSERT_TRUE(RunUntil([&] { return ads->readFinished(); }));
+    EXPECT_TRUE(loads.empty());
     const vel::Json node = {{"primary", {{"intestetial", "p-i"}, {"video", 42}}},
                             {"second", {{"intestetial", "s-i"}}},
                             {"fallback", {{"id", "f"}}}};
