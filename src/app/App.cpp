@@ -7,6 +7,7 @@
 #include "game/runner/AutoplayBot.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "platform/ads/AdNetwork.hpp"
+#include "platform/net/LocationService.hpp"
 #include "platform/notify/Desktop.hpp"
 #include "platform/notify/Notifications.hpp"
 #include "platform/core/Engine.hpp"
@@ -319,6 +320,7 @@ int RunApp(const Options& o) {
     // No desktop in the headless build: no clipboard of the session, no browser, no timers.
     vel::desktop::SetHeadless(o.headless);
     vel::notify::SetHeadless(o.headless);
+    vel::LocationService::UseDesktop(!o.headless);
     if (o.headless) {
         // No sound card in the headless build, and never a device opened.
         ::setenv("ALSOFT_DRIVERS", "null", 1);
