@@ -140,6 +140,27 @@ TEST(Ads, HouseAdFromTheLeaderboardServerGivesTheKey) {
     EXPECT_EQ(d["ads"]["mode"], "real");
 }
 
+// The menu's 200-coin popup: granted and saved as the video starts, and the popup closes;
+// without a video it stays open and pays nothing.
+TEST(Ads, FreeCoinsPopupPaysTwoHundredOnceAVideoStarts) {
+    for (const char* fill : {"fallback", "nofill"}) {
+        SCOPED_TRACE(fill);
+        const bool video = std::string(fill) == "fallback";
+        TempDir prefs;
+        GameRun run = RunGame(Args({"--ads", fill}),
+                              kMenu +
+                                  "press ButtonFreeCoin\nframes 20\ndump\n"
+                                  "press FreeCoinBox/ButtonViewAds\nframes 30\ndump\n",
+                              prefs.path());
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        ASSERT_EQ(run.dumps.size(), 2u);
+        EXPECT_TRUE(Shown(run.dumps[0], "FreeCoinBox"));
+        EXPECT_EQ(run.dumps[1]["modules"]["totalCoin"], video ? 200 : 0);
+        EXPECT_EQ(Shown(run.dumps[1], "FreeCoinBox"), !video);
+        EXPECT_EQ(ReadPrefs(prefs.path()).contains("SaveCoin"), video) << "saved at once";
+    }
+}
+
 TEST(Ads, ShareHandsOffAndUnlocksTheCharacterOnce) {
     TempDir prefs;
     SeedPrefs(prefs, {{"SaveScore", "100"}});

@@ -83,6 +83,8 @@ void MessageFreeCoin::WatchAds() {
             if (FormGameMenu* menu = FormGameMenu::instance()) {
                 menu->StartAnimationCoin();
                 menu->SetTextCoinAnim();
+            } else if (PageMainGame* page = PageMainGame::instance()) {
+                DialogPanel::SetText(page->textTotalCoin, std::to_string(Modules::totalCoin));
             }
         } else if (pageShopItems) {
             pageShopItems->SendMessage("FreeCoinFeedback");

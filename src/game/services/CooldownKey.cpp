@@ -2,6 +2,7 @@
 #include "game/services/CooldownKey.hpp"
 
 #include "game/flow/DialogPanel.hpp"
+#include "game/flow/PageMainGame.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/state/AdHooks.hpp"
 #include "game/state/Modules.hpp"
@@ -95,8 +96,12 @@ void CooldownBox::ButtonCloseClick() {
 }
 
 void CooldownBox::ShowCount() {
-    if (textNumMenu)
-        textNumMenu->text = std::to_string(item_ == "Key" ? Modules::totalKey : Modules::totalSkis);
+    const std::string count =
+        std::to_string(item_ == "Key" ? Modules::totalKey : Modules::totalSkis);
+    if (textNumMenu) textNumMenu->text = count;
+    // The menu's top bar counts the keys too.
+    if (PageMainGame* page = PageMainGame::instance(); page && item_ == "Key")
+        DialogPanel::SetText(page->textTotalKeys, count);
 }
 
 CooldownKey::CooldownKey()
