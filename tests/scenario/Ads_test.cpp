@@ -74,6 +74,26 @@ TEST(Ads, FreeKeyComesFromTheFirstNetworkWithAVideo) {
     }
 }
 
+// The free-hoverboard box: its own ten-minute wait, one or two boards for a video.
+TEST(Ads, FreeHoverboardAfterItsWait) {
+    TempDir prefs;
+    GameRun run =
+        RunGame(Args({"--ads", "second"}),
+                kMenu +
+                    "dump\npress ButtonSkisMenu\nframes 5\nwait 301\npress ButtonViewAds\n"
+                    "frames 2\ndump\nwait 300\npress ButtonViewAds\nframes 2\ndump\n",
+                prefs.path());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    const int boards = run.dumps[0]["modules"]["totalSkis"].get<int>();
+    EXPECT_EQ(run.dumps[1]["modules"]["totalSkis"], boards) << "five minutes are not enough";
+    EXPECT_EQ(Shows(run.dumps[1], "second", "rewarded"), 0);
+    const int after = run.dumps[2]["modules"]["totalSkis"].get<int>();
+    EXPECT_GE(after, boards + 1);
+    EXPECT_LE(after, boards + 2);
+    EXPECT_EQ(Shows(run.dumps[2], "second", "rewarded"), 1);
+}
+
 // The interstitial at the end of a run: shown from the fallback, closable after 3 s; the
 // game waits under it.
 TEST(Ads, GameOverShowsAnInterstitialClosableAfterThreeSeconds) {
