@@ -60,7 +60,7 @@ class NewBehaviourScript : public vel::Behaviour<NewBehaviourScript> {
     [[nodiscard]] bool saved() const { return saved_; }
 
     // Real seconds between two looks at the node for changes.
-    float changeCheckSeconds = 60.0f;
+    float changeCheckSeconds = 300.0f;
 
   private:
     vel::Routine ReadRoutine();
