@@ -18,6 +18,8 @@ PACKAGES=(
   # data, net, logging, command line
   libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libtomlplusplus-dev
   libspdlog-dev libfmt-dev libcli11-dev libenet-dev
+  # desktop services: location (GeoClue2) over D-Bus with sd-bus
+  libsystemd-dev
   # servers
   libboost-dev libboost-system-dev libsqlite3-dev sqlite3 libpq-dev libpqxx-dev postgresql
   # tests and benchmarks

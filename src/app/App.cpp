@@ -6,6 +6,10 @@
 #include "game/Game.hpp"
 #include "game/runner/AutoplayBot.hpp"
 #include "game/state/ListResourcesGame.hpp"
+#include "platform/ads/AdNetwork.hpp"
+#include "platform/net/LocationService.hpp"
+#include "platform/notify/Desktop.hpp"
+#include "platform/notify/Notifications.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
@@ -312,6 +316,11 @@ int RunApp(const Options& o) {
         }
         vel::Device::SetClock(*start);
     }
+    if (!o.ads.empty()) vel::ads::SetFillMode(*vel::ads::ParseFillMode(o.ads));
+    // No desktop in the headless build: no clipboard of the session, no browser, no timers.
+    vel::desktop::SetHeadless(o.headless);
+    vel::notify::SetHeadless(o.headless);
+    vel::LocationService::UseDesktop(!o.headless);
     if (o.headless) {
         // No sound card in the headless build, and never a device opened.
         ::setenv("ALSOFT_DRIVERS", "null", 1);

@@ -25,6 +25,7 @@ struct Options {
     std::string scene;     // start in this scene instead of the loading scene
     std::string settings;  // a settings file read over data/settings.toml
     std::string logLevel = "info";
+    std::string ads;  // which ad networks fill: fill, nofill, primary, second, fallback
 };
 
 // Parses argv. Returns an exit code when the program should stop now (help shown:

@@ -20,6 +20,9 @@
 #include "game/progression/DailyDialogs.hpp"
 #include "game/progression/DailyComponents.hpp"
 #include "game/progression/ProgressionPages.hpp"
+#include "game/services/AdChooser.hpp"
+#include "game/services/AdNetworks.hpp"
+#include "game/services/ServicesPages.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
@@ -39,6 +42,8 @@
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/render/ParticleSystem.hpp"
+#include "platform/notify/Desktop.hpp"
+#include "platform/notify/Notifications.hpp"
 #include "platform/render/RenderComponents.hpp"
 #include "platform/render/Showcase.hpp"
 #include "platform/ui/Image.hpp"
@@ -194,7 +199,9 @@ void RegisterGame() {
     RegisterRaceComponents();
     RegisterProgressionComponents();
     RegisterDailyComponents();
+    RegisterServicesComponents();
     ConnectRaceHooks();
+    AdChooser::Connect();
     RegisterSceneFile("Loading", "loading.json");
     RegisterSceneFile("Play", "play.json");
 }
@@ -235,6 +242,13 @@ vel::Json DumpState() {
     j["magnet"] = DumpMagnet();
     j["ui"] = DumpUi();
     j["effects"] = DumpEffects();
+    j["ads"] = AdNetworks::Dump();
+    vel::Json reminder = nullptr;
+    if (auto p = vel::notify::PendingOf(1))
+        reminder = {{"delay", p->delaySeconds}, {"interval", p->intervalSeconds},
+                    {"title", p->notification.title}, {"text", p->notification.text}};
+    j["reminder"] = reminder;
+    j["share"] = {{"clipboard", vel::desktop::LastClipboardText()}, {"url", vel::desktop::LastUrl()}};
     return j;
 }
 

@@ -5,6 +5,7 @@
 #include "game/flow/FormGameMenu.hpp"
 #include "game/flow/PageAchievement.hpp"
 #include "game/flow/PageMainGame.hpp"
+#include "game/state/AdHooks.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"
@@ -70,8 +71,27 @@ void MessageFreeCoin::Reward() {
 }
 
 void MessageFreeCoin::WatchAds() {
-    // No ad network delivers a video yet, so nothing is granted.
-    vel::log::Info("Results", "no rewarded video ready; the big reward waits");
+    const bool started = AdHooks::WatchRewarded([this] {
+        if (!checkMinReward) {
+            Reward();  // the big reward
+            return;
+        }
+        // The 200-coin gift: saved before the coins fly.
+        Modules::totalCoin += 200;
+        Modules::SaveCoin();
+        if (pageMainGame) {
+            if (FormGameMenu* menu = FormGameMenu::instance()) {
+                menu->StartAnimationCoin();
+                menu->SetTextCoinAnim();
+            } else if (PageMainGame* page = PageMainGame::instance()) {
+                DialogPanel::SetText(page->textTotalCoin, std::to_string(Modules::totalCoin));
+            }
+        } else if (pageShopItems) {
+            pageShopItems->SendMessage("FreeCoinFeedback");
+        }
+        ButtonCloseClick();
+    });
+    if (!started) vel::log::Info("Results", "no rewarded video ready; nothing granted");
 }
 
 void MessageFreeCoin::ButtonCloseClick() {

@@ -2,6 +2,7 @@
 #include "game/flow/MessageSaveMe.hpp"
 
 #include "game/flow/DialogPanel.hpp"
+#include "game/state/AdHooks.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
@@ -123,16 +124,18 @@ void MessageSaveMe::ButtonSaveMeClick() {
 
 void MessageSaveMe::OnFreeClick() {
     if (tunTime >= totalTime || !mesShow) return;
-    mesShow = false;
-    tunTime = 0;
     DialogPanel::ButtonSound();
     WatchAds();
 }
 
 void MessageSaveMe::WatchAds() {
-    // No ad network delivers a video yet, so none starts: the countdown has stopped and
-    // the player can still pay with keys or give up.
-    mesShow = false;
+    // A started video stops the countdown and continues the run 0.5 s later; without one
+    // the offer stays as it was and its countdown runs on.
+    if (AdHooks::WatchRewarded([this] {
+            tunTime = 0;
+            CallReward(true);
+        }))
+        return;
     vel::log::Info(kArea, "no rewarded video ready; nothing granted");
 }
 

@@ -5,6 +5,7 @@
 #include "game/flow/PageMainGame.hpp"
 #include "game/online/ScorePost.hpp"
 #include "game/runner/HeroController.hpp"
+#include "game/state/AdHooks.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/EffectCoin.hpp"
 #include "game/track/EffectUpScore.hpp"
@@ -189,8 +190,9 @@ void PageAchievement::DoubleCoins() {
 }
 
 void PageAchievement::WatchAds() {
-    // No ad network delivers a video yet: nothing is granted and the offers stay open.
-    vel::log::Info(kArea, "no rewarded video ready; the offers stay open");
+    // Triple coins as soon as a video has started; without one the offers stay open.
+    if (!AdHooks::WatchRewarded([this] { CallReward(true); }))
+        vel::log::Info(kArea, "no rewarded video ready; the offers stay open");
 }
 
 void PageAchievement::CallReward(bool /*ignored*/) {

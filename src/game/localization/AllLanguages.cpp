@@ -37,6 +37,23 @@ std::vector<KeyEntry> TextKeys() {
         {"menuTitleChallenge", &AllLanguages::menuTitleChallenge},
         {"menuNoteChallenge", &AllLanguages::menuNoteChallenge},
         {"menuNoChallenge", &AllLanguages::menuNoChallenge},
+        {"menuGetKeys", &AllLanguages::menuGetKeys},
+        {"menuNoteKeys", &AllLanguages::menuNoteKeys},
+        {"menuGetHoverboard", &AllLanguages::menuGetHoverboard},
+        {"menuNoteHoverboard", &AllLanguages::menuNoteHoverboard},
+        {"menuClickView", &AllLanguages::menuClickView},
+        {"menuPleaseWait", &AllLanguages::menuPleaseWait},
+        {"menuShare", &AllLanguages::menuShare},
+        {"menuNoteShare", &AllLanguages::menuNoteShare},
+        {"menuButtonShare", &AllLanguages::menuButtonShare},
+        {"menuInforStart", &AllLanguages::menuInforStart},
+        {"menuInforEnd", &AllLanguages::menuInforEnd},
+        {"menuInforDetail", &AllLanguages::menuInforDetail},
+        {"notifiContent", &AllLanguages::notifiContent},
+        {"menuFreeCoins", &AllLanguages::menuFreeCoins},
+        {"menuNoteFreeCoins", &AllLanguages::menuNoteFreeCoins},
+        {"menuWatchVideo", &AllLanguages::menuWatchVideo},
+        {"adAdvert", &AllLanguages::adAdvert},
     };
 }
 

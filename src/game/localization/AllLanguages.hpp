@@ -35,6 +35,24 @@ class AllLanguages {
     static inline Texts menuApply, menuCancel;
     static inline Texts menuMissions, menuTitleMissions, menuNoteMissions, menuNoMissions;
     static inline Texts menuChallenge, menuTitleChallenge, menuNoteChallenge, menuNoChallenge;
+    // Ads, reminders and sharing.
+    static inline Texts menuGetKeys;
+    static inline Texts menuNoteKeys;
+    static inline Texts menuGetHoverboard;
+    static inline Texts menuNoteHoverboard;
+    static inline Texts menuClickView;
+    static inline Texts menuPleaseWait;
+    static inline Texts menuShare;
+    static inline Texts menuNoteShare;
+    static inline Texts menuButtonShare;
+    static inline Texts menuInforStart;
+    static inline Texts menuInforEnd;
+    static inline Texts menuInforDetail;
+    static inline Texts notifiContent;
+    static inline Texts menuFreeCoins;
+    static inline Texts menuNoteFreeCoins;
+    static inline Texts menuWatchVideo;
+    static inline Texts adAdvert;
 
     // data/localization/languages.json of the content folder.
     [[nodiscard]] static std::filesystem::path DefaultFile();

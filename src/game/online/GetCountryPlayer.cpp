@@ -77,7 +77,10 @@ GetCountryPlayer::GetCountryPlayer() = default;
 void GetCountryPlayer::Start() {
     const std::string stored = SaveLoadData::LoadData(nameVarCodeCountry, true);
     if (stored.empty() || stored == "Null") {
-        SaveLoadData::SaveData(nameVarCodeCountry, ToCountryCode(vel::Device::SystemLanguage()),
+        // On the desktop the locale's region says more than the language does.
+        const std::string region = vel::Device::SystemRegion();
+        SaveLoadData::SaveData(nameVarCodeCountry,
+                               region.empty() ? ToCountryCode(vel::Device::SystemLanguage()) : region,
                                true);
     }
     if (vel::LocationService::Get().IsEnabledByUser()) StartRoutine(LocationRoutine());

@@ -51,14 +51,69 @@ std::string NewBehaviourScript::NodeUrl() {
 void NewBehaviourScript::RetrieveData() {
     if (readStarted_) return;  // one read per start of the game
     readStarted_ = true;
+    // The change handler first, then the one read.
+    if (!NodeUrl().empty()) StartRoutine(WatchRoutine());
     StartRoutine(ReadRoutine());
+}
+
+vel::Routine NewBehaviourScript::WatchRoutine() {
+    // The node is served over HTTP, which pushes nothing: a change shows as a different
+    // reply to a later read. It is only reported; the ids stay as first read.
+    std::string seen;
+    bool failing = false;
+    for (;;) {
+        vel::HttpRequest request = vel::HttpRequest::Get(NodeUrl());
+        co_await vel::WaitRequest(request);
+        if (request.hasError()) {
+            if (!failing) vel::log::Error(kArea, "{}", request.error());
+            failing = true;
+        } else {
+            if (!seen.empty() && request.text() != seen) vel::log::Error(kArea, "Great");
+            seen = request.text();
+            failing = false;
+        }
+        co_await vel::WaitRealSeconds(changeCheckSeconds);
+    }
+}
+
+void NewBehaviourScript::SaveDatta() {
+    // The five values back to their paths. The game's own server serves the node from its
+    // operator's settings and takes no writes from players, so there this is refused and
+    // logged; a configuration service that accepts it gets "data saved".
+    const std::string url = NodeUrl();
+    if (url.empty()) return;
+    vel::HttpForm form;
+    form.Add("primary/intestetial", primaryInterstitial)
+        .Add("primary/video", primaryVideo)
+        .Add("second/intestetial", secondInterstitial)
+        .Add("second/video", secondVideo)
+        .Add("fallback/id", fallbackId);
+    saveFinished_ = saved_ = false;
+    saveRequest_ = std::make_shared<vel::HttpRequest>(vel::HttpRequest::PostForm(url, form));
+    StartRoutine(SaveRoutine());
+}
+
+vel::Routine NewBehaviourScript::SaveRoutine() {
+    const std::shared_ptr<vel::HttpRequest> request = saveRequest_;
+    co_await vel::WaitRequest(*request);
+    saveFinished_ = true;
+    if (request->hasError()) {
+        vel::log::Warn(kArea, "saving ADS failed: {}", request->error());
+        co_return;
+    }
+    saved_ = true;
+    vel::log::Debug(kArea, "data saved");
 }
 
 vel::Routine NewBehaviourScript::ReadRoutine() {
     const std::string url = NodeUrl();
     if (url.empty()) {
+        // An offline game has no configuration service to wait for: the networks load
+        // with the ids the layout gave (once the wrappers have started, a frame later).
         vel::log::Info(kArea, "no configBase set: ad ids stay as laid out");
+        co_await vel::WaitRealSeconds(0.0f);
         readFinished_ = true;
+        StartAdLoads();
         co_return;
     }
     vel::HttpRequest request = vel::HttpRequest::Get(url);
@@ -100,14 +155,18 @@ bool NewBehaviourScript::HandleRetrievedData(const vel::Json& node) {
         vel::log::Debug(kArea, "ADS/{}/{} = {}", leaf.group, leaf.key, *leaf.field);
     }
     vel::log::Debug(kArea, "data retrieved");
-    if (loadsStarted_) return true;
+    StartAdLoads();
+    return true;
+}
+
+void NewBehaviourScript::StartAdLoads() {
+    if (loadsStarted_) return;
     loadsStarted_ = true;
     for (const auto* hook :
          {&adLoads.initFallback, &adLoads.requestPrimaryInterstitial, &adLoads.requestPrimaryVideo,
           &adLoads.loadSecondVideo, &adLoads.loadSecondInterstitial}) {
         if (*hook) (*hook)();
     }
-    return true;
 }
 
 }  // namespace vd

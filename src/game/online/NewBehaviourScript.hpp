@@ -5,8 +5,10 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/io/Json.hpp"
+#include "platform/net/HttpClient.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace vd {
@@ -50,8 +52,25 @@ class NewBehaviourScript : public vel::Behaviour<NewBehaviourScript> {
     // True once the read has completed (successfully or not).
     [[nodiscard]] bool readFinished() const { return readFinished_; }
 
+    // Writes the five current values back to their paths (no operation of the game calls
+    // it; kept for the operator's tools). Logs "data saved" once the service took them.
+    void SaveDatta();
+    // Whether the last SaveDatta has finished, and whether the service took the values.
+    [[nodiscard]] bool saveFinished() const { return saveFinished_; }
+    [[nodiscard]] bool saved() const { return saved_; }
+
+    // Real seconds between two looks at the node for changes.
+    float changeCheckSeconds = 300.0f;
+
   private:
     vel::Routine ReadRoutine();
+    vel::Routine WatchRoutine();
+    vel::Routine SaveRoutine();
+    std::shared_ptr<vel::HttpRequest> saveRequest_;  // shared: components are copyable
+    bool saveFinished_ = false;
+    bool saved_ = false;
+    // The loads that follow the ids' arrival, in their order, once per start.
+    void StartAdLoads();
     bool loadsStarted_ = false;
     bool readStarted_ = false;
     bool readFinished_ = false;

@@ -1,6 +1,8 @@
 // Modules: loading and saving the game-wide state, and the shared helpers.
 #include "game/state/Modules.hpp"
 
+#include "game/state/AdHooks.hpp"
+
 #include "game/localization/AllLanguages.hpp"
 #include "game/online/GetCountryPlayer.hpp"
 #include "game/runner/PanelShowUseItem.hpp"
@@ -699,12 +701,34 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
 void Modules::SetPanelShowItem(TypeItems codeItem, SpritePtr icon) {
     PanelShowUseItem::SetPanelShowItem(codeItem, icon);
 }
-void Modules::CheckShowAds() {}
+void Modules::CheckShowAds() {
+    // Interstitial pacing: every (timeShowInterstitial - 1)-th break point shows one.
+    if (runTimeShowInterstitial < timeShowInterstitial - 2) {
+        ++runTimeShowInterstitial;
+        return;
+    }
+    if (AdHooks::showInterstitial) AdHooks::showInterstitial();
+    runTimeShowInterstitial = 0;
+}
 void Modules::UpdateValueSensitivity() {
     // The swipe thresholds follow the sensitivity setting.
     if (auto* swipe = SwipeInput::instance()) swipe->UpdateValueSensitivity();
 }
-void Modules::ClickShareFB() {}
+void Modules::ClickShareFB() {
+    // The caption and description in the current language; the desktop hand-off takes
+    // them further (AdHooks::shareHandOff).
+    // A whole score reads as a whole number ("100"), as the platform prints it.
+    const double score = totalScore;
+    const std::string scoreText = std::floor(score) == score && std::fabs(score) < 1e15
+                                      ? std::to_string(static_cast<long long>(score))
+                                      : fmt::format("{}", totalScore);
+    const std::string caption = AllLanguages::Get(AllLanguages::menuInforStart) + " " +
+                                scoreText + " " + AllLanguages::Get(AllLanguages::menuInforEnd) +
+                                AllLanguages::gameName;
+    const std::string description =
+        AllLanguages::gameName + AllLanguages::Get(AllLanguages::menuInforDetail) + ". ";
+    if (AdHooks::shareHandOff) AdHooks::shareHandOff(caption, description);
+}
 void Modules::ClickShareFBOld() {}
 
 }  // namespace vd

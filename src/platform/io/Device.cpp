@@ -3,6 +3,7 @@
 
 #include "platform/io/Log.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -145,6 +146,30 @@ std::string Device::SystemLanguage() {
 }
 
 void Device::SetSystemLanguage(const std::string& name) { D().language = name; }
+
+std::string Device::RegionFromLocale(const std::string& locale) {
+    const std::size_t sep = locale.find('_');
+    if (sep == std::string::npos) return {};
+    std::string region;
+    for (std::size_t i = sep + 1; i < locale.size(); ++i) {
+        const char c = locale[i];
+        if (c == '.' || c == '@') break;
+        region += c;
+    }
+    if (region.size() != 2 || !std::isupper(static_cast<unsigned char>(region[0])) ||
+        !std::isupper(static_cast<unsigned char>(region[1])))
+        return {};
+    return region;
+}
+
+std::string Device::SystemRegion() {
+    if (!D().language.empty()) return {};
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return RegionFromLocale(v);
+    }
+    return {};
+}
 
 void Device::LoadDeviceId(const std::filesystem::path& dir) {
     const auto file = dir / "device-id";

@@ -29,6 +29,11 @@ public:
     // Maps a locale such as "ru_RU.UTF-8" to the platform's language name; "Unknown"
     // when not known.
     [[nodiscard]] static std::string LanguageFromLocale(const std::string& locale);
+    // The two-letter region of a locale ("vi_VN.UTF-8" → "VN"); empty when it has none.
+    [[nodiscard]] static std::string RegionFromLocale(const std::string& locale);
+    // The region of the system locale (LC_ALL, LC_MESSAGES, LANG); empty when it has
+    // none, or when the system language was set (--lang) rather than read from it.
+    [[nodiscard]] static std::string SystemRegion();
 
     // A random identifier made once and kept in `dir` (file device-id). Falls back to an
     // identifier for this process only when the folder cannot be written.

@@ -27,6 +27,7 @@ bool Settings::LoadFile(const std::filesystem::path& file) {
     Take(t, "gameName", gameName);
     Take(t, "serverBase", serverBase);
     Take(t, "configBase", configBase);
+    Take(t, "secondAdsBase", secondAdsBase);
     Take(t, "raceAddress", raceAddress);
     Take(t, "linkStoreGame", linkStoreGame);
     Take(t, "linkIconGame", linkIconGame);

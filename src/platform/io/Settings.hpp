@@ -15,6 +15,9 @@ struct Settings {
     std::string serverBase;
     // Base of the remote configuration node (ADS.json lives under it).
     std::string configBase;
+    // Base address of the second house-ad network (the same protocol as the leaderboard
+    // server's house ads); empty means that network never fills.
+    std::string secondAdsBase;
     // Real-time race service "host:port"; empty means no online race.
     std::string raceAddress;
     std::string linkStoreGame = "https://velmora.example/store";

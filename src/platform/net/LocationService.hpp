@@ -1,5 +1,7 @@
 // LocationService: the device's position fixes, behind a narrow interface. The desktop
-// and headless builds have no position source and report themselves disabled.
+// game asks GeoClue2 over D-Bus when the desktop offers it; the headless build (and
+// anything that has not turned the desktop's on) has no position source and reports
+// itself disabled.
 #pragma once
 
 namespace vel {
@@ -23,6 +25,8 @@ class LocationService {
     [[nodiscard]] static LocationService& Get();
     // Installs `service` (not owned); nullptr puts the platform's back.
     static void Set(LocationService* service);
+    // Lets the platform's service use the desktop's location (the window build).
+    static void UseDesktop(bool use);
 };
 
 }  // namespace vel

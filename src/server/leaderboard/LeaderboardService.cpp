@@ -59,7 +59,12 @@ LeaderboardService::LeaderboardService(const ServerSettings& settings, ScoreStor
       metrics_(metrics),
       perDevice_(settings.devicePostsPerMinute, settings.devicePostBurst),
       perAddress_(settings.addressPostsPerMinute, settings.addressPostBurst),
-      clock_([] { return std::chrono::system_clock::now(); }) {}
+      clock_([] { return std::chrono::system_clock::now(); }),
+      houseAds_(settings) {
+    if (!houseAds_.loadError().empty()) {
+        logArea("ads")->warn("house ads: {}; serving the drawn creatives", houseAds_.loadError());
+    }
+}
 
 HttpReply LeaderboardService::invalid(const std::string& why) {
     metrics_.reject(Rejection::invalidInput);
@@ -91,6 +96,10 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
         endpoint = Endpoint::missions;
     } else if (name == "GetChallenge.php") {
         endpoint = Endpoint::challenge;
+    } else if (name == "ads/interstitial") {
+        endpoint = Endpoint::houseAdInterstitial;
+    } else if (name == "ads/rewarded") {
+        endpoint = Endpoint::houseAdRewarded;
     } else if (path == settings_.configBasePath + "ADS.json") {
         endpoint = Endpoint::remoteConfig;
     } else if (path == "/healthz") {
@@ -157,11 +166,18 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
         case Endpoint::remoteConfig:
             finish(remoteConfig());
             return;
+        case Endpoint::houseAdInterstitial:
+        case Endpoint::houseAdRewarded:
+            finish(houseAds_.serve(endpoint == Endpoint::houseAdInterstitial
+                                       ? HouseAds::Kind::interstitial
+                                       : HouseAds::Kind::rewarded,
+                                   form.get("unit").value_or("")));
+            return;
         case Endpoint::health:
             finish(store_.healthy() ? text(200, "ok") : text(503, "storage unavailable"));
             return;
         case Endpoint::metrics: {
-            HttpReply r = text(200, metrics_.render());
+            HttpReply r = text(200, metrics_.render() + houseAds_.renderMetrics());
             r.contentType = "text/plain; version=0.0.4; charset=utf-8";
             finish(std::move(r));
             return;

@@ -8,6 +8,7 @@
 
 #include "server/leaderboard/DailyPool.hpp"
 #include "server/leaderboard/FormParser.hpp"
+#include "server/leaderboard/HouseAds.hpp"
 #include "server/leaderboard/HttpServer.hpp"
 #include "server/leaderboard/Metrics.hpp"
 #include "server/leaderboard/RateLimiter.hpp"
@@ -46,6 +47,7 @@ class LeaderboardService {
     RateLimiter perAddress_;
     FormParser parser_;
     Clock clock_;
+    HouseAds houseAds_;
 };
 
 }  // namespace velmora::leaderboard

@@ -21,6 +21,10 @@ const char* endpointName(Endpoint endpoint) {
             return "challenge";
         case Endpoint::remoteConfig:
             return "remote_config";
+        case Endpoint::houseAdInterstitial:
+            return "house_ad_interstitial";
+        case Endpoint::houseAdRewarded:
+            return "house_ad_rewarded";
         case Endpoint::page:
             return "page";
         case Endpoint::health:

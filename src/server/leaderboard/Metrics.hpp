@@ -16,6 +16,8 @@ enum class Endpoint : std::size_t {
     missions,
     challenge,
     remoteConfig,
+    houseAdInterstitial,
+    houseAdRewarded,
     page,
     health,
     metrics,

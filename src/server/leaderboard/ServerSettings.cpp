@@ -114,7 +114,8 @@ bool loadSettingsFile(const std::string& path, ServerSettings& s, std::string& e
            r.text("ads.primary_video", s.ads.primaryVideo) &&
            r.text("ads.second_interstitial", s.ads.secondInterstitial) &&
            r.text("ads.second_video", s.ads.secondVideo) &&
-           r.text("ads.fallback_id", s.ads.fallbackId);
+           r.text("ads.fallback_id", s.ads.fallbackId) && r.text("ads.dir", s.adsDir) &&
+           r.number("ads.fill_percent", s.adsFillPercent, 0, 100);
 }
 
 }  // namespace velmora::leaderboard

@@ -57,6 +57,10 @@ struct ServerSettings {
     std::size_t rankingCacheMs = 1000;
 
     AdsSettings ads;
+    // House ads: creatives from this folder (creatives.json and its pictures), else drawn
+    // by the server; the share of ad requests that fill.
+    std::string adsDir;
+    int adsFillPercent = 100;
 };
 
 // Reads `path` over the defaults in `settings`. Returns false and a message naming the

@@ -4,6 +4,7 @@
 #include "game/online/OnlineFixture.hpp"
 #include "platform/net/LocationService.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -116,6 +117,24 @@ TEST_F(GetCountryPlayerTest, GuessesFromTheLanguageOnlyWhenNothingIsStored) {
     // The desktop has no position source: nothing else happens.
     EXPECT_FALSE(vel::LocationService::Get().IsEnabledByUser());
     EXPECT_EQ(vel::Engine::Get().routineCount(), 0u);
+}
+
+// With the language read from the locale, its region names the country ("vi_VN" is VN,
+// "en_GB" is GB, where the language alone says US); a locale without one uses the table.
+TEST_F(GetCountryPlayerTest, TheLocalesRegionNamesTheCountry) {
+    const char* before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    for (auto [locale, expected] : {std::pair{"vi_VN.UTF-8", "VN"}, std::pair{"en_GB.UTF-8", "GB"},
+                                    std::pair{"es.UTF-8", "ES"}}) {
+        ::setenv("LC_ALL", locale, 1);
+        vel::Device::SetSystemLanguage("");  // read from the locale, as on a desktop
+        SaveLoadData::DeleteVar("CodeCountry");
+        auto* country = Spawn<GetCountryPlayer>("Country");
+        EXPECT_EQ(Stored(), expected) << locale;
+        vel::Destroy(&country->gameObject());
+        vel::Engine::Get().Frame(1.0 / 60);
+    }
+    if (before) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
 }
 
 TEST_F(GetCountryPlayerTest, LooksUpThePositionAndStoresItsCountry) {

@@ -3,6 +3,9 @@
 #include "game/online/NewBehaviourScript.hpp"
 
 #include "game/online/OnlineFixture.hpp"
+#include "platform/net/LoopbackHttp.hpp"
+
+#include <atomic>
 
 namespace vd::test {
 namespace {
@@ -50,9 +53,19 @@ TEST_F(NewBehaviourScriptTest, ReadsTheFiveIdsAndStartsTheLoadsOnce) {
     EXPECT_EQ(loads, order);
 }
 
-TEST_F(NewBehaviourScriptTest, AMissingLeafStopsTheReadingThere) {
-    auto* ads = Coordinator();  // no configBase: no read
+TEST_F(NewBehaviourScriptTest, WithoutAConfigurationServiceTheLoadsStartWithTheLaidOutIds) {
+    auto* ads = Coordinator();  // no configBase: nothing to wait for
     ASSERT_TRUE(RunUntil([&] { return ads->readFinished(); }));
+    RunUntil([] { return false; }, 5);
+    EXPECT_EQ(loads, (std::vector<std::string>{"fallback", "primary interstitial", "primary video",
+                                               "second video", "second interstitial"}));
+}
+
+TEST_F(NewBehaviourScriptTest, AMissingLeafStopsTheReadingThere) {
+    vel::Settings::Get().configBase = "http://127.0.0.1:1/config";  // a read that fails
+    auto* ads = Coordinator();
+    ASSERT_TRUE(RunUntil([&] { return ads->readFinished(); }));
+    EXPECT_TRUE(loads.empty());
     const vel::Json node = {{"primary", {{"intestetial", "p-i"}, {"video", 42}}},
                             {"second", {{"intestetial", "s-i"}}},
                             {"fallback", {{"id", "f"}}}};
@@ -87,6 +100,63 @@ TEST_F(NewBehaviourScriptTest, AFailedReadStoresNothing) {
         vel::Destroy(&ads->gameObject());
         vel::Engine::Get().Frame(1.0 / 60);
     }
+}
+
+}  // namespace
+}  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// A node that changes while the game runs: the change is noticed (the node is read
+// again) and changes no id; SaveDatta writes the five values back where that is allowed.
+TEST_F(NewBehaviourScriptTest, ChangesAreOnlyNoticedAndSaveWritesTheFiveBack) {
+    using vel::test::LoopbackReply;
+    using vel::test::LoopbackRequest;
+    std::atomic<int> version{0};
+    vel::test::LoopbackHttp node([&](const LoopbackRequest& r) {
+        LoopbackReply reply;
+        if (r.method == "POST") return reply;  // a service that takes writes
+        const std::string id = version.load() == 0 ? "a" : "b";
+        reply.body = R"({"primary":{"intestetial":")" + id +
+                     R"(","video":"v"},"second":{"intestetial":"s","video":"t"},"fallback":{"id":"f"}})";
+        reply.contentType = "application/json";
+        return reply;
+    });
+    vel::Settings::Get().configBase = node.base() + "config";
+    auto* ads = vel::GameObject::Create("Ads")->AddComponent<NewBehaviourScript>();
+    ads->changeCheckSeconds = 0.0f;
+    vel::Engine::Get().Frame(1.0 / 60);
+    ASSERT_TRUE(RunUntil([&] { return ads->readFinished(); }));
+    EXPECT_EQ(ads->primaryInterstitial, "a");
+    version = 1;
+    const size_t before = node.received().size();
+    ASSERT_TRUE(RunUntil([&] { return node.received().size() >= before + 2; }));
+    EXPECT_EQ(ads->primaryInterstitial, "a") << "a change is only logged";
+
+    ads->SaveDatta();
+    ASSERT_TRUE(RunUntil([&] { return ads->saveFinished(); }));
+    EXPECT_TRUE(ads->saved());
+    bool posted = false;
+    for (const LoopbackRequest& r : node.received()) {
+        if (r.method != "POST") continue;
+        posted = true;
+        EXPECT_EQ(r.body,
+                  "primary%2Fintestetial=a&primary%2Fvideo=v&second%2Fintestetial=s&"
+                  "second%2Fvideo=t&fallback%2Fid=f");
+    }
+    EXPECT_TRUE(posted);
+}
+
+// The game's own server serves the node from its settings and refuses writes.
+TEST_F(NewBehaviourScriptTest, TheLeaderboardServerRefusesToSaveTheNode) {
+    VD_REQUIRE_SERVER(base);
+    vel::Settings::Get().configBase = base + "config";
+    auto* ads = Coordinator();
+    ASSERT_TRUE(RunUntil([&] { return ads->readFinished(); }));
+    ads->SaveDatta();
+    ASSERT_TRUE(RunUntil([&] { return ads->saveFinished(); }));
+    EXPECT_FALSE(ads->saved());
 }
 
 }  // namespace

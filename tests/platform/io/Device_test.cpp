@@ -18,6 +18,14 @@ TEST(DeviceTest, LocaleNamesTheLanguage) {
     for (auto [locale, name] : cases) EXPECT_EQ(Device::LanguageFromLocale(locale), name) << locale;
 }
 
+TEST(DeviceTest, LocaleNamesTheRegion) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"vi_VN.UTF-8", "VN"}, {"de_DE@euro", "DE"}, {"pt_BR", "BR"}, {"C.UTF-8", ""},
+        {"en", ""},            {"sr_RS@latin", "RS"}, {"en_us", ""},  {"zh_Hant_TW", ""},
+    };
+    for (auto [locale, region] : cases) EXPECT_EQ(Device::RegionFromLocale(locale), region) << locale;
+}
+
 TEST(DeviceTest, IdentifierIsMadeOnceAndKept) {
     Device::Reset();
     auto dir = std::filesystem::temp_directory_path() / ("velmora-id-" + std::to_string(::getpid()));
