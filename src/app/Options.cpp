@@ -25,7 +25,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                  "headless: keep the fixed frame time but pace frames to the wall clock");
     app.add_option("--server", o.server, "leaderboard server base address");
     app.add_option("--ads", o.ads, "which ad networks fill (tests)")
-        ->check(CLI::IsMember({"fill", "nofill", "primary", "second", "fallback"}));
+        ->check(CLI::IsMember({"real", "fill", "nofill", "primary", "second", "fallback"}));
     app.add_option("--race", o.race, "race service HOST:PORT");
     app.add_option("--screenshot", o.screenshot, "render, save a PNG after --frames frames and exit");
     app.add_option("--frames", o.screenshotFrames, "frames before the screenshot")->check(CLI::Range(1, 100000));

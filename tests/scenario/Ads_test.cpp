@@ -99,7 +99,7 @@ TEST(Ads, FreeHoverboardAfterItsWait) {
 TEST(Ads, GameOverShowsAnInterstitialClosableAfterThreeSeconds) {
     TempDir prefs;
     SeedPrefs(prefs, {{"SaveGameGuide", "NO"}, {"SaveBonusWinFirst", "1"}});
-    GameRun run = RunGame(Args({"--ads", "fallback"}),
+    GameRun run = RunGame({"--clock", "2026-03-02T15:30:20", "--seed", "13", "--ads", "fallback"},
                           kMenu +
                               "press TapToPlay\nuntil modules.statusGame == 2 10\n"
                               "until modules.statusGame == 5 120\nwait 1.1\npress PanelOutside\n"
@@ -120,7 +120,7 @@ TEST(Ads, ContinueByVideoRevivesAndTripleCoinsPays) {
     SeedPrefs(prefs, {{"SaveGameGuide", "NO"}, {"SaveBonusWinFirst", "1"}, {"SaveKey", "0"}});
     const std::string crash = "until modules.statusGame == 5 120\nwait 1.1\n";
     GameRun run =
-        RunGame(Args({"--ads", "second"}),
+        RunGame({"--clock", "2026-03-02T15:30:20", "--seed", "13", "--ads", "second"},
                 kMenu + "press TapToPlay\nuntil modules.statusGame == 2 10\n" + crash +
                     "press ButtonFree\nframes 2\npress ButtonCloseAd\nwait 1\ndump\n" + crash +
                     "press PanelOutside\nframes 5\nwait 3.1\npress ButtonCloseAd\n"
@@ -147,7 +147,7 @@ TEST(Ads, HouseAdFromTheLeaderboardServerGivesTheKey) {
     LeaderboardServer* server = LeaderboardServer::Shared(why);
     if (!server) GTEST_SKIP() << why;
     TempDir prefs;
-    GameRun run = RunGame(Args({"--server", server->base()}),
+    GameRun run = RunGame(Args({"--ads", "real", "--server", server->base()}),
                           kMenu + "until ads.primary.rewarded.loaded == true 10\n" +
                               "press ButtonKeyMenu\nframes 5\nwait 301\npress ButtonViewAds\n"
                               "frames 2\ndump\n",

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -54,6 +55,12 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
         argv.push_back(scriptFile.string());
     }
     argv.insert(argv.end(), args.begin(), args.end());
+    // A scenario that is not about ads runs with none: the shipped offline network would
+    // otherwise cover every game over with an interstitial.
+    if (std::find(args.begin(), args.end(), "--ads") == args.end()) {
+        argv.push_back("--ads");
+        argv.push_back("nofill");
+    }
 
     pid_t pid = ::fork();
     if (pid == 0) {

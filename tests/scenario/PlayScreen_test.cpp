@@ -92,7 +92,9 @@ GameRun RunWindow(const std::string& script, const std::filesystem::path& prefsD
                                      "--script",
                                      scriptFile.string(),
                                      "--seed",
-                                     "1"};
+                                     "1",
+                                     "--ads",
+                                     "nofill"};
     pid_t pid = ::fork();
     if (pid == 0) {
         int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

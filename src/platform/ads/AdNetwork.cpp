@@ -228,6 +228,7 @@ const char* EventName(AdEvent event) {
 }
 
 std::optional<FillMode> ParseFillMode(const std::string& text) {
+    if (text == "real") return FillMode::real;
     if (text == "fill") return FillMode::fill;
     if (text == "nofill") return FillMode::nofill;
     if (text == "primary") return FillMode::primary;
