@@ -109,14 +109,20 @@ moment 31-pause "shown:PauseOverlay"
 step 'press ButtonResume' 'frames 20'
 moment 32-resume-countdown "shown:CountTimeBox"
 
-# Each power-up picked up on the track: the bot runs until it has one (it steers round
-# barriers and does not go for pickups, so some may be missed).
-n=40
-for power in "magnet:useMagnet" "shoes:usePower" "rocket:useRocket" "multiplier:useXPoint" \
-    "trampoline:useJumper" "balloon:statusGame == 4" "bonus-road:useBonus"; do
+# Each power-up picked up on the track. Where a seed is known to bring one, the runner is
+# steered to it; otherwise the bot runs until it has one (it steers round barriers and
+# does not go for pickups, so those may be missed).
+group 40-power-magnet player --seed 19
+step "$play" 'swipe right' 'until modules.useMagnet 12' 'wait 0.6'
+moment 40-power-magnet "jq:.modules.useMagnet"
+n=41
+for power in "shoes:usePower:7" "rocket:useRocket:8" "multiplier:useXPoint:9" \
+    "trampoline:useJumper:10" "balloon:statusGame == 4:2" "bonus-road:useBonus:1"; do
     name="${power%%:*}"
-    cond="${power#*:}"
-    group "$n-power-$name" player --seed $((n * 7)) --autoplay
+    rest="${power#*:}"
+    cond="${rest%:*}"
+    seed="${rest##*:}"
+    group "$n-power-$name" player --seed "$seed" --autoplay
     step "$play" "until modules.$cond 100" 'wait 0.6'
     moment "$n-power-$name" "jq:.modules.$cond"
     n=$((n + 1))
@@ -124,7 +130,7 @@ done
 
 # A later run: crash, save me (no keys at hand: the continue itself is not reachable
 # from a script), refused, and the page the game over leads to.
-group 50-over player --seed 5
+group 50-over player --seed 13
 step "$play" 'until modules.statusGame == 5 120' 'wait 1.5'
 moment 50-save-me-again "shown:SaveMeBox"
 step 'press PanelOutside' 'frames 90'

@@ -162,22 +162,32 @@ TEST(Ads, HouseAdFromTheLeaderboardServerGivesTheKey) {
 
 // The menu's 200-coin popup: granted and saved as the video starts, and the popup closes;
 // without a video it stays open and pays nothing.
+// The popup in the menu and its copy in the shop, with and without a video on offer.
 TEST(Ads, FreeCoinsPopupPaysTwoHundredOnceAVideoStarts) {
-    for (const char* fill : {"fallback", "nofill"}) {
-        SCOPED_TRACE(fill);
-        const bool video = std::string(fill) == "fallback";
-        TempDir prefs;
-        GameRun run = RunGame(Args({"--ads", fill}),
-                              kMenu +
-                                  "press ButtonFreeCoin\nframes 20\ndump\n"
-                                  "press FreeCoinBox/ButtonViewAds\nframes 30\ndump\n",
-                              prefs.path());
-        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-        ASSERT_EQ(run.dumps.size(), 2u);
-        EXPECT_TRUE(Shown(run.dumps[0], "FreeCoinBox"));
-        EXPECT_EQ(run.dumps[1]["modules"]["totalCoin"], video ? 200 : 0);
-        EXPECT_EQ(Shown(run.dumps[1], "FreeCoinBox"), !video);
-        EXPECT_EQ(ReadPrefs(prefs.path()).contains("SaveCoin"), video) << "saved at once";
+    struct Where {
+        const char* open;  // steps that open the popup
+        const char* box;   // the popup's name
+        const char* page;  // the page it leaves on show
+    };
+    for (const Where& w : {Where{"press ButtonFreeCoin\n", "FreeCoinBox", "MenuUI"},
+                           Where{"press ButtonShop\nframes 5\npress ButtonFreeCoinShop\n",
+                                 "FreeCoinBoxShop", "ContainShopItem"}}) {
+        for (const char* fill : {"fallback", "nofill"}) {
+            SCOPED_TRACE(std::string(w.box) + " " + fill);
+            const bool video = std::string(fill) == "fallback";
+            TempDir prefs;
+            GameRun run = RunGame(Args({"--ads", fill}),
+                                  kMenu + w.open + "frames 20\ndump\npress " + w.box +
+                                      "/ButtonViewAds\nframes 30\ndump\n",
+                                  prefs.path());
+            ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+            ASSERT_EQ(run.dumps.size(), 2u);
+            EXPECT_TRUE(Shown(run.dumps[0], w.box));
+            EXPECT_EQ(run.dumps[1]["modules"]["totalCoin"], video ? 200 : 0);
+            EXPECT_EQ(Shown(run.dumps[1], w.box), !video);
+            EXPECT_TRUE(Shown(run.dumps[1], w.page));
+            EXPECT_EQ(ReadPrefs(prefs.path()).contains("SaveCoin"), video) << "saved at once";
+        }
     }
 }
 

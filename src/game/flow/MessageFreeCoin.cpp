@@ -87,7 +87,8 @@ void MessageFreeCoin::WatchAds() {
                 DialogPanel::SetText(page->textTotalCoin, std::to_string(Modules::totalCoin));
             }
         } else if (pageShopItems) {
-            pageShopItems->SendMessage("FreeCoinFeedback");
+            pageShopItems->SendMessage("StartAnimationCoin");
+            pageShopItems->SendMessage("SetTextCoinAnim");
         }
         ButtonCloseClick();
     });

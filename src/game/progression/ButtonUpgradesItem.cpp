@@ -4,8 +4,8 @@
 #include "game/flow/DialogPanel.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/progression/PageTexts.hpp"
-#include "game/progression/RewardedVideo.hpp"
 #include "game/progression/UpgradesController.hpp"
+#include "game/state/AdHooks.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"
@@ -73,9 +73,7 @@ void ButtonUpgradesItem::ButtonClickFree() {
     DialogPanel::ButtonSound();
     // A video shown pays one level at once; the tap itself pays one more, so a player
     // with no video on offer still gets a level.
-    if (RewardedVideo::Show()) {
-        FreeUpgradeSuccess();
-    } else {
+    if (!AdHooks::WatchRewarded([this] { FreeUpgradeSuccess(); })) {
         vel::log::Info("Shop", "no rewarded video ready; one free level");
     }
     FreeUpgradeSuccess();

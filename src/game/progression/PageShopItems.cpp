@@ -2,6 +2,7 @@
 #include "game/progression/PageShopItems.hpp"
 
 #include "game/flow/DialogPanel.hpp"
+#include "game/flow/MessageFreeCoin.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/progression/BuyItemController.hpp"
@@ -192,6 +193,19 @@ void PageShopItems::SetTextCoinAnim() {
 
 void PageShopItems::OpenBMinReWard() {
     DialogPanel::ButtonSound();
+    // The shop's own copy of the 200-coin popup, made from the menu's on first use, so a
+    // grant flies its coins into the shop's counter.
+    if (!popMinWard) {
+        PageMainGame* menu = PageMainGame::instance();
+        if (menu && menu->freeCoin) {
+            popMinWard = vel::Instantiate(*menu->freeCoin, &transform(), false);
+            popMinWard->setName("FreeCoinBoxShop");
+            if (auto* box = popMinWard->GetComponent<MessageFreeCoin>()) {
+                box->pageMainGame = nullptr;
+                box->pageShopItems = &gameObject();
+            }
+        }
+    }
     if (!popMinWard) return;
     popMinWard->SetActive(true);
     if (auto* a = popMinWard->GetComponent<vel::Animator>()) a->SetTrigger("TriOpen");
