@@ -136,6 +136,11 @@ moment 50-save-me-again "shown:SaveMeBox"
 step 'press PanelOutside' 'frames 90'
 moment 51-game-over "jq:(.shown | index(\"ContainHighScore\")) or (.shown | index(\"ContainAchievement\"))"
 
+# The interstitial a game over shows when an ad network has one (here the shipped one).
+group 52-ad player --seed 13 --ads fallback
+step "$play" 'until modules.statusGame == 5 120' 'wait 1.5' 'press PanelOutside' 'frames 60'
+moment 52-interstitial "shown:AdPage"
+
 # ---- running the groups -------------------------------------------------------------
 run_group() {
     local name="$1" prefs="$2" args="$3"
@@ -146,6 +151,8 @@ run_group() {
     else
         mkdir -p "$dir"
     fi
+    # The pages are shown without ads on top unless a group asks for a network.
+    [[ " $args " == *" --ads "* ]] || args="$args --ads nofill"
     # shellcheck disable=SC2086
     "$bin" --script "$work/$name.script" --prefs-dir "$dir" --log-level warn $args \
         > "$work/$name.out" 2> "$work/$name.err"
