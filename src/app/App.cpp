@@ -6,6 +6,7 @@
 #include "game/Game.hpp"
 #include "game/runner/AutoplayBot.hpp"
 #include "game/state/ListResourcesGame.hpp"
+#include "game/state/Modules.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
@@ -332,7 +333,8 @@ int RunApp(const Options& o) {
     if (!o.race.empty()) settings.raceAddress = o.race;
 
     const auto prefs = PrefsDir(o);
-    vel::PrefsStore::Open(prefs);
+    // The game's own keys are kept whatever the store holds beside them.
+    vel::PrefsStore::Open(prefs, &vd::Modules::IsStoredKey);
     vel::Device::LoadDeviceId(prefs);
     vel::Random::Seed(o.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
 
