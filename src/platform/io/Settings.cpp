@@ -4,6 +4,8 @@
 #include "platform/io/Log.hpp"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <toml++/toml.h>
 
 namespace vel {
@@ -17,11 +19,21 @@ void Take(const toml::table& t, const char* key, std::string& field) {
 bool Settings::LoadFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        log::Error("Settings", "{}: cannot be read", file.string());
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    return LoadText(text, file.string());
+}
+
+bool Settings::LoadText(std::string_view text, const std::string& source) {
     toml::table t;
     try {
-        t = toml::parse_file(file.string());
+        t = toml::parse(text, source);
     } catch (const toml::parse_error& err) {
-        log::Error("Settings", "{}: {}", file.string(), std::string(err.description()));
+        log::Error("Settings", "{}: {}", source, std::string(err.description()));
         return false;
     }
     Take(t, "gameName", gameName);
@@ -34,7 +46,7 @@ bool Settings::LoadFile(const std::filesystem::path& file) {
     Take(t, "linkShortFB", linkShortFB);
     Take(t, "linkPrivacy", linkPrivacy);
     Take(t, "reverseGeocodeBase", reverseGeocodeBase);
-    log::Info("Settings", "read {}", file.string());
+    log::Info("Settings", "read {}", source);
     return true;
 }
 
