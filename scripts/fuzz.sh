@@ -3,13 +3,14 @@
 #   scripts/fuzz.sh [SECONDS] [AT_ONCE]   each target SECONDS (default 25), AT_ONCE in parallel
 #                                         (default: the number of cores, at most 6)
 #   scripts/fuzz.sh build                 only build (VELMORA_BUILD_JOBS caps the build's jobs)
-# The build is in build-fuzz/. A target's corpus grows in build-fuzz/corpus/<name>/ beside
-# its seeds in fuzz/corpus/<name>/ (<name> is the target without "fuzz_"); a crash leaves
-# its input in build-fuzz/findings/<name>/ and makes the script fail. Logs: build-fuzz/logs/.
+# The build is in build-fuzz/ (or VELMORA_FUZZ_BUILD_DIR). A target's corpus grows in
+# build-fuzz/corpus/<name>/ beside its seeds in fuzz/corpus/<name>/ (<name> is the target
+# without "fuzz_"); a crash leaves its input in build-fuzz/findings/<name>/ and makes the
+# script fail. Logs: build-fuzz/logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-dir=build-fuzz
+dir=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -19,5 +19,30 @@ TEST(Settings, TomlTextIsReadOverTheDefaultsAndABrokenOneChangesNothing) {
     Settings::Reset();
 }
 
+// Characters outside ASCII are fine in strings and comments; elsewhere they are an error
+// the parser must not even see.
+TEST(Settings, CharactersOutsideAsciiOnlyInStringsAndComments) {
+    struct Case {
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {"gameName = \"V\xc3\xa9lmora \\\"Dash\\\"\" # caf\xc3\xa9\n", true},
+        {"gameName = 'V\xc3\xa9lmora'\n", true},
+        {"gameName = \"\"\"V\xc3\xa9l\nmora\"\"\"\n", true},
+        {"gameName = \'\'\'V\xc3\xa9l\\\nmora\'\'\'\n", true},
+        {"gameName = 12\xc9\xbd\n", false},
+        {"serverBase = \"x\"\nrate = 1979-05-27T02\xc9\xbd" "3:00Z\n", false},
+        {"gameName = \"\"\"a\\\n   \xc3\xa9\"\"\"\n", false},
+        {"k\xc3\xa9y = \"x\"\n", false},
+    };
+    for (const Case& c : cases) {
+        Settings::Reset();
+        EXPECT_EQ(Settings::Get().LoadText(c.text, "c.toml"), c.taken) << c.text;
+    }
+    EXPECT_TRUE(Settings::Get().LoadText(cases[0].text, "c.toml"));
+    EXPECT_EQ(Settings::Get().gameName, "V\xc3\xa9lmora \"Dash\"");
+    Settings::Reset();
+}
+
 }  // namespace
 }  // namespace vel
