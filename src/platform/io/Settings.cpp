@@ -19,9 +19,12 @@ void Take(const toml::table& t, const char* key, std::string& field) {
 // characters for whitespace: outside strings and comments, where any such character is
 // an error anyway, and after a backslash in a multi-line basic string. Such a text is
 // refused here, before the parser sees it. Returns the line of the first one, or 0.
+// A quote opens a string only where a key or a value begins; anywhere else (inside a
+// bare value, say) the parser reads on through it, and so does this check.
 int LineOfUnsafeCharacter(std::string_view text) {
     enum class In { Value, Comment, Basic, MultiBasic, Literal, MultiLiteral } in = In::Value;
     int line = 1;
+    char prev = '\n';  // the last character outside strings and blanks
     const auto starts = [&](size_t i, std::string_view what) {
         return text.substr(i, what.size()) == what;
     };
@@ -30,34 +33,45 @@ int LineOfUnsafeCharacter(std::string_view text) {
         const bool ascii = static_cast<unsigned char>(c) < 0x80;
         if (c == '\n') ++line;
         switch (in) {
-            case In::Value:
+            case In::Value: {
                 if (!ascii) return line;
+                const bool opens =
+                    prev == '\n' || prev == '=' || prev == '[' || prev == ',' || prev == '{';
                 if (c == '#') {
                     in = In::Comment;
-                } else if (starts(i, "\"\"\"")) {
+                } else if (opens && starts(i, "\"\"\"")) {
                     in = In::MultiBasic;
                     i += 2;
-                } else if (starts(i, "'''")) {
+                } else if (opens && starts(i, "'''")) {
                     in = In::MultiLiteral;
                     i += 2;
-                } else if (c == '"') {
+                } else if (opens && c == '"') {
                     in = In::Basic;
-                } else if (c == '\'') {
+                } else if (opens && c == '\'') {
                     in = In::Literal;
                 }
+                if (c != ' ' && c != '\t' && c != '\r') prev = c;
                 break;
+            }
             case In::Comment:
-                if (c == '\n') in = In::Value;
+                if (c == '\n') {
+                    in = In::Value;
+                    prev = '\n';
+                }
                 break;
             case In::Basic:
                 if (c == '\\') {
                     ++i;  // the escaped character, whatever it is
                 } else if (c == '"' || c == '\n') {
                     in = In::Value;
+                    prev = c;
                 }
                 break;
             case In::Literal:
-                if (c == '\'' || c == '\n') in = In::Value;
+                if (c == '\'' || c == '\n') {
+                    in = In::Value;
+                    prev = c;
+                }
                 break;
             case In::MultiBasic:
                 if (c == '\\') {
@@ -72,6 +86,7 @@ int LineOfUnsafeCharacter(std::string_view text) {
                     i = j == i + 1 ? j : j - 1;
                 } else if (starts(i, "\"\"\"")) {
                     in = In::Value;
+                    prev = '"';
                     i += 2;
                     // Up to two more quotes belong to the string.
                     for (int extra = 0; extra < 2 && i + 1 < text.size() && text[i + 1] == '"';
@@ -82,6 +97,7 @@ int LineOfUnsafeCharacter(std::string_view text) {
             case In::MultiLiteral:
                 if (starts(i, "'''")) {
                     in = In::Value;
+                    prev = '\'';
                     i += 2;
                     for (int extra = 0; extra < 2 && i + 1 < text.size() && text[i + 1] == '\'';
                          ++extra)

@@ -34,6 +34,9 @@ TEST(Settings, CharactersOutsideAsciiOnlyInStringsAndComments) {
         {"serverBase = \"x\"\nrate = 1979-05-27T02\xc9\xbd" "3:00Z\n", false},
         {"gameName = \"\"\"a\\\n   \xc3\xa9\"\"\"\n", false},
         {"k\xc3\xa9y = \"x\"\n", false},
+        // A quote inside a bare value opens no string for the parser.
+        {"gameName = 0\x10'\x10\xef\xbb\xb7'\n", false},
+        {"list = [1, 'V\xc3\xa9l', {k = \"\xc3\xa9\"}]\n", true},
     };
     for (const Case& c : cases) {
         Settings::Reset();
