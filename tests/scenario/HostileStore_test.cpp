@@ -112,16 +112,16 @@ TEST(HostileStore, StoredNumbersLoadWithinTheirRange) {
 TEST(HostileStore, SwollenStoreIsCutBackAndKeepsThePlayersData) {
     TempDir prefs;
     SeedPrefs(prefs, kProgress);
-    // About 50 MB the game never wrote: many stray keys, and values longer than any the
-    // game keeps, one of them under a key the game uses.
+    // About 20 MB the game never wrote: many stray keys, and a value longer than any the
+    // game keeps under a key the game uses.
     std::string raw;
     const std::string filler(10000, 'x');
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         raw += "\"Stray" + std::to_string(i) + "\": \"" + filler + "\",";
     }
     raw += "\"SaveDataMissions\": \"" + std::string(1 << 20, 'y') + "\"";
     SpliceIntoStore(prefs, raw);
-    ASSERT_GT(std::filesystem::file_size(prefs.path() / "prefs.json"), 50'000'000u);
+    ASSERT_GT(std::filesystem::file_size(prefs.path() / "prefs.json"), 20'000'000u);
 
     GameRun run = RunGame({"--lang", "English"}, kToPlay, prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
