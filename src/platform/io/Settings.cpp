@@ -15,96 +15,16 @@ void Take(const toml::table& t, const char* key, std::string& field) {
     if (auto v = t[key].value<std::string>()) field = *v;
 }
 
-// The TOML library (3.3) runs into undefined behaviour when it tests some non-ASCII
-// characters for whitespace: outside strings and comments, where any such character is
-// an error anyway, and after a backslash in a multi-line basic string. Such a text is
-// refused here, before the parser sees it. Returns the line of the first one, or 0.
-// A quote opens a string only where a key or a value begins; anywhere else (inside a
-// bare value, say) the parser reads on through it, and so does this check.
-int LineOfUnsafeCharacter(std::string_view text) {
-    enum class In { Value, Comment, Basic, MultiBasic, Literal, MultiLiteral } in = In::Value;
+// The TOML library (3.3) runs into undefined behaviour when it tests some characters
+// outside ASCII for whitespace, and where it does so depends on how it tokenizes broken
+// text. Settings are addresses and a title, so the file is plain ASCII (a string may
+// still spell any character as a backslash-u escape). Returns the line of the first
+// other byte, or 0.
+int LineOfNonAscii(std::string_view text) {
     int line = 1;
-    char prev = '\n';  // the last character outside strings and blanks
-    const auto starts = [&](size_t i, std::string_view what) {
-        return text.substr(i, what.size()) == what;
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool ascii = static_cast<unsigned char>(c) < 0x80;
+    for (const char c : text) {
         if (c == '\n') ++line;
-        switch (in) {
-            case In::Value: {
-                if (!ascii) return line;
-                const bool opens =
-                    prev == '\n' || prev == '=' || prev == '[' || prev == ',' || prev == '{';
-                if (c == '#') {
-                    in = In::Comment;
-                } else if (opens && starts(i, "\"\"\"")) {
-                    in = In::MultiBasic;
-                    i += 2;
-                } else if (opens && starts(i, "'''")) {
-                    in = In::MultiLiteral;
-                    i += 2;
-                } else if (opens && c == '"') {
-                    in = In::Basic;
-                } else if (opens && c == '\'') {
-                    in = In::Literal;
-                }
-                if (c != ' ' && c != '\t' && c != '\r') prev = c;
-                break;
-            }
-            case In::Comment:
-                if (c == '\n') {
-                    in = In::Value;
-                    prev = '\n';
-                }
-                break;
-            case In::Basic:
-                if (c == '\\') {
-                    ++i;  // the escaped character, whatever it is
-                } else if (c == '"' || c == '\n') {
-                    in = In::Value;
-                    prev = c;
-                }
-                break;
-            case In::Literal:
-                if (c == '\'' || c == '\n') {
-                    in = In::Value;
-                    prev = c;
-                }
-                break;
-            case In::MultiBasic:
-                if (c == '\\') {
-                    // An escape, or a line-ending backslash and the blanks it swallows.
-                    size_t j = i + 1;
-                    while (j < text.size() && (text[j] == ' ' || text[j] == '\t' ||
-                                               text[j] == '\r' || text[j] == '\n')) {
-                        if (text[j] == '\n') ++line;
-                        ++j;
-                    }
-                    if (j < text.size() && static_cast<unsigned char>(text[j]) >= 0x80) return line;
-                    i = j == i + 1 ? j : j - 1;
-                } else if (starts(i, "\"\"\"")) {
-                    in = In::Value;
-                    prev = '"';
-                    i += 2;
-                    // Up to two more quotes belong to the string.
-                    for (int extra = 0; extra < 2 && i + 1 < text.size() && text[i + 1] == '"';
-                         ++extra)
-                        ++i;
-                }
-                break;
-            case In::MultiLiteral:
-                if (starts(i, "'''")) {
-                    in = In::Value;
-                    prev = '\'';
-                    i += 2;
-                    for (int extra = 0; extra < 2 && i + 1 < text.size() && text[i + 1] == '\'';
-                         ++extra)
-                        ++i;
-                }
-                break;
-        }
+        if (static_cast<unsigned char>(c) >= 0x80) return line;
     }
     return 0;
 }
@@ -123,10 +43,8 @@ bool Settings::LoadFile(const std::filesystem::path& file) {
 }
 
 bool Settings::LoadText(std::string_view text, const std::string& source) {
-    if (const int line = LineOfUnsafeCharacter(text)) {
-        log::Error("Settings",
-                   "{}:{}: a character outside ASCII where only a string or a comment "
-                   "may hold one",
+    if (const int line = LineOfNonAscii(text)) {
+        log::Error("Settings", "{}:{}: a character outside ASCII (write it as \\uXXXX in a string)",
                    source, line);
         return false;
     }

@@ -19,31 +19,23 @@ TEST(Settings, TomlTextIsReadOverTheDefaultsAndABrokenOneChangesNothing) {
     Settings::Reset();
 }
 
-// Characters outside ASCII are fine in strings and comments; elsewhere they are an error
-// the parser must not even see.
-TEST(Settings, CharactersOutsideAsciiOnlyInStringsAndComments) {
-    struct Case {
-        const char* text;
-        bool taken;
-    } cases[] = {
-        {"gameName = \"V\xc3\xa9lmora \\\"Dash\\\"\" # caf\xc3\xa9\n", true},
-        {"gameName = 'V\xc3\xa9lmora'\n", true},
-        {"gameName = \"\"\"V\xc3\xa9l\nmora\"\"\"\n", true},
-        {"gameName = \'\'\'V\xc3\xa9l\\\nmora\'\'\'\n", true},
-        {"gameName = 12\xc9\xbd\n", false},
-        {"serverBase = \"x\"\nrate = 1979-05-27T02\xc9\xbd" "3:00Z\n", false},
-        {"gameName = \"\"\"a\\\n   \xc3\xa9\"\"\"\n", false},
-        {"k\xc3\xa9y = \"x\"\n", false},
-        // A quote inside a bare value opens no string for the parser.
-        {"gameName = 0\x10'\x10\xef\xbb\xb7'\n", false},
-        {"list = [1, 'V\xc3\xa9l', {k = \"\xc3\xa9\"}]\n", true},
+// The file is plain ASCII: the TOML parser misbehaves on some other characters in broken
+// text, so none reaches it; a string spells them as escapes.
+TEST(Settings, OnlyAsciiReachesTheParser) {
+    const char* refused[] = {
+        "gameName = \"V\xc3\xa9lmora\"\n",
+        "# caf\xc3\xa9\ngameName = \"x\"\n",
+        "gameName = 12\xc9\xbd\n",
+        "e = 0\x10\x10s[\"\"\"\"\"i\xef\xb9\xbf",
     };
-    for (const Case& c : cases) {
+    for (const char* text : refused) {
         Settings::Reset();
-        EXPECT_EQ(Settings::Get().LoadText(c.text, "c.toml"), c.taken) << c.text;
+        EXPECT_FALSE(Settings::Get().LoadText(text, "c.toml")) << text;
+        EXPECT_EQ(Settings::Get().gameName, "Velmora Dash");
     }
-    EXPECT_TRUE(Settings::Get().LoadText(cases[0].text, "c.toml"));
-    EXPECT_EQ(Settings::Get().gameName, "V\xc3\xa9lmora \"Dash\"");
+    Settings::Reset();
+    ASSERT_TRUE(Settings::Get().LoadText("gameName = \"V\\u00e9lmora\"\n", "c.toml"));
+    EXPECT_EQ(Settings::Get().gameName, "V\xc3\xa9lmora");
     Settings::Reset();
 }
 
