@@ -26,6 +26,13 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 pkg_check_modules(TOMLPP REQUIRED IMPORTED_TARGET tomlplusplus)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)  # sd-bus: location over D-Bus
+if(VELMORA_BUILD_FUZZ)
+  # The settings fuzz target reaches the TOML parser only when it is compiled here,
+  # instrumented: toml++ header-only instead of the prebuilt library.
+  set_target_properties(PkgConfig::TOMLPP PROPERTIES INTERFACE_COMPILE_OPTIONS ""
+    INTERFACE_COMPILE_DEFINITIONS "TOML_HEADER_ONLY=1" INTERFACE_LINK_LIBRARIES ""
+    INTERFACE_LINK_OPTIONS "")
+endif()
 
 # Debian's libstb is prebuilt: link it, never define the IMPLEMENTATION macros.
 find_library(STB_LIBRARY NAMES stb REQUIRED)

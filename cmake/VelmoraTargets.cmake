@@ -7,6 +7,19 @@ if(VELMORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VELMORA_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VELMORA_BUILD_FUZZ needs clang (CXX=clang++ CC=clang)")
+  endif()
+  # Everything a fuzz target links is instrumented for coverage and runs under the
+  # address and undefined-behaviour checks; the targets themselves add libFuzzer's main.
+  # clang 14 cannot assemble coroutines under both coverage and the function-type check
+  # ("Cannot represent a difference across sections"), so that one check is left out.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Same float results on every run and machine.
 add_compile_options(-ffp-contract=off)
 

@@ -6,10 +6,8 @@
 #include "game/Game.hpp"
 #include "game/runner/AutoplayBot.hpp"
 #include "game/state/ListResourcesGame.hpp"
+#include "game/state/Modules.hpp"
 #include "platform/ads/AdNetwork.hpp"
-#include "platform/net/LocationService.hpp"
-#include "platform/notify/Desktop.hpp"
-#include "platform/notify/Notifications.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
@@ -17,6 +15,9 @@
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/input/InputSystem.hpp"
+#include "platform/net/LocationService.hpp"
+#include "platform/notify/Desktop.hpp"
+#include "platform/notify/Notifications.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/ui/Ui.hpp"
@@ -341,7 +342,8 @@ int RunApp(const Options& o) {
     if (!o.race.empty()) settings.raceAddress = o.race;
 
     const auto prefs = PrefsDir(o);
-    vel::PrefsStore::Open(prefs);
+    // The game's own keys are kept whatever the store holds beside them.
+    vel::PrefsStore::Open(prefs, &vd::Modules::IsStoredKey);
     vel::Device::LoadDeviceId(prefs);
     vel::Random::Seed(o.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
 

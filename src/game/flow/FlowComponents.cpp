@@ -119,7 +119,8 @@ void ReadPage(PageMainGame& c, const FieldReader& r) {
             c.bindings.push_back({nullptr, op});
             const std::string file = r.scene().file();
             vel::SceneReader& scene = r.scene();
-            scene.Defer([&c, &scene, index, path, file] {
+            // clang 14 cannot capture a structured binding: the lambda keeps a copy.
+            scene.Defer([&c, &scene, index, path = std::string(path), file] {
                 vel::GameObject* g = scene.Resolve(path.substr(1));
                 if (!g) throw vel::DataError(file + ": bindings/" + path + ": no such object");
                 c.bindings[index].control = g;

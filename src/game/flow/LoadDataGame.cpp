@@ -6,13 +6,15 @@
 #include "platform/io/Log.hpp"
 #include "platform/io/PrefsStore.hpp"
 
+#include <algorithm>
+
 namespace vd {
 
 void LoadDataGame::Awake() {
     // Screen sleep: never-sleep, then follow the system setting. The desktop build has
     // no sleep policy of its own; the second setting is the one that holds anyway.
     vel::Time::setTimeScale(1.0f);
-    Modules::totalUseGame = vel::PrefsStore::GetInt("SaveTotalUseGame", 0);
+    Modules::totalUseGame = std::clamp(vel::PrefsStore::GetInt("SaveTotalUseGame", 0), 0, 1000);
     if (Modules::totalUseGame == 0) {
         // First launch: the daily free hoverboard and key timers start now.
         Modules::SaveNewDateTime("GetSkis");

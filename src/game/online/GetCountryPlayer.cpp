@@ -72,15 +72,32 @@ std::string GetCountryPlayer::ToCountryCode(const std::string& systemLanguage) {
     return it == table.end() ? "Null" : it->second;
 }
 
+std::optional<std::string> GetCountryPlayer::ValidCountryCode(std::string_view code) {
+    if (code.size() != 2) return std::nullopt;
+    std::string out;
+    for (const char c : code) {
+        if (c >= 'a' && c <= 'z') {
+            out.push_back(static_cast<char>(c - 'a' + 'A'));
+        } else if (c >= 'A' && c <= 'Z') {
+            out.push_back(c);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
 GetCountryPlayer::GetCountryPlayer() = default;
 
 void GetCountryPlayer::Start() {
     const std::string stored = SaveLoadData::LoadData(nameVarCodeCountry, true);
-    if (stored.empty() || stored == "Null") {
-        // On the desktop the locale's region says more than the language does.
-        const std::string region = vel::Device::SystemRegion();
+    // A code no score post could carry (stored by an older build from an odd lookup
+    // reply) is replaced like an absent one. On the desktop the locale's region says more
+    // than the language does.
+    if (stored.empty() || stored == "Null" || !ValidCountryCode(stored)) {
+        const auto region = ValidCountryCode(vel::Device::SystemRegion());
         SaveLoadData::SaveData(nameVarCodeCountry,
-                               region.empty() ? ToCountryCode(vel::Device::SystemLanguage()) : region,
+                               region ? *region : ToCountryCode(vel::Device::SystemLanguage()),
                                true);
     }
     if (vel::LocationService::Get().IsEnabledByUser()) StartRoutine(LocationRoutine());
@@ -124,7 +141,12 @@ std::optional<std::string> GetCountryPlayer::CountryFromGeocodeReply(const std::
                 isCountry = true;
             }
         }
-        if (isCountry) return code && !code->empty() ? code : std::nullopt;
+        if (!isCountry) continue;
+        if (!code) return std::nullopt;
+        if (auto valid = ValidCountryCode(*code)) return valid;
+        vel::log::Info("Online", "country lookup: \"{}\" is not a country code; ignored",
+                       code->substr(0, 16));
+        return std::nullopt;
     }
     return std::nullopt;
 }

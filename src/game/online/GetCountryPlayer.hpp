@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vd {
 
@@ -18,6 +19,10 @@ class GetCountryPlayer : public vel::Behaviour<GetCountryPlayer> {
     // The country code of a system language, by the platform's language names; "Null"
     // for a language the table does not know.
     [[nodiscard]] static std::string ToCountryCode(const std::string& systemLanguage);
+    // The code as the leaderboard takes it: two Latin letters, upper case. Nothing for
+    // anything else, which must never be stored: the server refuses every score post
+    // that carries it.
+    [[nodiscard]] static std::optional<std::string> ValidCountryCode(std::string_view code);
 
     GetCountryPlayer();
     // Stores the language guess when no code is stored yet, then starts the location
@@ -28,7 +33,8 @@ class GetCountryPlayer : public vel::Behaviour<GetCountryPlayer> {
     [[nodiscard]] static std::string GeocodeUrl(float latitude, float longitude);
     // The country's short name in a reverse-geocoding XML reply: status "OK", then the
     // first address component of the first result whose type is "country". Nothing
-    // when the reply is unreadable, not "OK" or names no country.
+    // when the reply is unreadable, not "OK", names no country or gives a short name
+    // that is not a two-letter code.
     [[nodiscard]] static std::optional<std::string> CountryFromGeocodeReply(const std::string& xml);
 
   private:

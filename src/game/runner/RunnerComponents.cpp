@@ -164,7 +164,7 @@ void ReadBody(HeroController& c, const FieldReader& r) {
     vel::BoxColliderDesc cd;
     cd.size = br.Vec3("size", glm::vec3(1.0f));
     cd.friction = br.Float("friction", 0.0f);
-    r.Object("myCollider", [&c, cd](vel::GameObject* g) {
+    r.Object("myCollider", [cd](vel::GameObject* g) {
         if (g && !g->GetComponent<vel::Collider>()) g->AddComponent<vel::BoxCollider>(cd);
     });
 }

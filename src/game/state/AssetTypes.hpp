@@ -10,7 +10,7 @@ class AudioSource;
 class Texture;
 class Text;
 class Image;
-class Sprite;
+struct Sprite;
 }  // namespace vel
 
 namespace vd {

@@ -25,6 +25,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace vd {
@@ -38,6 +39,39 @@ std::string Load(const std::string& key, const std::string& def) {
     std::string v = SaveLoadData::LoadData(key, true);
     return v.empty() ? def : v;
 }
+
+// Largest count a store holds: the largest float below 2^31 (counts pass through single
+// precision on their way to the store).
+constexpr int kMaxCount = 2147483520;
+
+// A stored number within [lo, hi]; the key's default when the stored text is no number.
+int LoadInt(const std::string& key, int def, int lo, int hi) {
+    const std::string text = SaveLoadData::LoadData(key, true);
+    if (text.empty()) return def;
+    const int v = Modules::ParseStoredInt(text, def, lo, hi);
+    if (std::to_string(v) != text) {
+        vel::log::Warn(kArea, "stored {} \"{}\" is not a number in {}..{}; read as {}", key,
+                       text.substr(0, 24), lo, hi, v);
+    }
+    return v;
+}
+
+// Every key the game keeps; the enciphered ones also have their check copy (+ "mh").
+constexpr std::string_view kEncipheredKeys[] = {
+    "SaveScore", "SaveCoin", "SaveKey", "SaveSkis", "SaveHeadStart", "SaveScoreBooster",
+    "SaveBodyHero", "SaveSkisHero", "SaveLevelRocket", "SaveLevelPower", "SaveLevelMagnet",
+    "SaveLevelXPoint", "SaveLevelCable", "SaveLevelSkis", "SaveHeroUnlock", "SaveSkisUnlock",
+    "SaveBonusFacebook", "SaveCheckLanguage", "SaveSetLanguage", "SaveSetVolumeBG",
+    "SaveSetVolumeAT", "SaveReducedEffect", "SaveSkyEffect", "SaveSensitivity",
+    "SaveCountryEnemy", "SaveCurvedWorld", "SaveRateGame", "SaveCheckInviteFB",
+    "SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain",
+    "SavePointHeroTerrain", "SaveCodeRunTerrain", "SaveGameGuide", "SaveOldDay",
+    "SaveDataMissions", "SaveDataMissionsOld", "SaveDataChallenge", "SaveDataChallengeOld",
+    "NetworkNamePlay", "NetworkNameRoom", "SaveBonusWinFirst", "CodeCountry"};
+constexpr std::string_view kPlainKeys[] = {"SaveVersionCode", "SaveTotalUseGame", "savegame",
+                                           "CheckFirstOutGame", "coinPlayer"};
+constexpr std::string_view kStampPrefixes[] = {"GetSkis", "GetKey"};
+constexpr std::string_view kStampParts[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
 void Save(const std::string& key, const std::string& value) {
     SaveLoadData::SaveData(key, value, true);
 }
@@ -152,8 +186,7 @@ vel::Json Modules::DumpFields() {
 std::string Modules::CountToText(int count) {
     // Counts pass through single precision before they are written; the largest float
     // below 2^31 keeps the text readable as a positive int.
-    constexpr float kMaxCount = 2147483520.0f;
-    const float f = std::min(static_cast<float>(count), kMaxCount);
+    const float f = std::min(static_cast<float>(count), static_cast<float>(kMaxCount));
     return std::to_string(static_cast<int>(std::nearbyint(f)));
 }
 
@@ -170,8 +203,43 @@ float Modules::TextToPoint(const std::string& text) {
         negative = true;
         digits.erase(std::remove(digits.begin(), digits.end(), '-'), digits.end());
     }
-    const float value = static_cast<float>(IntParseFast(digits)) / 1000.0f;
+    // Thousandths; a text that is no number is the point 0, a huge one is clamped.
+    const int thousandths = ParseStoredInt(digits, 0, 0, std::numeric_limits<int>::max());
+    const float value = static_cast<float>(thousandths) / 1000.0f;
     return negative ? -value : value;
+}
+
+int Modules::ParseStoredInt(const std::string& text, int def, int lo, int hi) {
+    assert(lo <= hi && "ParseStoredInt needs lo <= hi");
+    const bool negative = !text.empty() && text.front() == '-';
+    const size_t first = negative ? 1 : 0;
+    if (text.size() == first) return def;
+    // Past 10^12 the exact value no longer matters: it is clamped below anyway.
+    constexpr int64_t kSaturate = 1000000000000LL;
+    int64_t value = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return def;
+        if (value < kSaturate) value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    return static_cast<int>(std::clamp<int64_t>(value, lo, hi));
+}
+
+bool Modules::IsStoredKey(std::string_view key) {
+    for (std::string_view k : kPlainKeys)
+        if (key == k) return true;
+    if (key == countPlayGame) return true;
+    std::string_view base = key;
+    if (base.size() > 2 && base.substr(base.size() - 2) == "mh") base.remove_suffix(2);
+    for (std::string_view k : kEncipheredKeys)
+        if (key == k || base == k) return true;
+    for (std::string_view prefix : kStampPrefixes) {
+        if (key.substr(0, prefix.size()) != prefix) continue;
+        for (std::string_view part : kStampParts)
+            if (key.substr(prefix.size()) == part) return true;
+    }
+    return false;
 }
 
 int Modules::IntParseFast(const std::string& value) {
@@ -186,14 +254,14 @@ int Modules::IntParseFast(const std::string& value) {
 // ---- load ----
 
 void Modules::LoadSettingValues() {
-    volumeBackground = IntParseFast(Load("SaveSetVolumeBG", "1"));
-    volumeAction = IntParseFast(Load("SaveSetVolumeAT", "1"));
-    reducedEffect = IntParseFast(Load("SaveReducedEffect", "0"));
-    valueSensitivity = IntParseFast(Load("SaveSensitivity", "60"));
-    countryEnemy = IntParseFast(Load("SaveCountryEnemy", "1"));
-    curvedWorld = IntParseFast(Load("SaveCurvedWorld", "1"));
-    clickRate = IntParseFast(Load("SaveRateGame", "0"));
-    coinMaxInvite = IntParseFast(Load("SaveCheckInviteFB", "5000"));
+    volumeBackground = LoadInt("SaveSetVolumeBG", 1, 0, 1);
+    volumeAction = LoadInt("SaveSetVolumeAT", 1, 0, 1);
+    reducedEffect = LoadInt("SaveReducedEffect", 0, 0, 2);
+    valueSensitivity = LoadInt("SaveSensitivity", 60, 0, 100);
+    countryEnemy = LoadInt("SaveCountryEnemy", 1, 0, 1);
+    curvedWorld = LoadInt("SaveCurvedWorld", 1, 0, 1);
+    clickRate = LoadInt("SaveRateGame", 0, 0, 1);
+    coinMaxInvite = LoadInt("SaveCheckInviteFB", 5000, 0, 5000);
 }
 
 void Modules::LoadDataSave() {
@@ -201,30 +269,30 @@ void Modules::LoadDataSave() {
     SaveLoadData::khoaBiMat = vel::Device::DeviceId().substr(0, 5);
     if (!AllLanguages::loaded()) AllLanguages::Load();
 
-    // 2-3. Wallet.
-    totalScore =
-        static_cast<float>(IntParseFast(Load("SaveScore", std::to_string(RoundToInt(totalScore)))));
-    totalCoin = IntParseFast(Load("SaveCoin", "0"));
-    totalKey = IntParseFast(Load("SaveKey", "0"));
-    totalSkis = IntParseFast(Load("SaveSkis", "5"));
-    totalHeadStart = IntParseFast(Load("SaveHeadStart", "3"));
-    totalScoreBooster = IntParseFast(Load("SaveScoreBooster", "0"));
+    // 2-3. Wallet. Every count is read within what the game can hold: a hand-made store
+    // must not give negative or wrapped-round coins.
+    totalScore = static_cast<float>(LoadInt("SaveScore", RoundToInt(totalScore), 0, kMaxCount));
+    totalCoin = LoadInt("SaveCoin", 0, 0, kMaxCount);
+    totalKey = LoadInt("SaveKey", 0, 0, kMaxCount);
+    totalSkis = LoadInt("SaveSkis", 5, 0, maxHoverboard);
+    totalHeadStart = LoadInt("SaveHeadStart", 3, 0, maxHeadstart);
+    totalScoreBooster = LoadInt("SaveScoreBooster", 0, 0, maxScorebooster);
 
     // 4-7. Selection, upgrades, unlocks.
     codeHeroUse = Load("SaveBodyHero", "001");
     codeSkisUse = Load("SaveSkisHero", "001");
-    levelUpgradeRocket = IntParseFast(Load("SaveLevelRocket", "0"));
-    levelUpgradePower = IntParseFast(Load("SaveLevelPower", "0"));
-    levelUpgradeMagnet = IntParseFast(Load("SaveLevelMagnet", "0"));
-    levelUpgradeXPoint = IntParseFast(Load("SaveLevelXPoint", "0"));
-    levelUpgradeCable = IntParseFast(Load("SaveLevelCable", "0"));
-    levelUpgradeSkis = IntParseFast(Load("SaveLevelSkis", "0"));
+    levelUpgradeRocket = LoadInt("SaveLevelRocket", 0, 0, maxLevelItem);
+    levelUpgradePower = LoadInt("SaveLevelPower", 0, 0, maxLevelItem);
+    levelUpgradeMagnet = LoadInt("SaveLevelMagnet", 0, 0, maxLevelItem);
+    levelUpgradeXPoint = LoadInt("SaveLevelXPoint", 0, 0, maxLevelItem);
+    levelUpgradeCable = LoadInt("SaveLevelCable", 0, 0, maxLevelItem);
+    levelUpgradeSkis = LoadInt("SaveLevelSkis", 0, 0, maxLevelItem);
     listHeroUnlock = Split(Load("SaveHeroUnlock", "001"), ';');
     listSkisUnlock = Split(Load("SaveSkisUnlock", "001"), ';');
     bonusFacebook = Load("SaveBonusFacebook", "No");
 
     // 8. Language: from the device once, then the stored choice.
-    autoCheckLang = IntParseFast(Load("SaveCheckLanguage", "1"));
+    autoCheckLang = LoadInt("SaveCheckLanguage", 1, 0, 1);
     bool chosen = false;
     if (autoCheckLang == 1) {
         const std::string code = GetCountryPlayer::ToCountryCode(vel::Device::SystemLanguage());
@@ -261,8 +329,8 @@ void Modules::LoadDataSave() {
     }
 
     // 11-12. Track position and guide.
-    indexTypeTerrain = IntParseFast(Load("SaveIndexTypeTerrain", "0"));
-    indexRunTerrain = IntParseFast(Load("SaveIndexRunTerrain", "0"));
+    indexTypeTerrain = LoadInt("SaveIndexTypeTerrain", 0, 0, std::numeric_limits<int>::max());
+    indexRunTerrain = LoadInt("SaveIndexRunTerrain", 0, 0, std::numeric_limits<int>::max());
     pointRunTerrain = TextToPoint(Load("SavePointRunTerrain", "0"));
     pointHeroTerrain = TextToPoint(Load("SavePointHeroTerrain", "0"));
     listCodeTerrain = Load("SaveCodeRunTerrain", "");
@@ -300,9 +368,9 @@ void Modules::LoadDataSave() {
 
     // 16. First-game bonus and race counters.
     const std::vector<std::string> bonus = Split(Load("SaveBonusWinFirst", "0;0;0"), ';');
-    bonusFirst = IntParseFast(Piece(bonus, 0));
-    bonusWin = IntParseFast(Piece(bonus, 1));
-    totalWin = IntParseFast(Piece(bonus, 2));
+    bonusFirst = ParseStoredInt(Piece(bonus, 0), 0, 0, 1);
+    bonusWin = ParseStoredInt(Piece(bonus, 1), 0, 0, kMaxCount);
+    totalWin = ParseStoredInt(Piece(bonus, 2), 0, 0, kMaxCount);
 }
 
 // ---- save family ----

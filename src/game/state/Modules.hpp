@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vd {
@@ -376,6 +377,15 @@ class Modules {
     // ---- parsing ----
     // Decimal digits only, no sign, no checks: for texts the game wrote itself.
     [[nodiscard]] static int IntParseFast(const std::string& value);
+    // A stored whole number ("-" then digits) clamped to [lo, hi], never wrapped; `def`
+    // when the text is not one. A check copy only proves the game could have written a
+    // value, not that it did.
+    [[nodiscard]] static int ParseStoredInt(const std::string& text, int def, int lo, int hi);
+
+    // ---- the preference store ----
+    // Whether `key` is one of the keys the game keeps in the preference store (with the
+    // check copies of the enciphered ones); the store never drops these for room.
+    [[nodiscard]] static bool IsStoredKey(std::string_view key);
 
     // ---- sound ----
     static void PlayAudioClipFree(const vel::AudioClipPtr& audio, bool typeCoin);

@@ -74,8 +74,13 @@ std::string SaveLoadData::GiaiMaVigenere(const std::string& banma, const std::st
 }
 
 bool SaveLoadData::SaveData(const std::string& varName, const std::string& data, bool MaHoa) {
-    vel::PrefsStore::SetString(varName, data);
-    if (MaHoa) vel::PrefsStore::SetString(varName + kCheckSuffix, MaHoaVigenere(data, khoaBiMat));
+    // A value the store refuses (far longer than any the game keeps) is not saved, and
+    // the caller is told so; the stored pair stays as it was.
+    if (!vel::PrefsStore::SetString(varName, data)) return false;
+    if (MaHoa &&
+        !vel::PrefsStore::SetString(varName + kCheckSuffix, MaHoaVigenere(data, khoaBiMat))) {
+        return false;
+    }
     return vel::PrefsStore::Save();
 }
 

@@ -35,7 +35,8 @@ class SaveLoadData {
 
     // Stores `data` under `varName` (and its check copy under varName + "mh" when
     // `MaHoa`), then flushes. Returns false when the flush did not reach the disk (the
-    // value still holds in memory for this process; the store has logged why).
+    // value still holds in memory for this process; the store has logged why), or when
+    // the store refused a value too long to keep (nothing changed).
     static bool SaveData(const std::string& varName, const std::string& data, bool MaHoa);
     // The stored value, or "" when absent or (with `MaHoa`) when its check fails.
     [[nodiscard]] static std::string LoadData(const std::string& varName, bool MaHoa);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vel {
 
@@ -30,6 +31,9 @@ struct Settings {
     // Reads `file` over the current values. A missing file is fine; a broken one is
     // logged and leaves the values as they were. Returns false only for a broken file.
     bool LoadFile(const std::filesystem::path& file);
+    // Reads TOML `text` over the current values; `source` names it in log lines. A text
+    // that is not TOML is logged and changes nothing. Returns false for such a text.
+    bool LoadText(std::string_view text, const std::string& source);
 
     static Settings& Get();
     static void Reset();

@@ -114,6 +114,9 @@ class RaceClient {
     bool SendStreamFrame(std::uint32_t objectId, std::span<const std::uint8_t> frame);
 
   private:
+    // The fuzz target of the message handling feeds Handle() without a network.
+    friend struct RaceClientFuzzAccess;
+
     enum class State { Idle, Connecting, Hello, Ready };
     using Clock = std::chrono::steady_clock;
 

@@ -85,6 +85,31 @@ TEST(GetCountryPlayerReply, TakesTheCountryComponentOfTheFirstResult) {
     }
 }
 
+// The leaderboard refuses every post whose country is not two letters: nothing else may
+// reach the store, however the reply spells it.
+TEST(GetCountryPlayerReply, OnlyATwoLetterCodeIsTaken) {
+    const auto reply = [](const std::string& shortName) {
+        return "<GeocodeResponse><status>OK</status><result><address_component><short_name>" +
+               shortName +
+               "</short_name><type>country</type></address_component></result></GeocodeResponse>";
+    };
+    struct Case {
+        const char* shortName;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"NL", "NL"},           {"nl", "NL"},
+        {"Nl", "NL"},           {"NLD", std::nullopt},
+        {"N", std::nullopt},    {"N1", std::nullopt},
+        {"N L", std::nullopt},  {"\xc3\x89", std::nullopt},  // one accented letter, two bytes
+        {"Null", std::nullopt}, {"&lt;b&gt;", std::nullopt},
+        {"N;", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetCountryPlayer::CountryFromGeocodeReply(reply(c.shortName)), c.expected)
+            << c.shortName;
+    }
+}
+
 class GetCountryPlayerTest : public OnlineTest {
   protected:
     void TearDown() override {
@@ -100,8 +125,13 @@ TEST_F(GetCountryPlayerTest, GuessesFromTheLanguageOnlyWhenNothingIsStored) {
         const char* stored;  // nullptr: nothing stored
         const char* expected;
     } cases[] = {
-        {"Spanish", nullptr, "ES"}, {"English", nullptr, "US"}, {"Klingon", nullptr, "Null"},
-        {"Spanish", "Null", "ES"},  {"English", "DE", "DE"},
+        {"Spanish", nullptr, "ES"},
+        {"English", nullptr, "US"},
+        {"Klingon", nullptr, "Null"},
+        {"Spanish", "Null", "ES"},
+        {"English", "DE", "DE"},
+        // A code no score post could carry, from an older build, is guessed afresh.
+        {"Spanish", "FRANCE", "ES"},
     };
     for (const Case& c : cases) {
         SaveLoadData::DeleteVar("CodeCountry");
@@ -175,10 +205,9 @@ TEST_F(GetCountryPlayerTest, FailuresLeaveTheStoredCode) {
         int status;
         bool asksGeocoder;
     } cases[] = {
-        {"no fix in 20 s", 25.0, false, 200, false},
-        {"location failed", 1.0, true, 200, false},
-        {"status not OK", 0.5, false, 200, true},
-        {"HTTP error", 0.5, false, 500, true},
+        {"no fix in 20 s", 25.0, false, 200, false}, {"location failed", 1.0, true, 200, false},
+        {"status not OK", 0.5, false, 200, true},    {"HTTP error", 0.5, false, 500, true},
+        {"odd country code", 0.5, false, 200, true},
     };
     size_t asked = 0;
     for (const Case& c : cases) {
@@ -187,6 +216,12 @@ TEST_F(GetCountryPlayerTest, FailuresLeaveTheStoredCode) {
         location.starts = location.stops = 0;
         replyStatus = c.status;
         if (c.status != 200) replyBody = SampleReply();  // a country, but behind an error
+        if (std::string(c.what) == "odd country code") {
+            replyBody = SampleReply();
+            const auto at = replyBody.find("<short_name>FR<");
+            ASSERT_NE(at, std::string::npos);
+            replyBody.replace(at, 15, "<short_name>France<");
+        }
         auto* country = Spawn<GetCountryPlayer>("Country");
         ASSERT_TRUE(RunUntil([] { return vel::Engine::Get().routineCount() == 0; }, 3000))
             << c.what;

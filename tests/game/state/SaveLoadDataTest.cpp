@@ -85,6 +85,15 @@ TEST_F(SaveLoadDataStore, SavedValueSurvivesARestartWithItsCheckCopy) {
     EXPECT_EQ(SLD::LoadData("SaveCoin", true), "1250");
 }
 
+TEST_F(SaveLoadDataStore, ValueTooLongToKeepIsRefusedAndTheOldOneStays) {
+    ASSERT_TRUE(SLD::SaveData("SaveDataMissions", "0;1;50;2;300;Coins", true));
+    EXPECT_FALSE(SLD::SaveData("SaveDataMissions",
+                               std::string(vel::PrefsStore::kMaxValueBytes + 1, 'a'), true));
+    StartProcess();
+    SLD::khoaBiMat = "a1b2c";
+    EXPECT_EQ(SLD::LoadData("SaveDataMissions", true), "0;1;50;2;300;Coins");
+}
+
 TEST_F(SaveLoadDataStore, TamperedOrForeignValuesReadAsAbsent) {
     struct Case {
         const char* what;

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PrefsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("velmora-prefs-" + std::to_string(::getpid()) + "-" +
@@ -69,6 +69,82 @@ TEST_F(PrefsStoreTest, UnreadableFileIsKeptAside) {
     }
     EXPECT_EQ(aside, 1);
     EXPECT_FALSE(fs::exists(dir / "prefs.json"));
+}
+
+// A store that is a JSON object keeps whatever it can use; only a text that is no JSON
+// object at all is refused.
+TEST_F(PrefsStoreTest, OddEntriesAreIgnoredAndTheRestLoads) {
+    struct Case {
+        const char* text;
+        bool readable;
+        int ignored;
+        const char* key;  // read back as an integer, when set
+        int value;
+    } cases[] = {
+        {R"({"a": 1.5, "k": 3})", true, 1, "k", 3},
+        {R"({"a": [1, {"k": 9}], "k": 3, "b": {"c": [[[]]]}})", true, 2, "k", 3},
+        {R"({"a": null, "b": true, "c": false, "k": -3})", true, 3, "k", -3},
+        {R"({"k": 4294967301})", true, 0, "k", 2147483647},
+        {R"({"k": -4294967301})", true, 0, "k", -2147483647 - 1},
+        {R"({"k": 18446744073709551615})", true, 0, "k", 2147483647},
+        {R"({"k": 123456789012345678901234567890})", true, 0, "k", 2147483647},
+        {R"({"k": -123456789012345678901234567890})", true, 0, "k", -2147483647 - 1},
+        {R"({"k": 1e3})", true, 1, nullptr, 0},
+        {R"({"k": 1, "k": 2})", true, 0, "k", 2},  // the last copy counts
+        {R"([1, 2])", false, 0, nullptr, 0},
+        {R"("text")", false, 0, nullptr, 0},
+        {R"({"k": 1} trailing)", false, 0, nullptr, 0},
+        {"{\"k\": \"\xff\"}", false, 0, nullptr, 0},  // not UTF-8: not JSON
+    };
+    for (const Case& c : cases) {
+        const PrefsStore::LoadReport r = PrefsStore::ReadText(c.text);
+        EXPECT_EQ(r.readable, c.readable) << c.text;
+        EXPECT_EQ(r.ignored, c.ignored) << c.text;
+        if (!c.readable) {
+            EXPECT_TRUE(PrefsStore::Entries().empty()) << c.text;
+        }
+        if (c.key) {
+            EXPECT_EQ(PrefsStore::GetInt(c.key, 77), c.value) << c.text;
+        }
+    }
+    ASSERT_EQ(PrefsStore::ReadText(R"({"s": "x", "n": {"s": "y"}, "t": "z"})").ignored, 1);
+    EXPECT_EQ(PrefsStore::GetString("s"), "x");
+    EXPECT_EQ(PrefsStore::GetString("t"), "z");
+    EXPECT_EQ(PrefsStore::Entries().size(), 2u);
+}
+
+// The game's own keys always stay; everything else shares a small room, at load and
+// when written, and no text may grow past its bound.
+TEST_F(PrefsStoreTest, StoreSizeIsBounded) {
+    fs::create_directories(dir);
+    const std::string big(10000, 'x');
+    std::string text = "{";
+    for (int i = 0; i < 20; ++i)
+        text += "\"stray" + std::to_string(100 + i) + "\": \"" + big + "\",";
+    text += "\"own\": \"" + big + "\", \"ownLong\": \"" +
+            std::string(PrefsStore::kMaxValueBytes + 1, 'y') + "\", \"ownInt\": 5}";
+    std::ofstream(dir / "prefs.json") << text;
+    auto known = [](std::string_view key) { return key.rfind("own", 0) == 0; };
+    ASSERT_TRUE(PrefsStore::Open(dir, known));
+    EXPECT_EQ(PrefsStore::GetString("own"), big);
+    EXPECT_EQ(PrefsStore::GetInt("ownInt"), 5);
+    EXPECT_FALSE(PrefsStore::HasKey("ownLong"));
+    int strays = 0;
+    for (const auto& [key, value] : PrefsStore::Entries()) strays += key.rfind("stray", 0) == 0;
+    EXPECT_EQ(strays, static_cast<int>(PrefsStore::kMaxUnknownBytes / (big.size() + 8)));
+    // The first ones in the file are the ones kept.
+    EXPECT_TRUE(PrefsStore::HasKey("stray100"));
+
+    EXPECT_FALSE(PrefsStore::SetString("stray999", big)) << "no more room for strangers";
+    EXPECT_FALSE(PrefsStore::HasKey("stray999"));
+    EXPECT_FALSE(PrefsStore::SetString("own", std::string(PrefsStore::kMaxValueBytes + 1, 'z')));
+    EXPECT_EQ(PrefsStore::GetString("own"), big) << "a refused write keeps the old value";
+    EXPECT_TRUE(PrefsStore::SetString("own2", big)) << "the game's keys need no room";
+    PrefsStore::DeleteKey("stray100");
+    EXPECT_TRUE(PrefsStore::SetString("stray999", big)) << "a deleted stranger frees its room";
+    ASSERT_TRUE(PrefsStore::Save());
+    EXPECT_LT(fs::file_size(dir / "prefs.json"),
+              2 * big.size() + PrefsStore::kMaxUnknownBytes + 1000);
 }
 
 // A child process saves in a loop; we kill it at random moments. Every time, the
