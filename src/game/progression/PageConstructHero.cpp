@@ -28,8 +28,6 @@
 namespace vd {
 namespace {
 
-constexpr const char* kArea = "Heroes";
-
 HeroController* HeroOf(vel::GameObject* g) {
     return g ? g->GetComponent<HeroController>() : nullptr;
 }

@@ -52,7 +52,9 @@ void TextKeys(const FieldReader& r, const char* key,
     if (!r.Has(key)) return;
     const vel::Json& j = r.json()[key];
     if (!j.is_object()) r.Fail(key, "expected {\"@path/to/Text\": \"textKey\"}");
-    for (auto& [path, text] : j.items()) {
+    for (auto& item : j.items()) {
+        const std::string path = item.key();
+        const vel::Json& text = item.value();
         if (!text.is_string()) r.Fail(key, path + ": expected a text key");
         if (path.empty() || path[0] != '@') r.Fail(key, path + ": expected a path starting with @");
         const size_t index = field.size();

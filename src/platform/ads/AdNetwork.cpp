@@ -16,7 +16,6 @@ namespace vel::ads {
 
 namespace {
 
-constexpr const char* kArea = "Ads";
 FillMode g_mode = FillMode::real;
 
 std::optional<std::string> ReadFile(const std::string& path) {

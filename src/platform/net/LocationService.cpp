@@ -26,7 +26,7 @@ class GeoClueLocationService final : public LocationService {
         checked_ = true;
         sd_bus* bus = nullptr;
         if (sd_bus_open_system(&bus) < 0) return offered_ = false;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // all null, as SD_BUS_ERROR_NULL (a C compound literal) spells it
         sd_bus_message* reply = nullptr;
         // The desktop offers it when the service runs or can be started on demand.
         int has = 0;
@@ -57,7 +57,7 @@ class GeoClueLocationService final : public LocationService {
         Close();
         status_ = Status::Failed;
         if (sd_bus_open_system(&bus_) < 0) return;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // all null, as SD_BUS_ERROR_NULL (a C compound literal) spells it
         sd_bus_message* reply = nullptr;
         const char* path = nullptr;
         if (sd_bus_call_method(bus_, kGeoClue, "/org/freedesktop/GeoClue2/Manager",
@@ -101,7 +101,7 @@ class GeoClueLocationService final : public LocationService {
     void Poll() {
         while (sd_bus_process(bus_, nullptr) > 0) {
         }
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // all null, as SD_BUS_ERROR_NULL (a C compound literal) spells it
         sd_bus_message* reply = nullptr;
         const char* location = nullptr;
         if (sd_bus_get_property(bus_, kGeoClue, client_.c_str(), "org.freedesktop.GeoClue2.Client",
