@@ -17,6 +17,7 @@
 #include "game/online/RaceComponents.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
+#include "game/localization/LanguageFlags.hpp"
 #include "game/state/Modules.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/runner/RunnerComponents.hpp"
@@ -88,6 +89,20 @@ void RegisterComponents() {
                 c.audioSource->push_back(g->AddComponent<vel::AudioSource>());
             }
             r.Component("textWaitAMoment", c.textWaitAMoment);
+            // Fonts and flags of the eleven languages, in table order.
+            for (auto [key, list] : {std::pair{"listFontLangA", &c.listFontLangA},
+                                     std::pair{"listFontLangB", &c.listFontLangB}}) {
+                const std::vector<std::string> fonts = r.Strings(key);
+                if (!fonts.empty() && fonts.size() != AllLanguages::kLanguageCount)
+                    r.Fail(key, "expected one font per language (11)");
+                (*list)->assign(fonts.begin(), fonts.end());
+            }
+            if (r.Has("flags")) {
+                std::string error;
+                auto flags = LanguageFlags::Draw(vel::DataDir() / r.String("flags", ""), error);
+                if (!error.empty()) r.Fail("flags", error);
+                c.listIconLang->assign(flags.begin(), flags.end());
+            }
         });
     vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
     vel::ComponentTypes::Register<GetCountryPlayer>("GetCountryPlayer", nullptr);
