@@ -12,6 +12,7 @@
 #include "game/runner/SwipeInput.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/TerrainController.hpp"
+#include "platform/ui/TextCase.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
@@ -67,9 +68,9 @@ EnemyController* ChaserOf(vel::GameObject* g) {
     return g->GetComponent<EnemyController>();
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+// Capitals for every script, not only ASCII.
+std::string Upper(const std::string& s) {
+    return vel::ToUpperText(s);
 }
 
 }  // namespace
