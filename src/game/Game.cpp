@@ -32,6 +32,7 @@
 #include "platform/core/SceneData.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Browser.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/render/RenderComponents.hpp"
@@ -213,6 +214,12 @@ vel::Json DumpState() {
     j["scene"] = vel::SceneManager::active().name();
     j["modules"] = Modules::DumpFields();
     j["shown"] = ShownPanels::Names();
+    vel::Json texts = vel::Json::object();
+    for (auto& [panel, list] : ShownPanels::Texts()) texts[panel] = list;
+    j["texts"] = std::move(texts);
+    j["browser"] = vel::Browser::lastUrl();
+    j["mixer"] = {{"music", !vel::AudioSource::GroupMuted(vel::AudioSource::Group::music)},
+                  {"effects", !vel::AudioSource::GroupMuted(vel::AudioSource::Group::effects)}};
     j["hero"] = DumpHero();
     j["track"] = DumpTrack();
     j["near"] = DumpNear();

@@ -144,6 +144,7 @@ void RegisterFlowComponents() {
     if (vel::ComponentTypes::Has("PageMainGame")) return;
     vel::ComponentTypes::Register<PageMainGame>("PageMainGame", ReadPage);
     RegisterOverComponents();
+    RegisterSettingComponents();
     vel::ComponentTypes::Register<ButtonItemBuy>(
         "ButtonItemBuy", [](ButtonItemBuy& c, const FieldReader& r) {
             c.codeItem = r.String("codeItem", c.codeItem);

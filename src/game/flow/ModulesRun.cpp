@@ -61,7 +61,7 @@ void Modules::ResetGame(bool /*checkShowMoreGame*/) {
         if (panelGameGuide) {
             for (const auto& child : panelGameGuide->children()) child->SetActive(true);
             if (vel::GameObject* t = panelGameGuide->FindChild("TextGuide")) {
-                if (auto* text = t->GetComponent<vel::Text>()) text->text = "Swipe left";
+                if (auto* text = t->GetComponent<vel::Text>()) text->text = AllLanguages::Get(AllLanguages::playSwipeLeft);
             }
             if (vel::GameObject* arrow = panelGameGuide->FindChild("ArrowGuide"))
                 arrow->transform().setLocalEulerAngles(glm::vec3(0.0f));

@@ -91,7 +91,6 @@ void RegisterOverComponents() {
             Obj(r, "effectCount", c.effectCount);
             Obj(r, "butShareVideo", c.butShareVideo);
             r.Component("textButUpVideo", c.textButUpVideo);
-            c.upVideoText = r.String("upVideoText", c.upVideoText);
         });
     ComponentTypes::Register<MessageTimeCount>(
         "MessageTimeCount", [](MessageTimeCount& c, const FieldReader& r) {

@@ -3,6 +3,7 @@
 
 #include "game/flow/ButtonItemBuy.hpp"
 #include "game/localization/AllLanguages.hpp"
+#include "game/localization/TextLang.hpp"
 #include "game/online/LoadListEnemy.hpp"
 #include "game/online/RivalDisplay.hpp"
 #include "game/runner/CameraController.hpp"
@@ -76,6 +77,7 @@ std::string Upper(const std::string& s) {
 }  // namespace
 
 std::string GuideText(const std::string& key) {
+    if (const AllLanguages::Texts* texts = AllLanguages::Find(key)) return AllLanguages::Get(*texts);
     const auto& table = GuideTable();
     auto it = table.find(key);
     if (it != table.end()) return it->second;
@@ -823,8 +825,8 @@ void PageMainGame::OnApplicationQuit() {
 // ============================================================ languages
 
 void PageMainGame::ChangeAllLanguage() {
-    // The labels keep their scene texts until the language table carries the menu keys;
-    // the font follows the language already.
+    // Every keyed text of the menu, the run's panels and the dialogs under this page.
+    TextLang::ApplyAll(&gameObject());
     const FontName font = AllLanguages::FontA();
     if (font.empty()) return;
     for (vel::Text* t : languageLabels)

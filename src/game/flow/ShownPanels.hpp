@@ -19,6 +19,9 @@ class ShownPanels {
 public:
     // Names of the marked objects active in the scene, in the order they were made.
     [[nodiscard]] static std::vector<std::string> Names();
+    // For each shown page or dialog, the texts on screen inside it, in drawing order
+    // (the dump's "texts": which language the player sees).
+    [[nodiscard]] static std::vector<std::pair<std::string, std::vector<std::string>>> Texts();
     static void Add(ShownPanel* panel);
     static void Remove(ShownPanel* panel);
 };

@@ -27,7 +27,7 @@
     X(playSwipeUp) X(playSwipeDown) X(playUseHoverboard) X(playUseHoverbike) \
     X(playBeginMove) X(playSaveMe) X(playSetting) X(playGoHome) \
     X(playStartIn) X(playKeyNeed) X(playContinue) X(playFreeVideo) \
-    X(playNotEnoughKeys) X(playNoThanks) X(playResume) X(playShareVideo) \
+    X(playNotEnoughKeys) X(playNoThanks) X(playResume) \
     X(playCollect) X(playBigReward) X(playRateNote) X(playLater) \
     X(playMission) X(playMissionDone) X(playChallengeDone) X(heroCharacters) \
     X(heroHoverboard) X(heroNotEnough) X(heroSelected) X(heroUnlocked) \
