@@ -99,6 +99,11 @@ void MessageListLanguage::ChangeLanguage(int index) {
     if (!AllLanguages::IsSupported(index)) return;
     Modules::indexLanguage = index;
     Modules::SaveSettingValue();
+    // The player's own choice: the device's language is never looked at again.
+    if (Modules::autoCheckLang != 0) {
+        Modules::autoCheckLang = 0;
+        Modules::SaveCheckLanguage();
+    }
     // The dialogs and the page that can be on screen now change at once.
     if (MessageSetting* setting = MessageSetting::instance()) setting->StartShowMessage();
     if (PageMainGame* page = PageMainGame::instance()) {

@@ -190,8 +190,8 @@ void Modules::ShowMessageBonusRoad(int typeMessage) {
     vel::GameObject* banner = panelTextEffectBonus;
     if (!banner) return;
     banner->SetActive(true);
-    Dress(BannerText(banner, 0), "BONUS", &kBonusOrange);
-    Dress(BannerText(banner, 1), "ROAD", &kBonusOrange);
+    Dress(BannerText(banner, 0), AllLanguages::Get(AllLanguages::playBonus), &kBonusOrange);
+    Dress(BannerText(banner, 1), AllLanguages::Get(AllLanguages::playRoad), &kBonusOrange);
     PlayBanner(banner, "TextEffectBonusRoadRun");
 }
 
@@ -206,7 +206,7 @@ void Modules::ShowMessageWinLose(int typeMessage, const std::string& textTitle, 
     if (!banner) return;
     banner->SetActive(true);
     const bool lose = typeMessage == 1;
-    Dress(BannerText(banner, 0), lose ? "YOU LOSE" : "YOU WIN", lose ? &kLoseRed : &kWinGreen);
+    Dress(BannerText(banner, 0), AllLanguages::Get(lose ? AllLanguages::playYouLose : AllLanguages::playYouWin), lose ? &kLoseRed : &kWinGreen);
     vel::Text* title = BannerText(banner, 1);
     vel::Text* bonus = BannerText(banner, 2);
     if (title) title->gameObject().SetActive(paid);

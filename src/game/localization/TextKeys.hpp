@@ -28,7 +28,7 @@
     X(playBeginMove) X(playSaveMe) X(playSetting) X(playGoHome) \
     X(playStartIn) X(playKeyNeed) X(playContinue) X(playFreeVideo) \
     X(playNotEnoughKeys) X(playNoThanks) X(playResume) \
-    X(playCollect) X(playBigReward) X(playRateNote) X(playLater) \
+    X(playCollect) X(playBigReward) X(playRateNote) X(playRateThanks) X(playLater) \
     X(playMission) X(playMissionDone) X(playChallengeDone) X(heroCharacters) \
     X(heroHoverboard) X(heroNotEnough) X(heroSelected) X(heroUnlocked) \
     X(topScore) X(topNoName) X(topDoubleCoin) X(topLoading) \

@@ -20,4 +20,20 @@ std::string ToUpperText(std::string_view utf8) {
     return EncodeUtf8(out);
 }
 
+bool HasLetter(std::string_view utf8) {
+    for (char32_t c : DecodeUtf8(utf8)) {
+        switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+            case UTF8PROC_CATEGORY_LU:
+            case UTF8PROC_CATEGORY_LL:
+            case UTF8PROC_CATEGORY_LT:
+            case UTF8PROC_CATEGORY_LM:
+            case UTF8PROC_CATEGORY_LO:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 }  // namespace vel
