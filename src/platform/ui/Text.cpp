@@ -27,8 +27,21 @@ const TextLayoutResult& Text::LayoutAt(glm::vec2 size, float pixelScale) {
     if (cache_.valid && cache_.text == text && cache_.settings == s && cache_.box == box)
         return cache_.result;
     cache_.result = TextLayout::Layout(text, s);
-    auto fits = [&box](const TextLayoutResult& r) {
-        return r.width <= box.x + 0.5f && r.height <= box.y + 0.5f;
+    // A fit that has to break a word in two (not at a space, not between CJK characters)
+    // is no fit: the text shrinks instead.
+    auto splitsWord = [](const TextLayoutResult& r) {
+        for (size_t i = 0; i + 1 < r.lines.size(); ++i) {
+            const int end = r.lines[i].endChar;
+            if (end <= 0 || end >= static_cast<int>(r.text.size())) continue;
+            const char32_t a = r.text[static_cast<size_t>(end - 1)];
+            const char32_t b = r.text[static_cast<size_t>(end)];
+            const bool wide = a >= 0x2E80 || b >= 0x2E80;
+            if (a != U' ' && a != U'\n' && b != U' ' && !wide) return true;
+        }
+        return false;
+    };
+    auto fits = [&box, &splitsWord](const TextLayoutResult& r) {
+        return r.width <= box.x + 0.5f && r.height <= box.y + 0.5f && !splitsWord(r);
     };
     if (bestFit && !fits(cache_.result)) {
         // The largest size that fits, found by halving the range of sizes.

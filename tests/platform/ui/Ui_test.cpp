@@ -363,6 +363,8 @@ TEST_F(UiTest, LongTextsShrinkToFitTheirBoxAndArabicStartsAtTheRight) {
         {"ПРОДОЛЖИТЬ ЗА ДВА КЛЮЧА", false},
         {"CHÍNH SÁCH BẢO MẬT CỦA TRÒ CHƠI", false},
         {"Teile das Spiel mit Freunden und kassiere Gratis-Münzen!", true},
+        // One long word in a wrapping box shrinks rather than breaking in two.
+        {"GESCHWINDIGKEITSBEGRENZUNG", true},
     };
     for (const Case& c : cases) {
         Text* t = Panel<Text>("Label", canvas_, 0, 0, 160, 40);
@@ -383,7 +385,12 @@ TEST_F(UiTest, LongTextsShrinkToFitTheirBoxAndArabicStartsAtTheRight) {
         bigger.pixelSize = fitted.pixelSize + 1;
         bigger.wrapWidth = c.wrap ? 160.0f : 0.0f;
         const TextLayoutResult over = TextLayout::Layout(c.text, bigger);
-        EXPECT_TRUE(over.width > 160.5f || over.height > 40.5f) << c.text;
+        EXPECT_TRUE(over.width > 160.5f || over.height > 40.5f ||
+                    over.lines.size() > fitted.lines.size())
+            << c.text;
+        if (std::string(c.text).find(' ') == std::string::npos) {
+            EXPECT_EQ(fitted.lines.size(), 1u) << c.text << ": a single word stays whole";
+        }
         // A text that fits keeps its size; the minimum size is a floor.
         t->text = "OK";
         EXPECT_EQ(t->layout().pixelSize, 28);
