@@ -116,8 +116,8 @@ TEST(Settings, PickedLanguageRelabelsTheScreensAtOnceAndStays) {
 
 TEST(Settings, QuitEndsTheGame) {
     TempDir prefs;
-    GameRun run = RunGame({"--seed", "3"}, kOpenSettings + "press ButtonQuit\nwait 2\ndump\n",
-                          prefs.path());
+    GameRun run =
+        RunGame({"--seed", "3"}, kOpenSettings + "press ButtonQuit\nwait 2\ndump\n", prefs.path());
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_TRUE(run.dumps.empty()) << "the game ended before the script's last step";
 }

@@ -45,8 +45,7 @@ void MessageListLanguage::OnEnable() {
 }
 
 void MessageListLanguage::Update() {
-    if (vel::Input::backPressed() && openedFrame_ != vel::Time::frameCount())
-        CloseListLanguage();
+    if (vel::Input::backPressed() && openedFrame_ != vel::Time::frameCount()) CloseListLanguage();
 }
 
 void MessageListLanguage::StartShowMessage() {
@@ -71,8 +70,8 @@ void MessageListLanguage::StartShowMessage() {
         copy->setName("Language" + std::to_string(i));
         if (auto* rt = copy->GetComponent<vel::RectTransform>()) {
             const auto* template_ = item->GetComponent<vel::RectTransform>();
-            rt->anchoredPosition = template_->anchoredPosition -
-                                   glm::vec2(0.0f, rowSpacing * static_cast<float>(row));
+            rt->anchoredPosition =
+                template_->anchoredPosition - glm::vec2(0.0f, rowSpacing * static_cast<float>(row));
         }
         if (vel::GameObject* avatar = copy->FindChild("Avatar")) {
             if (auto* img = avatar->GetComponent<vel::Image>()) {

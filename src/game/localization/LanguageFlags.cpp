@@ -76,11 +76,12 @@ SpritePtr DrawOne(const vel::Json& f, const std::string& at, int w, int h) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
             const float v = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
             const float along = vertical ? u : v;
-            const auto band = std::min(colors.size() - 1,
-                                       static_cast<size_t>(along * static_cast<float>(colors.size())));
+            const auto band = std::min(
+                colors.size() - 1, static_cast<size_t>(along * static_cast<float>(colors.size())));
             Rgb c = colors[band];
             if (auto it = f.find("canton"); it != f.end()) {
-                if (u < Number(*it, "width", at + "/canton") && v < Number(*it, "height", at + "/canton"))
+                if (u < Number(*it, "width", at + "/canton") &&
+                    v < Number(*it, "height", at + "/canton"))
                     c = ParseColor((*it)["color"], at + "/canton/color");
             }
             if (auto it = f.find("bar"); it != f.end()) {

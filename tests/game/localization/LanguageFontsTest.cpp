@@ -24,7 +24,8 @@ std::vector<std::string> SceneFonts(const char* key) {
     const vel::Json scene = vel::Json::parse(in);
     for (const auto& object : scene["objects"])
         for (const auto& c : object.value("components", vel::Json::array()))
-            if (c.value("type", "") == "ListResourcesGame") return c[key].get<std::vector<std::string>>();
+            if (c.value("type", "") == "ListResourcesGame")
+                return c[key].get<std::vector<std::string>>();
     return {};
 }
 

@@ -67,8 +67,10 @@ TEST(LayoutTexts, EveryWordOnScreenNamesAKeyOfTheTable) {
 }
 
 TEST(LayoutTexts, LettersAreFoundInEveryScriptButNotInNumbersOrIcons) {
-    for (const char* s : {"Tap", "ОК", "العب", "プレイ", "한", "中", "ệ"}) EXPECT_TRUE(vel::HasLetter(s)) << s;
-    for (const char* s : {"", "0000100", "+300", "⚙", "❚❚", "✕", "3/2"}) EXPECT_FALSE(vel::HasLetter(s)) << s;
+    for (const char* s : {"Tap", "ОК", "العب", "プレイ", "한", "中", "ệ"})
+        EXPECT_TRUE(vel::HasLetter(s)) << s;
+    for (const char* s : {"", "0000100", "+300", "⚙", "❚❚", "✕", "3/2"})
+        EXPECT_FALSE(vel::HasLetter(s)) << s;
 }
 
 }  // namespace
