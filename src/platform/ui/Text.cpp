@@ -36,7 +36,7 @@ const TextLayoutResult& Text::LayoutAt(glm::vec2 size, float pixelScale) {
             const char32_t a = r.text[static_cast<size_t>(end - 1)];
             const char32_t b = r.text[static_cast<size_t>(end)];
             const bool wide = a >= 0x2E80 || b >= 0x2E80;
-            if (a != U' ' && a != U'\n' && b != U' ' && !wide) return true;
+            if (a != U' ' && a != U'\n' && b != U' ' && b != U'\n' && !wide) return true;
         }
         return false;
     };

@@ -365,6 +365,8 @@ TEST_F(UiTest, LongTextsShrinkToFitTheirBoxAndArabicStartsAtTheRight) {
         {"Teile das Spiel mit Freunden und kassiere Gratis-Münzen!", true},
         // One long word in a wrapping box shrinks rather than breaking in two.
         {"GESCHWINDIGKEITSBEGRENZUNG", true},
+        // Two lines of the text's own are no broken word.
+        {"RIVAIS\n(ao reiniciar)\nsempre", true},
     };
     for (const Case& c : cases) {
         Text* t = Panel<Text>("Label", canvas_, 0, 0, 160, 40);
@@ -388,7 +390,7 @@ TEST_F(UiTest, LongTextsShrinkToFitTheirBoxAndArabicStartsAtTheRight) {
         EXPECT_TRUE(over.width > 160.5f || over.height > 40.5f ||
                     over.lines.size() > fitted.lines.size())
             << c.text;
-        if (std::string(c.text).find(' ') == std::string::npos) {
+        if (std::string(c.text).find_first_of(" \n") == std::string::npos) {
             EXPECT_EQ(fitted.lines.size(), 1u) << c.text << ": a single word stays whole";
         }
         // A text that fits keeps its size; the minimum size is a floor.
