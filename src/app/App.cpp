@@ -25,6 +25,7 @@
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/io/Browser.hpp"
 #include "platform/io/Device.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/PrefsStore.hpp"
@@ -85,6 +86,7 @@ struct Systems {
 
     bool Install(bool headless) {
         if (!headless) {
+            vel::Browser::SetOpener(&vel::Window::OpenUrl);
             vel::WindowDesc desc{vel::Settings::Get().gameName};
             desc.vsync = false;  // the game paces its own frames
             if (!window.Open(desc)) {

@@ -25,6 +25,7 @@
 #include "game/services/ServicesPages.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
+#include "game/localization/LanguageFlags.hpp"
 #include "game/state/Modules.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/runner/RunnerComponents.hpp"
@@ -39,6 +40,7 @@
 #include "platform/core/SceneData.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Browser.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/render/ParticleSystem.hpp"
@@ -100,6 +102,20 @@ void RegisterComponents() {
             }
             r.Component("textWaitAMoment", c.textWaitAMoment);
             c.ReadIcons(r);
+            // Fonts and flags of the eleven languages, in table order.
+            for (auto [key, list] : {std::pair{"listFontLangA", &c.listFontLangA},
+                                     std::pair{"listFontLangB", &c.listFontLangB}}) {
+                const std::vector<std::string> fonts = r.Strings(key);
+                if (!fonts.empty() && fonts.size() != AllLanguages::kLanguageCount)
+                    r.Fail(key, "expected one font per language (11)");
+                (*list)->assign(fonts.begin(), fonts.end());
+            }
+            if (r.Has("flags")) {
+                std::string error;
+                auto flags = LanguageFlags::Draw(vel::DataDir() / r.String("flags", ""), error);
+                if (!error.empty()) r.Fail("flags", error);
+                c.listIconLang->assign(flags.begin(), flags.end());
+            }
         });
     vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
     vel::ComponentTypes::Register<GetCountryPlayer>("GetCountryPlayer", nullptr);
@@ -231,6 +247,9 @@ vel::Json DumpState() {
     j["modules"] = Modules::DumpFields();
     j["shown"] = ShownPanels::Names();
     j["texts"] = ShownPanels::Texts();
+    j["browser"] = vel::Browser::lastUrl();
+    j["mixer"] = {{"music", !vel::AudioSource::GroupMuted(vel::AudioSource::Group::music)},
+                  {"effects", !vel::AudioSource::GroupMuted(vel::AudioSource::Group::effects)}};
     j["hero"] = DumpHero();
     j["track"] = DumpTrack();
     j["near"] = DumpNear();

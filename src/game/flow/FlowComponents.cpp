@@ -169,6 +169,7 @@ void RegisterFlowComponents() {
             c.seed = static_cast<uint32_t>(r.Int("seed", static_cast<int>(c.seed)));
             if (c.rays < 1) r.Fail("rays", "expected at least 1");
         });
+    RegisterSettingComponents();
     vel::ComponentTypes::Register<ButtonItemBuy>(
         "ButtonItemBuy", [](ButtonItemBuy& c, const FieldReader& r) {
             c.codeItem = r.String("codeItem", c.codeItem);

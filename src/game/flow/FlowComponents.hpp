@@ -8,5 +8,7 @@ namespace vd {
 void RegisterFlowComponents();
 // The end-of-run pages and dialogs (OverComponents.cpp); called by the above.
 void RegisterOverComponents();
+// The settings dialog, the language picker and TextLang (SettingComponents.cpp).
+void RegisterSettingComponents();
 
 }  // namespace vd

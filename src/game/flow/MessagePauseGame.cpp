@@ -1,6 +1,7 @@
 // MessagePauseGame: resume through the countdown, or home.
 #include "game/flow/MessagePauseGame.hpp"
 
+#include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
 #include "game/flow/MessageTimeCount.hpp"
 #include "game/flow/PageMainGame.hpp"
@@ -34,7 +35,7 @@ void MessagePauseGame::ShowMessageBox() {
 }
 
 void MessagePauseGame::UpdateLanguages() {
-    DialogPanel::SetText(textButUpVideo, upVideoText);
+    DialogPanel::SetText(textButUpVideo, AllLanguages::Get(AllLanguages::menuUpVideo));
     DialogPanel::UseFontA(textButUpVideo);
 }
 

@@ -17,7 +17,6 @@ class MessagePauseGame : public vel::Behaviour<MessagePauseGame> {
     vel::GameObject* effectCount = nullptr;      // template of the animated number
     vel::GameObject* butShareVideo = nullptr;
     vel::Text* textButUpVideo = nullptr;
-    std::string upVideoText = "Share video";  // until the language table carries it
 
     MessagePauseGame();
     MessagePauseGame(const MessagePauseGame& other) = default;

@@ -1,6 +1,7 @@
 // MessageRate: stars, the stored rated flag, and the store page for good ratings.
 #include "game/flow/MessageRate.hpp"
 
+#include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
 #include "game/flow/PageAchievement.hpp"
 #include "game/state/Modules.hpp"
@@ -28,7 +29,7 @@ void MessageRate::RemapReferences(const vel::CloneMap& map) {
 }
 
 void MessageRate::StartShowMessage() {
-    DialogPanel::SetText(textDes, "Do not hesitate to rate us 5-stars!");
+    DialogPanel::SetText(textDes, AllLanguages::Get(AllLanguages::playRateNote));
     DialogPanel::Show(iconHand, true);
     for (vel::GameObject* s : startRate) DialogPanel::Show(s, false);
 }
@@ -46,7 +47,7 @@ void MessageRate::ButtonRateClick(int rate) {
     vel::PrefsStore::Save();
     Modules::clickRate = 1;
     Modules::SaveRateGame();
-    DialogPanel::SetText(textDes, "Thank you for rating!");
+    DialogPanel::SetText(textDes, AllLanguages::Get(AllLanguages::playRateThanks));
     DialogPanel::Show(iconHand, false);
     DialogPanel::Close(&gameObject());
     DialogPanel::ButtonSound();

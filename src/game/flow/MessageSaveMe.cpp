@@ -1,6 +1,7 @@
 // MessageSaveMe: the offer's deadline in physics steps, its seconds in real time.
 #include "game/flow/MessageSaveMe.hpp"
 
+#include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
 #include "game/state/AdHooks.hpp"
 #include "game/state/Modules.hpp"
@@ -40,7 +41,7 @@ void MessageSaveMe::RemapReferences(const vel::CloneMap& map) {
 }
 
 void MessageSaveMe::StartShowMessage() {
-    DialogPanel::SetText(textSaveMe, saveMeText);
+    DialogPanel::SetText(textSaveMe, AllLanguages::Get(AllLanguages::playSaveMe));
     DialogPanel::UseFontA(textSaveMe);
     DialogPanel::SetText(totalTextKey, std::to_string(Modules::totalKey));
     DialogPanel::SetText(textKey, std::to_string(Price()));

@@ -23,7 +23,6 @@ class MessageSaveMe : public vel::Behaviour<MessageSaveMe> {
     vel::Text* textKey = nullptr;
     vel::Text* totalTextKey = nullptr;
     vel::Text* textSaveMe = nullptr;
-    std::string saveMeText = "SAVE ME!";  // title until the language table carries it
     glm::vec4 colorTextCooldownDefault{1.0f};
     glm::vec4 colorTextCoolDown{1.0f, 0.2f, 0.2f, 1.0f};
     int timeCooldown = 3;  // seconds

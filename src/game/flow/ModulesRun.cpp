@@ -61,7 +61,7 @@ void Modules::ResetGame(bool /*checkShowMoreGame*/) {
         if (panelGameGuide) {
             for (const auto& child : panelGameGuide->children()) child->SetActive(true);
             if (vel::GameObject* t = panelGameGuide->FindChild("TextGuide")) {
-                if (auto* text = t->GetComponent<vel::Text>()) text->text = "Swipe left";
+                if (auto* text = t->GetComponent<vel::Text>()) text->text = AllLanguages::Get(AllLanguages::playSwipeLeft);
             }
             if (vel::GameObject* arrow = panelGameGuide->FindChild("ArrowGuide"))
                 arrow->transform().setLocalEulerAngles(glm::vec3(0.0f));
@@ -192,8 +192,8 @@ void Modules::ShowMessageBonusRoad(int typeMessage) {
     vel::GameObject* banner = panelTextEffectBonus;
     if (!banner) return;
     banner->SetActive(true);
-    Dress(BannerText(banner, 0), "BONUS", &kBonusOrange);
-    Dress(BannerText(banner, 1), "ROAD", &kBonusOrange);
+    Dress(BannerText(banner, 0), AllLanguages::Get(AllLanguages::playBonus), &kBonusOrange);
+    Dress(BannerText(banner, 1), AllLanguages::Get(AllLanguages::playRoad), &kBonusOrange);
     PlayBanner(banner, "TextEffectBonusRoadRun");
 }
 
@@ -208,7 +208,7 @@ void Modules::ShowMessageWinLose(int typeMessage, const std::string& textTitle, 
     if (!banner) return;
     banner->SetActive(true);
     const bool lose = typeMessage == 1;
-    Dress(BannerText(banner, 0), lose ? "YOU LOSE" : "YOU WIN", lose ? &kLoseRed : &kWinGreen);
+    Dress(BannerText(banner, 0), AllLanguages::Get(lose ? AllLanguages::playYouLose : AllLanguages::playYouWin), lose ? &kLoseRed : &kWinGreen);
     vel::Text* title = BannerText(banner, 1);
     vel::Text* bonus = BannerText(banner, 2);
     if (title) title->gameObject().SetActive(paid);

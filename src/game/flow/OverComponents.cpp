@@ -76,7 +76,6 @@ void RegisterOverComponents() {
             r.Component("textKey", c.textKey);
             r.Component("totalTextKey", c.totalTextKey);
             r.Component("textSaveMe", c.textSaveMe);
-            c.saveMeText = r.String("saveMeText", c.saveMeText);
             c.colorTextCooldownDefault =
                 r.Color("colorTextCooldownDefault", c.colorTextCooldownDefault);
             c.colorTextCoolDown = r.Color("colorTextCoolDown", c.colorTextCoolDown);
@@ -91,7 +90,6 @@ void RegisterOverComponents() {
             Obj(r, "effectCount", c.effectCount);
             Obj(r, "butShareVideo", c.butShareVideo);
             r.Component("textButUpVideo", c.textButUpVideo);
-            c.upVideoText = r.String("upVideoText", c.upVideoText);
         });
     ComponentTypes::Register<MessageTimeCount>(
         "MessageTimeCount", [](MessageTimeCount& c, const FieldReader& r) {
@@ -117,8 +115,6 @@ void RegisterOverComponents() {
             c.speedMove = r.Float("speedMove", c.speedMove);
             r.Component("textTitleHighScore", c.textTitleHighScore);
             r.Component("textTapToContinue", c.textTapToContinue);
-            c.titleText = r.String("titleText", c.titleText);
-            c.tapText = r.String("tapText", c.tapText);
         });
     ComponentTypes::Register<PageAchievement>(
         "PageAchievement", [](PageAchievement& c, const FieldReader& r) {
@@ -151,7 +147,6 @@ void RegisterOverComponents() {
             c.colorBlinkCoinB = r.Color("colorBlinkCoinB", c.colorBlinkCoinB);
             c.colorBlinkTextA = r.Color("colorBlinkTextA", c.colorBlinkTextA);
             c.colorBlinkTextB = r.Color("colorBlinkTextB", c.colorBlinkTextB);
-            c.scoreText = r.String("scoreText", c.scoreText);
         });
     ComponentTypes::Register<MessageFreeCoin>(
         "MessageFreeCoin", [](MessageFreeCoin& c, const FieldReader& r) {

@@ -1,6 +1,7 @@
 // PageAchievement: results, coin bonus, big reward, rating check, score post, navigation.
 #include "game/flow/PageAchievement.hpp"
 
+#include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/online/ScorePost.hpp"
@@ -91,7 +92,7 @@ void PageAchievement::CountText(vel::Text* t, float to, float from) const {
 }
 
 void PageAchievement::ChangeAllLanguage() {
-    DialogPanel::SetText(textScore, scoreText);
+    DialogPanel::SetText(textScore, AllLanguages::Get(AllLanguages::topScore));
     DialogPanel::UseFontA(textScore);
 }
 

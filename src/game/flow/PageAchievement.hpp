@@ -47,7 +47,6 @@ class PageAchievement : public vel::Behaviour<PageAchievement> {
     vel::GameObject* popRate = nullptr;
     glm::vec4 colorBlinkCoinA{1.0f}, colorBlinkCoinB{0.0f, 1.0f, 0.0f, 1.0f};
     glm::vec4 colorBlinkTextA{0.0f, 0.0f, 0.0f, 1.0f}, colorBlinkTextB{1.0f};
-    std::string scoreText = "SCORE";
 
     int countBigReward = 0;
     bool statusPost = false;

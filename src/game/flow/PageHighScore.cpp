@@ -1,6 +1,7 @@
 // PageHighScore: count-up of the new best, the runner walking in, tap to go on.
 #include "game/flow/PageHighScore.hpp"
 
+#include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/state/Modules.hpp"
@@ -29,8 +30,8 @@ void PageHighScore::RemapReferences(const vel::CloneMap& map) {
 }
 
 void PageHighScore::ChangeAllLanguage() {
-    DialogPanel::SetText(textTitleHighScore, titleText);
-    DialogPanel::SetText(textTapToContinue, tapText);
+    DialogPanel::SetText(textTitleHighScore, AllLanguages::Get(AllLanguages::otherNewHighScore));
+    DialogPanel::SetText(textTapToContinue, AllLanguages::Get(AllLanguages::otherTapContinue));
     DialogPanel::UseFontA(textTitleHighScore);
     DialogPanel::UseFontA(textTapToContinue);
 }

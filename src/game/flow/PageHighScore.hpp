@@ -23,8 +23,6 @@ class PageHighScore : public vel::Behaviour<PageHighScore> {
     vel::GameObject* myHero = nullptr;
     vel::Text* textTitleHighScore = nullptr;
     vel::Text* textTapToContinue = nullptr;
-    std::string titleText = "NEW HIGH SCORE";
-    std::string tapText = "Tap to continue";
 
     PageHighScore();
     PageHighScore(const PageHighScore& other) = default;

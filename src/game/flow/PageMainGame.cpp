@@ -3,6 +3,7 @@
 
 #include "game/flow/ButtonItemBuy.hpp"
 #include "game/localization/AllLanguages.hpp"
+#include "game/localization/TextLang.hpp"
 #include "game/online/LoadListEnemy.hpp"
 #include "game/online/RivalDisplay.hpp"
 #include "game/progression/ChallengeController.hpp"
@@ -14,6 +15,7 @@
 #include "game/runner/SwipeInput.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/TerrainController.hpp"
+#include "platform/ui/TextCase.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
@@ -69,14 +71,15 @@ EnemyController* ChaserOf(vel::GameObject* g) {
     return g->GetComponent<EnemyController>();
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+// Capitals for every script, not only ASCII.
+std::string Upper(const std::string& s) {
+    return vel::ToUpperText(s);
 }
 
 }  // namespace
 
 std::string GuideText(const std::string& key) {
+    if (const AllLanguages::Texts* texts = AllLanguages::Find(key)) return AllLanguages::Get(*texts);
     const auto& table = GuideTable();
     auto it = table.find(key);
     if (it != table.end()) return it->second;
@@ -835,8 +838,8 @@ void PageMainGame::OnApplicationQuit() {
 // ============================================================ languages
 
 void PageMainGame::ChangeAllLanguage() {
-    // The labels keep their scene texts until the language table carries the menu keys;
-    // the font follows the language already.
+    // Every keyed text of the menu, the run's panels and the dialogs under this page.
+    TextLang::ApplyAll(&gameObject());
     const FontName font = AllLanguages::FontA();
     if (font.empty()) return;
     for (vel::Text* t : languageLabels)

@@ -7,6 +7,7 @@
 #include "platform/io/Settings.hpp"
 
 #include <fstream>
+#include <map>
 #include <utility>
 
 namespace vd {
@@ -14,53 +15,32 @@ namespace vd {
 namespace {
 
 constexpr const char* kArea = "Languages";
-constexpr size_t kLanguageCount = 11;
+constexpr size_t kCount = AllLanguages::kLanguageCount;
 bool gLoaded = false;
 
-// The text keys read from the file, in table order. New keys are added here.
-struct KeyEntry {
-    const char* name;
-    AllLanguages::Texts* texts;
-};
-std::vector<KeyEntry> TextKeys() {
-    return {
-        {"menuWaitMoment", &AllLanguages::menuWaitMoment},
-        {"topNoName", &AllLanguages::topNoName},
-        {"topLoading", &AllLanguages::topLoading},
-        {"menuApply", &AllLanguages::menuApply},
-        {"menuCancel", &AllLanguages::menuCancel},
-        {"menuMissions", &AllLanguages::menuMissions},
-        {"menuTitleMissions", &AllLanguages::menuTitleMissions},
-        {"menuNoteMissions", &AllLanguages::menuNoteMissions},
-        {"menuNoMissions", &AllLanguages::menuNoMissions},
-        {"menuChallenge", &AllLanguages::menuChallenge},
-        {"menuTitleChallenge", &AllLanguages::menuTitleChallenge},
-        {"menuNoteChallenge", &AllLanguages::menuNoteChallenge},
-        {"menuNoChallenge", &AllLanguages::menuNoChallenge},
-        {"menuGetKeys", &AllLanguages::menuGetKeys},
-        {"menuNoteKeys", &AllLanguages::menuNoteKeys},
-        {"menuGetHoverboard", &AllLanguages::menuGetHoverboard},
-        {"menuNoteHoverboard", &AllLanguages::menuNoteHoverboard},
-        {"menuClickView", &AllLanguages::menuClickView},
-        {"menuPleaseWait", &AllLanguages::menuPleaseWait},
-        {"menuShare", &AllLanguages::menuShare},
-        {"menuNoteShare", &AllLanguages::menuNoteShare},
-        {"menuButtonShare", &AllLanguages::menuButtonShare},
-        {"menuInforStart", &AllLanguages::menuInforStart},
-        {"menuInforEnd", &AllLanguages::menuInforEnd},
-        {"menuInforDetail", &AllLanguages::menuInforDetail},
-        {"notifiContent", &AllLanguages::notifiContent},
-        {"menuFreeCoins", &AllLanguages::menuFreeCoins},
-        {"menuNoteFreeCoins", &AllLanguages::menuNoteFreeCoins},
-        {"menuWatchVideo", &AllLanguages::menuWatchVideo},
-        {"adAdvert", &AllLanguages::adAdvert},
+std::map<std::string, AllLanguages::Texts*>& TextKeys() {
+    static std::map<std::string, AllLanguages::Texts*> keys = {
+#define VD_KEY_ENTRY(name) {#name, &AllLanguages::name},
+        VD_TEXT_KEYS(VD_KEY_ENTRY)
+#undef VD_KEY_ENTRY
     };
+    return keys;
+}
+
+std::map<std::string, std::vector<AllLanguages::Texts>*>& ItemKeys() {
+    static std::map<std::string, std::vector<AllLanguages::Texts>*> keys = {
+#define VD_ITEM_ENTRY(name) {#name, &AllLanguages::name},
+        VD_ITEM_KEYS(VD_ITEM_ENTRY)
+#undef VD_ITEM_ENTRY
+    };
+    return keys;
 }
 
 struct Table {
     AllLanguages::Texts names, codes;
     std::vector<bool> support;
-    std::vector<AllLanguages::Texts> texts;  // in TextKeys() order
+    std::map<std::string, AllLanguages::Texts> texts;
+    std::map<std::string, std::vector<AllLanguages::Texts>> items;
 };
 
 bool Fail(const std::filesystem::path& file, const std::string& where, const std::string& what) {
@@ -68,15 +48,46 @@ bool Fail(const std::filesystem::path& file, const std::string& where, const std
     return false;
 }
 
-bool ReadTable(const std::filesystem::path& file, const vel::Json& root, Table& out) {
-    if (!root.is_object()) return Fail(file, "/", "expected an object");
-    const auto langs = root.find("languages");
-    if (langs == root.end() || !langs->is_array()) {
-        return Fail(file, "/languages", "expected a list of languages");
+bool ReadJson(const std::filesystem::path& file, vel::Json& out) {
+    std::ifstream in(file);
+    if (!in) return Fail(file, "/", "cannot open the file");
+    out = vel::Json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (out.is_discarded()) return Fail(file, "/", "not valid JSON");
+    if (!out.is_object()) return Fail(file, "/", "expected an object");
+    return true;
+}
+
+void ReplaceAll(std::string& s, const std::string& what, const std::string& with) {
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
+        s.replace(at, what.size(), with);
+}
+
+// Eleven non-empty texts; the title and the invitation bonus are put into the
+// texts built from them.
+bool ReadTexts(const std::filesystem::path& file, const std::string& at, const vel::Json& j,
+               AllLanguages::Texts& out) {
+    if (!j.is_array() || j.size() != kCount)
+        return Fail(file, at, "expected " + std::to_string(kCount) + " texts");
+    const std::string title = vel::Settings::Get().gameName;
+    const std::string bonus = std::to_string(Modules::coinBonusInvite);
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_string() || j[i].get<std::string>().empty())
+            return Fail(file, at + "/" + std::to_string(i), "expected a text that is not empty");
+        std::string text = j[i].get<std::string>();
+        ReplaceAll(text, "{gameName}", title);
+        ReplaceAll(text, "{coinBonusInvite}", bonus);
+        out.push_back(std::move(text));
     }
-    if (langs->size() != kLanguageCount) {
+    return true;
+}
+
+bool ReadLanguages(const std::filesystem::path& file, const vel::Json& root, Table& out) {
+    const auto langs = root.find("languages");
+    if (langs == root.end() || !langs->is_array())
+        return Fail(file, "/languages", "expected a list of languages");
+    if (langs->size() != kCount) {
         return Fail(file, "/languages",
-                    "expected " + std::to_string(kLanguageCount) + " languages, found " +
+                    "expected " + std::to_string(kCount) + " languages, found " +
                         std::to_string(langs->size()));
     }
     for (size_t i = 0; i < langs->size(); ++i) {
@@ -90,33 +101,59 @@ bool ReadTable(const std::filesystem::path& file, const vel::Json& root, Table& 
             return Fail(file, at + "/name", "expected a text");
         if (code == l.end() || !code->is_string())
             return Fail(file, at + "/code", "expected a text");
-        if (support == l.end() || !support->is_boolean()) {
+        if (support == l.end() || !support->is_boolean())
             return Fail(file, at + "/support", "expected true or false");
-        }
         out.names.push_back(name->get<std::string>());
         out.codes.push_back(code->get<std::string>());
         out.support.push_back(support->get<bool>());
     }
-    const auto texts = root.find("texts");
-    if (texts == root.end() || !texts->is_object()) {
-        return Fail(file, "/texts", "expected an object of text keys");
-    }
-    for (const KeyEntry& key : TextKeys()) {
-        const std::string at = std::string("/texts/") + key.name;
-        const auto t = texts->find(key.name);
-        if (t == texts->end()) return Fail(file, at, "missing");
-        if (!t->is_array() || t->size() != kLanguageCount) {
-            return Fail(file, at, "expected " + std::to_string(kLanguageCount) + " texts");
+    return true;
+}
+
+bool ReadTextFile(const std::filesystem::path& file, Table& out) {
+    vel::Json root;
+    if (!ReadJson(file, root)) return false;
+    for (const auto& [name, value] : root.items()) {
+        const std::string at = "/" + name;
+        if (out.texts.count(name) || out.items.count(name))
+            return Fail(file, at, "key given twice");
+        if (TextKeys().count(name)) {
+            if (!ReadTexts(file, at, value, out.texts[name])) return false;
+        } else if (ItemKeys().count(name)) {
+            if (!value.is_array() || value.empty())
+                return Fail(file, at, "expected a list of items, each with its texts");
+            auto& items = out.items[name];
+            for (size_t i = 0; i < value.size(); ++i) {
+                items.emplace_back();
+                if (!ReadTexts(file, at + "/" + std::to_string(i), value[i], items.back()))
+                    return false;
+            }
+        } else {
+            return Fail(file, at, "not a text key of the game");
         }
-        AllLanguages::Texts list;
-        for (size_t i = 0; i < t->size(); ++i) {
-            if (!(*t)[i].is_string())
-                return Fail(file, at + "/" + std::to_string(i), "expected a text");
-            list.push_back((*t)[i].get<std::string>());
-        }
-        out.texts.push_back(std::move(list));
     }
     return true;
+}
+
+bool ReadTable(const std::filesystem::path& file, const vel::Json& root, Table& out) {
+    if (!ReadLanguages(file, root, out)) return false;
+    const auto files = root.find("textFiles");
+    if (files == root.end() || !files->is_array())
+        return Fail(file, "/textFiles", "expected the list of text files");
+    for (size_t i = 0; i < files->size(); ++i) {
+        if (!(*files)[i].is_string())
+            return Fail(file, "/textFiles/" + std::to_string(i), "expected a file name");
+        if (!ReadTextFile(file.parent_path() / (*files)[i].get<std::string>(), out)) return false;
+    }
+    for (const auto& [name, texts] : TextKeys())
+        if (!out.texts.count(name)) return Fail(file, "/textFiles", "no texts for key " + name);
+    for (const auto& [name, items] : ItemKeys())
+        if (!out.items.count(name)) return Fail(file, "/textFiles", "no texts for key " + name);
+    return true;
+}
+
+size_t Current() {
+    return static_cast<size_t>(Modules::indexLanguage);
 }
 
 }  // namespace
@@ -126,18 +163,16 @@ std::filesystem::path AllLanguages::DefaultFile() {
 }
 
 bool AllLanguages::Load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return Fail(file, "/", "cannot open the file");
-    vel::Json root = vel::Json::parse(in, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) return Fail(file, "/", "not valid JSON");
+    vel::Json root;
+    if (!ReadJson(file, root)) return false;
     Table table;
     if (!ReadTable(file, root, table)) return false;
 
     listLanguage = std::move(table.names);
     listLangShort = std::move(table.codes);
     listSupport = std::move(table.support);
-    const auto keys = TextKeys();
-    for (size_t i = 0; i < keys.size(); ++i) *keys[i].texts = std::move(table.texts[i]);
+    for (auto& [name, texts] : TextKeys()) *texts = std::move(table.texts[name]);
+    for (auto& [name, items] : ItemKeys()) *items = std::move(table.items[name]);
     gameName = vel::Settings::Get().gameName;
     gLoaded = true;
     return true;
@@ -155,7 +190,8 @@ void AllLanguages::Reset() {
     listFontLangA = MakeSharedList<FontName>();
     listFontLangB = MakeSharedList<FontName>();
     gameName.clear();
-    for (const KeyEntry& key : TextKeys()) key.texts->clear();
+    for (auto& [name, texts] : TextKeys()) texts->clear();
+    for (auto& [name, items] : ItemKeys()) items->clear();
     gLoaded = false;
 }
 
@@ -186,14 +222,64 @@ const std::string& AllLanguages::Get(const Texts& key) {
     return key.empty() ? empty : key.front();
 }
 
+const std::string& AllLanguages::Get(const std::vector<Texts>& key, int item) {
+    static const std::string empty;
+    if (item < 0 || static_cast<size_t>(item) >= key.size()) return empty;
+    return Get(key[static_cast<size_t>(item)]);
+}
+
+const AllLanguages::Texts* AllLanguages::Find(const std::string& name) {
+    const auto it = TextKeys().find(name);
+    return it == TextKeys().end() ? nullptr : it->second;
+}
+
+std::vector<std::string> AllLanguages::KeyNames() {
+    std::vector<std::string> names;
+#define VD_KEY_NAME(name) names.emplace_back(#name);
+    VD_TEXT_KEYS(VD_KEY_NAME)
+    VD_ITEM_KEYS(VD_KEY_NAME)
+#undef VD_KEY_NAME
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> AllLanguages::TextsOf(int language) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const auto l = static_cast<size_t>(language);
+    for (const auto& [name, texts] : TextKeys())
+        if (l < texts->size()) out.emplace_back(name, (*texts)[l]);
+    for (const auto& [name, items] : ItemKeys()) {
+        for (size_t i = 0; i < items->size(); ++i)
+            if (l < (*items)[i].size())
+                out.emplace_back(name + "/" + std::to_string(i), (*items)[i][l]);
+    }
+    return out;
+}
+
 FontName AllLanguages::FontA() {
-    const auto i = static_cast<size_t>(Modules::indexLanguage);
-    return listFontLangA && i < listFontLangA->size() ? (*listFontLangA)[i] : FontName{};
+    return FontA(static_cast<int>(Current()));
 }
 
 FontName AllLanguages::FontB() {
-    const auto i = static_cast<size_t>(Modules::indexLanguage);
+    return FontB(static_cast<int>(Current()));
+}
+
+FontName AllLanguages::FontA(int language) {
+    const auto i = static_cast<size_t>(language);
+    return listFontLangA && i < listFontLangA->size() ? (*listFontLangA)[i] : FontName{};
+}
+
+FontName AllLanguages::FontB(int language) {
+    const auto i = static_cast<size_t>(language);
     return listFontLangB && i < listFontLangB->size() ? (*listFontLangB)[i] : FontName{};
+}
+
+SpritePtr AllLanguages::Flag(int language) {
+    const auto i = static_cast<size_t>(language);
+    return listIconLang && i < listIconLang->size() ? (*listIconLang)[i] : SpritePtr{};
+}
+
+bool AllLanguages::RightToLeft() {
+    return CodeOf(Modules::indexLanguage) == "SA";
 }
 
 }  // namespace vd

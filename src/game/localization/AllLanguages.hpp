@@ -2,6 +2,7 @@
 // flags and fonts; texts are picked by Modules::indexLanguage.
 #pragma once
 
+#include "game/localization/TextKeys.hpp"
 #include "game/state/AssetTypes.hpp"
 #include "game/state/SharedList.hpp"
 
@@ -14,6 +15,7 @@ namespace vd {
 class AllLanguages {
   public:
     using Texts = std::vector<std::string>;  // one entry per language
+    static constexpr int kLanguageCount = 11;
     AllLanguages() = delete;
 
     // Languages, in table order.
@@ -28,36 +30,18 @@ class AllLanguages {
     static inline std::string gameName;
 
     // Text keys.
-    static inline Texts menuWaitMoment;
-    static inline Texts topNoName;
-    static inline Texts topLoading;
-    // The daily mission and challenge dialogs and their menu buttons.
-    static inline Texts menuApply, menuCancel;
-    static inline Texts menuMissions, menuTitleMissions, menuNoteMissions, menuNoMissions;
-    static inline Texts menuChallenge, menuTitleChallenge, menuNoteChallenge, menuNoChallenge;
-    // Ads, reminders and sharing.
-    static inline Texts menuGetKeys;
-    static inline Texts menuNoteKeys;
-    static inline Texts menuGetHoverboard;
-    static inline Texts menuNoteHoverboard;
-    static inline Texts menuClickView;
-    static inline Texts menuPleaseWait;
-    static inline Texts menuShare;
-    static inline Texts menuNoteShare;
-    static inline Texts menuButtonShare;
-    static inline Texts menuInforStart;
-    static inline Texts menuInforEnd;
-    static inline Texts menuInforDetail;
-    static inline Texts notifiContent;
-    static inline Texts menuFreeCoins;
-    static inline Texts menuNoteFreeCoins;
-    static inline Texts menuWatchVideo;
-    static inline Texts adAdvert;
+#define VD_DECLARE_KEY(name) static inline Texts name;
+    VD_TEXT_KEYS(VD_DECLARE_KEY)
+#undef VD_DECLARE_KEY
+#define VD_DECLARE_ITEM_KEY(name) static inline std::vector<Texts> name;
+    VD_ITEM_KEYS(VD_DECLARE_ITEM_KEY)
+#undef VD_DECLARE_ITEM_KEY
 
     // data/localization/languages.json of the content folder.
     [[nodiscard]] static std::filesystem::path DefaultFile();
-    // Reads the table. On any error (named with the file and the path inside it) the
-    // table keeps what it held and false is returned.
+    // Reads the language list and every text file it names. On any error (named with
+    // the file and the path inside it) the table keeps what it held and false is
+    // returned.
     static bool Load(const std::filesystem::path& file = DefaultFile());
     [[nodiscard]] static bool loaded();
     // Back to the empty table of process start (tests).
@@ -70,9 +54,25 @@ class AllLanguages {
     [[nodiscard]] static std::string CodeOf(int index);
     // The key's text in the current language (English when the key lacks it).
     [[nodiscard]] static const std::string& Get(const Texts& key);
+    // The text of item `item` of a per-item key; empty when the item is not in the table.
+    [[nodiscard]] static const std::string& Get(const std::vector<Texts>& key, int item);
+    // A one-text-per-language key by its name, or null.
+    [[nodiscard]] static const Texts* Find(const std::string& name);
+    // Names of every key, in table order (per-item keys last).
+    [[nodiscard]] static std::vector<std::string> KeyNames();
+    // Every text of one language, with the name of its key (per-item keys as
+    // "name/item"); for checks of the table.
+    [[nodiscard]] static std::vector<std::pair<std::string, std::string>> TextsOf(int language);
     // The current language's fonts; empty until the resource holder handed them over.
     [[nodiscard]] static FontName FontA();
     [[nodiscard]] static FontName FontB();
+    // Fonts of a given language (the picker draws each name in its own font).
+    [[nodiscard]] static FontName FontA(int language);
+    [[nodiscard]] static FontName FontB(int language);
+    // Flag of a language, or null before the resource holder drew them.
+    [[nodiscard]] static SpritePtr Flag(int language);
+    // Whether the current language reads right to left.
+    [[nodiscard]] static bool RightToLeft();
 };
 
 }  // namespace vd

@@ -1,6 +1,7 @@
 // MessageRoom: the waiting room's view of the room and its three buttons.
 #include "game/online/MessageRoom.hpp"
 
+#include "game/localization/AllLanguages.hpp"
 #include "game/online/NetworkMagnager.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/anim/Animator.hpp"
@@ -56,11 +57,11 @@ void MessageRoom::UpdateView() {
     const bool master = client.IsMaster();
     if (nameCompetitor) {
         if (!two)
-            nameCompetitor->text = "COMPETITOR";
+            nameCompetitor->text = AllLanguages::Get(AllLanguages::onlineCompetitor);
         else if (master)
-            nameCompetitor->text = names.size() >= 2 ? names[1] : "COMPETITOR";
+            nameCompetitor->text = names.size() >= 2 ? names[1] : AllLanguages::Get(AllLanguages::onlineCompetitor);
         else
-            nameCompetitor->text = names.empty() ? "COMPETITOR" : names[0];
+            nameCompetitor->text = names.empty() ? AllLanguages::Get(AllLanguages::onlineCompetitor) : names[0];
     }
     // Only the host removes or starts; the joiner waits for the host.
     if (butKick) butKick->interactable = two && master;

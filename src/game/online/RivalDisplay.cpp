@@ -4,6 +4,7 @@
 #include "game/online/RunEffectViewEnemy.hpp"
 #include "game/track/TerrainController.hpp"
 #include "game/state/Modules.hpp"
+#include "platform/ui/TextCase.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -20,9 +21,9 @@
 namespace vd {
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+// Capitals for every script, not only ASCII.
+std::string Upper(const std::string& s) {
+    return vel::ToUpperText(s);
 }
 
 vel::Image* AvatarImage() {

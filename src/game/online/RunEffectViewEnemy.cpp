@@ -1,6 +1,7 @@
 // RunEffectViewEnemy: the race result, the win milestones and the result hand-over.
 #include "game/online/RunEffectViewEnemy.hpp"
 
+#include "game/localization/AllLanguages.hpp"
 #include "game/online/MessageResultOnline.hpp"
 #include "game/online/RaceHooks.hpp"
 #include "game/state/Modules.hpp"
@@ -79,7 +80,7 @@ void RunEffectViewEnemy::StartView(bool gameWin) {
     if (!gameWin) {
         Trigger("TriLose");
         if (textMessage) {
-            textMessage->text = "YOU\nLOSE";
+            textMessage->text = AllLanguages::Get(AllLanguages::playYouLose);
             textMessage->color = colorLose;
         }
         ++Modules::loseNow;
@@ -89,7 +90,7 @@ void RunEffectViewEnemy::StartView(bool gameWin) {
     } else {
         Trigger("TriWin");
         if (textMessage) {
-            textMessage->text = "YOU\nWIN";
+            textMessage->text = AllLanguages::Get(AllLanguages::playYouWin);
             textMessage->color = colorWin;
         }
         ++Modules::winNow;

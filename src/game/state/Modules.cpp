@@ -159,6 +159,12 @@ void Modules::ResetToDefaults() {
     VD_MODULES_FIELDS(VD_MODULES_RESET)
 #undef VD_MODULES_RESET
     getPointRunTerrain = nullptr;
+    ApplyMixer();
+}
+
+void Modules::ApplyMixer() {
+    vel::AudioSource::SetGroupMuted(vel::AudioSource::Group::music, volumeBackground != 1);
+    vel::AudioSource::SetGroupMuted(vel::AudioSource::Group::effects, volumeAction != 1);
 }
 
 void Modules::ApplySettings() {
@@ -318,6 +324,7 @@ void Modules::LoadDataSave() {
 
     // 9. Settings.
     LoadSettingValues();
+    ApplyMixer();
 
     // 10. A new save format forgets where the last run ended (but not the hero point).
     if (vel::PrefsStore::GetInt("SaveVersionCode", 0) != versionCode) {
@@ -662,6 +669,7 @@ void Modules::PlayAudioClipLoop(const vel::AudioClipPtr& audio, vel::GameObject*
     auto* source = tran->GetComponent<vel::AudioSource>();
     if (!source) source = tran->AddComponent<vel::AudioSource>();
     source->setClip(audio);
+    source->setGroup(vel::AudioSource::Group::music);
     source->setVolume(static_cast<float>(volumeBackground));
     source->setLoop(true);
     source->Play();

@@ -438,6 +438,8 @@ class Modules {
     static void CheckShowAds();
     // Recomputes the swipe thresholds from valueSensitivity.
     static void UpdateValueSensitivity();
+    // Mutes the mixer's music and game-sound groups that the settings turn off.
+    static void ApplyMixer();
     // Composes the share caption and description.
     static void ClickShareFB();
     // The earlier share flow, kept for the old share button.

@@ -8,8 +8,39 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace vel {
+namespace {
+
+bool gMuted[2] = {false, false};
+
+// Sources with a backend source, so a mute reaches the ones already playing.
+std::vector<AudioSource*>& Live() {
+    static std::vector<AudioSource*> live;
+    return live;
+}
+
+}  // namespace
+
+void AudioSource::SetGroupMuted(Group group, bool muted) {
+    gMuted[static_cast<int>(group)] = muted;
+    for (AudioSource* s : Live())
+        if (s->group_ == group) s->setVolume(s->volume_);
+}
+
+bool AudioSource::GroupMuted(Group group) {
+    return gMuted[static_cast<int>(group)];
+}
+
+void AudioSource::setGroup(Group g) {
+    group_ = g;
+    setVolume(volume_);
+}
+
+float AudioSource::heardVolume() const {
+    return GroupMuted(group_) ? 0.0f : volume_;
+}
 
 AudioSource::AudioSource(const AudioSource& other)
     : Behaviour<AudioSource>(other),
@@ -17,7 +48,8 @@ AudioSource::AudioSource(const AudioSource& other)
       clip_(other.clip_),
       volume_(other.volume_),
       pitch_(other.pitch_),
-      loop_(other.loop_) {}
+      loop_(other.loop_),
+      group_(other.group_) {}
 
 AudioSource::~AudioSource() {
     ReleaseBackend();
@@ -25,7 +57,7 @@ AudioSource::~AudioSource() {
 
 void AudioSource::setVolume(float v) {
     volume_ = std::clamp(v, 0.0f, 1.0f);
-    if (source_) alSourcef(source_, AL_GAIN, volume_);
+    if (source_) alSourcef(source_, AL_GAIN, heardVolume());
 }
 
 void AudioSource::setPitch(float p) {
@@ -51,12 +83,13 @@ void AudioSource::Play() {
             if (alGetError() == AL_NO_ERROR) {
                 source_ = s;
                 AudioDevice::Register(this);
+                Live().push_back(this);
             }
         }
         if (source_ && buffer) {
             alSourceStop(source_);
             alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
-            alSourcef(source_, AL_GAIN, volume_);
+            alSourcef(source_, AL_GAIN, heardVolume());
             alSourcef(source_, AL_PITCH, pitch_);
             alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
             alSourcePlay(source_);
@@ -99,6 +132,7 @@ void AudioSource::ReleaseBackend() {
     }
     source_ = 0;
     AudioDevice::Unregister(this);
+    Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end());
 }
 
 void AudioSource::DetachBuffer(unsigned buffer) {

@@ -8,6 +8,12 @@ namespace vel {
 
 class AudioSource : public Behaviour<AudioSource> {
   public:
+    // Mixer groups: the player mutes the music and the game sounds separately; a muted
+    // group's sources keep playing, unheard.
+    enum class Group { effects, music };
+    static void SetGroupMuted(Group group, bool muted);
+    [[nodiscard]] static bool GroupMuted(Group group);
+
     AudioSource() = default;
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
@@ -21,6 +27,10 @@ class AudioSource : public Behaviour<AudioSource> {
     [[nodiscard]] bool loop() const { return loop_; }
     void setLoop(bool l);
     bool playOnAwake = false;
+    [[nodiscard]] Group group() const { return group_; }
+    void setGroup(Group g);
+    // What the listener gets from this source: its volume, or 0 in a muted group.
+    [[nodiscard]] float heardVolume() const;
 
     void Play();
     void Stop();
@@ -41,6 +51,7 @@ class AudioSource : public Behaviour<AudioSource> {
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     bool loop_ = false;
+    Group group_ = Group::effects;
     unsigned source_ = 0;      // backend source handle
     double nullEndTime_ = -1;  // null device: real time when the clip ends
 };

@@ -124,4 +124,8 @@ void Window::Close() {
     width_ = height_ = 0;
 }
 
+bool Window::OpenUrl(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
 }  // namespace vel

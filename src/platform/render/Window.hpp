@@ -25,6 +25,8 @@ public:
     // false, with a log line saying why, when no window or context can be made.
     bool Open(const WindowDesc& desc = {});
     void Close();
+    // Opens a web address in the desktop's browser (SDL_OpenURL).
+    static bool OpenUrl(const std::string& url);
     // Shows the frame just drawn (offscreen: finishes it, as there is no display swap).
     void Swap();
     [[nodiscard]] bool isOpen() const { return window_ != nullptr; }

@@ -32,6 +32,10 @@ class Text : public Behaviour<Text, Graphic> {
     TextAnchor alignment = TextAnchor::UpperLeft;
     Overflow horizontalOverflow = Overflow::Wrap;
     bool richText = true;
+    // Best fit: a text that would overflow its rect (wider without wrapping, or taller)
+    // is drawn smaller, down to minFontSize.
+    bool bestFit = false;
+    int minFontSize = 12;
 
     // The layout for the element's current rect, in canvas units (cached).
     [[nodiscard]] const TextLayoutResult& layout();
@@ -43,12 +47,13 @@ class Text : public Behaviour<Text, Graphic> {
     void Populate(UiMesh& mesh, const UiPlacement& rect, float pixelScale) override;
 
   private:
-    const TextLayoutResult& LayoutAt(float width, float pixelScale);
+    const TextLayoutResult& LayoutAt(glm::vec2 size, float pixelScale);
     TextSettings SettingsFor(float width, float pixelScale) const;
 
     struct Cache {
         std::string text;
         TextSettings settings;
+        glm::vec2 box{0.0f};  // the rect the size was fitted to (best fit only)
         TextLayoutResult result;
         bool valid = false;
     };

@@ -1,33 +1,20 @@
-// Text layout: font choice by coverage, HarfBuzz shaping per direction run, greedy
-// line breaking at spaces and between CJK characters.
+// Text layout: font choice by coverage, bidirectional runs (FriBidi) shaped by HarfBuzz,
+// greedy line breaking at spaces and between CJK characters.
 #include "platform/ui/TextLayout.hpp"
 
 #include "platform/ui/FontLibrary.hpp"
 
+#include <fribidi.h>
 #include <hb.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace vel {
 namespace {
 
-bool IsArabic(char32_t c) {
-    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
-           (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
-           (c >= 0xFE70 && c <= 0xFEFF && c != 0xFEFF);
-}
-
 bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x00A0;
-}
-
-// Neutral characters take the direction of their surroundings.
-bool IsNeutral(char32_t c) {
-    if (IsSpace(c)) return true;
-    if (c < 0x80) return !std::isalnum(static_cast<int>(c));
-    return (c >= 0x2000 && c <= 0x206F) || c == 0x060C || c == 0x061F || c == 0x061B;
 }
 
 // Chinese and Japanese lines may break between any two characters. Korean separates
@@ -59,35 +46,64 @@ struct ShapedGlyph {
 struct Run {
     int start, end;
     bool rtl;
+    int level;
     std::vector<ShapedGlyph> glyphs;  // visual order
 };
 
-// Splits a paragraph into direction runs: Arabic right to left, the rest left to right;
-// neutrals between two Arabic characters stay in the Arabic run.
-std::vector<Run> DirectionRuns(const std::u32string& p) {
+// Splits a paragraph into runs of one embedding level with the Unicode bidirectional
+// algorithm (FriBidi): odd levels read right to left. The paragraph's own direction is
+// that of its first strong character; `rtlParagraph` reports it.
+std::vector<Run> DirectionRuns(const std::u32string& p, bool& rtlParagraph) {
     const int n = static_cast<int>(p.size());
-    std::vector<char> rtl(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i) rtl[static_cast<size_t>(i)] = IsArabic(p[static_cast<size_t>(i)]);
-    for (int i = 0; i < n;) {
-        if (!IsNeutral(p[static_cast<size_t>(i)])) {
-            ++i;
-            continue;
-        }
-        int j = i;
-        while (j < n && IsNeutral(p[static_cast<size_t>(j)])) ++j;
-        const bool before = i > 0 && rtl[static_cast<size_t>(i - 1)];
-        const bool after = j < n && rtl[static_cast<size_t>(j)];
-        for (int k = i; k < j; ++k) rtl[static_cast<size_t>(k)] = before && after;
-        i = j;
-    }
+    rtlParagraph = false;
     std::vector<Run> runs;
+    if (n == 0) return runs;
+    std::vector<FriBidiChar> chars(p.begin(), p.end());
+    std::vector<FriBidiCharType> types(static_cast<size_t>(n));
+    std::vector<FriBidiBracketType> brackets(static_cast<size_t>(n));
+    std::vector<FriBidiLevel> levels(static_cast<size_t>(n), 0);
+    fribidi_get_bidi_types(chars.data(), n, types.data());
+    fribidi_get_bracket_types(chars.data(), n, types.data(), brackets.data());
+    FriBidiParType base = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+                                            levels.data()) == 0) {
+        std::fill(levels.begin(), levels.end(), 0);  // out of memory: plain left to right
+        base = FRIBIDI_PAR_LTR;
+    }
+    rtlParagraph = FRIBIDI_IS_RTL(base);
     for (int i = 0; i < n;) {
         int j = i;
-        while (j < n && rtl[static_cast<size_t>(j)] == rtl[static_cast<size_t>(i)]) ++j;
-        runs.push_back({i, j, rtl[static_cast<size_t>(i)] != 0, {}});
+        while (j < n && levels[static_cast<size_t>(j)] == levels[static_cast<size_t>(i)]) ++j;
+        const int level = levels[static_cast<size_t>(i)];
+        runs.push_back({i, j, (level & 1) != 0, level, {}});
         i = j;
     }
     return runs;
+}
+
+// The visual order of the runs that touch a line: from the highest level down to the
+// lowest odd one, every stretch of runs at that level or above is reversed.
+std::vector<const Run*> VisualOrder(const std::vector<const Run*>& logical) {
+    std::vector<const Run*> order = logical;
+    int highest = 0, lowestOdd = 1000;
+    for (const Run* r : order) {
+        highest = std::max(highest, r->level);
+        if (r->level & 1) lowestOdd = std::min(lowestOdd, r->level);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        for (size_t i = 0; i < order.size();) {
+            if (order[i]->level < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < order.size() && order[j]->level >= level) ++j;
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                         order.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+    }
+    return order;
 }
 
 void Shape(const SizedFont& font, const std::u32string& p, Run& run) {
@@ -149,7 +165,8 @@ TextLayoutResult TextLayout::Layout(std::string_view utf8, const TextSettings& s
         // Shape the paragraph (characters paraStart..paraEnd) run by run.
         const std::u32string para =
             t.substr(static_cast<size_t>(paraStart), static_cast<size_t>(paraEnd - paraStart));
-        std::vector<Run> runs = DirectionRuns(para);
+        bool rtlParagraph = false;
+        std::vector<Run> runs = DirectionRuns(para, rtlParagraph);
         for (Run& r : runs) {
             if (font) Shape(*font, para, r);
             for (ShapedGlyph& g : r.glyphs) {
@@ -188,9 +205,13 @@ TextLayoutResult TextLayout::Layout(std::string_view utf8, const TextSettings& s
             line.firstGlyph = out.glyphs.size();
             int visibleEnd = b;
             while (visibleEnd > a && IsSpace(t[static_cast<size_t>(visibleEnd - 1)])) --visibleEnd;
+            line.rightToLeft = rtlParagraph;
+            std::vector<const Run*> onLine;
+            for (const Run& r : runs)
+                if (r.end > a && r.start < visibleEnd) onLine.push_back(&r);
             float x = 0;
-            for (const Run& r : runs) {
-                if (r.end <= a || r.start >= visibleEnd) continue;
+            for (const Run* run : VisualOrder(onLine)) {
+                const Run& r = *run;
                 for (const ShapedGlyph& g : r.glyphs) {
                     if (g.cluster < a || g.cluster >= visibleEnd) continue;
                     LayoutGlyph lg;

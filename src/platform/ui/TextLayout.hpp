@@ -36,6 +36,7 @@ struct LayoutLine {
     size_t firstGlyph = 0, glyphCount = 0;
     float width = 0;     // without trailing spaces
     float baseline = 0;  // y of the baseline (negative: below the top)
+    bool rightToLeft = false;  // the line's paragraph reads right to left (Arabic)
 };
 
 struct TextLayoutResult {
@@ -61,9 +62,9 @@ struct TextLayoutResult {
 
 class TextLayout {
   public:
-    // Lays out `utf8`. Arabic runs are shaped right to left and placed into the line
-    // left to right in reading order of the whole line (the line itself runs left to
-    // right), so joined letter forms read correctly.
+    // Lays out `utf8`. Each paragraph is ordered with the bidirectional algorithm: a
+    // paragraph that starts with Arabic reads right to left, numbers and Latin names in
+    // it keep their own order, and glyphs come out left to right as they are drawn.
     [[nodiscard]] static TextLayoutResult Layout(std::string_view utf8,
                                                  const TextSettings& settings);
     [[nodiscard]] static glm::vec2 Measure(std::string_view utf8, const TextSettings& settings);

@@ -88,6 +88,8 @@ void RegisterUiComponents() {
                                           {"lower", TextAnchor::LowerCenter},
                                           {"lowerRight", TextAnchor::LowerRight}});
         c.horizontalOverflow = r.Bool("wrap", true) ? Text::Overflow::Wrap : Text::Overflow::Overflow;
+        c.bestFit = r.Bool("bestFit", c.bestFit);
+        c.minFontSize = r.Int("minFontSize", c.minFontSize);
     });
     ComponentTypes::Register<Button>("Button", [](Button& c, const FieldReader& r) {
         c.interactable = r.Bool("interactable", c.interactable);

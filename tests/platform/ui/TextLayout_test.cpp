@@ -138,3 +138,80 @@ TEST(TextLayout, CaretPositionsFollowTheGlyphs) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// Clusters of the glyphs in drawing order, left to right.
+std::vector<int> DrawnClusters(const TextLayoutResult& r) {
+    std::vector<int> out;
+    for (const LayoutGlyph& g : r.glyphs) out.push_back(g.cluster);
+    return out;
+}
+
+TEST(TextLayoutBidi, ArabicParagraphsReadRightToLeftKeepingNumbersAndLatinInOrder) {
+    // "لديك 300 عملة": the paragraph reads right to left, so the last word is drawn
+    // leftmost and the first word rightmost, while "300" stays 3-0-0 between them.
+    const std::string text = "لديك 300 عملة";
+    const TextLayoutResult r = TextLayout::Layout(text, {});
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_TRUE(r.lines[0].rightToLeft);
+    const std::vector<int> drawn = DrawnClusters(r);
+    const std::u32string chars = DecodeUtf8(text);
+    const int firstDigit = static_cast<int>(chars.find(U'3'));
+    // The first word (clusters 0..3) is at the right end.
+    EXPECT_LT(drawn.back(), 4) << "the first Arabic word ends the line on the right";
+    EXPECT_GT(drawn.front(), firstDigit + 2) << "the last Arabic word starts on the left";
+    auto at = std::find(drawn.begin(), drawn.end(), firstDigit);
+    ASSERT_NE(at, drawn.end());
+    ASSERT_LT(at + 2, drawn.end());
+    EXPECT_EQ(*(at + 1), firstDigit + 1);
+    EXPECT_EQ(*(at + 2), firstDigit + 2);
+
+    // A Latin name inside Arabic keeps its letters left to right.
+    const TextLayoutResult named = TextLayout::Layout("العب Velmora الآن", {});
+    const std::vector<int> n = DrawnClusters(named);
+    auto v = std::find(n.begin(), n.end(), 5);  // "V"
+    ASSERT_NE(v, n.end());
+    for (int k = 1; k < 7; ++k) EXPECT_EQ(*(v + k), 5 + k);
+    EXPECT_TRUE(named.lines[0].rightToLeft);
+
+    // Latin paragraphs, and each line of a wrapped Arabic text, keep their own direction.
+    EXPECT_FALSE(TextLayout::Layout("OK مرحبا", {}).lines[0].rightToLeft);
+    TextSettings narrow;
+    narrow.wrapWidth = 90;
+    const TextLayoutResult wrapped = TextLayout::Layout("انتظر لحظة من فضلك...", narrow);
+    ASSERT_GT(wrapped.lines.size(), 1u);
+    for (const LayoutLine& line : wrapped.lines) EXPECT_TRUE(line.rightToLeft);
+    // The dots typed at the end of the sentence are drawn at its left.
+    EXPECT_EQ(static_cast<size_t>(wrapped.glyphs[wrapped.lines.back().firstGlyph].cluster),
+              DecodeUtf8("انتظر لحظة من فضلك...").size() - 1);
+}
+
+}  // namespace
+}  // namespace vel
+
+#include "platform/ui/TextCase.hpp"
+
+namespace vel {
+namespace {
+
+TEST(TextCase, CapitalsForEveryScript) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"max", "MAX"},
+        {"élodie", "ÉLODIE"},
+        {"ольга", "ОЛЬГА"},
+        {"straße", "STRASSE"},
+        {"nguyễn thị ánh", "NGUYỄN THỊ ÁNH"},
+        {"çağla", "ÇAĞLA"},
+        {"محمد", "محمد"},
+        {"さくら", "さくら"},
+        {"지민", "지민"},
+        {"李雷 lee", "李雷 LEE"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(ToUpperText(in), out) << in;
+}
+
+}  // namespace
+}  // namespace vel

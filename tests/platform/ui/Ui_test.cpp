@@ -348,5 +348,80 @@ TEST_F(UiTest, DrawsInOrderAndBatchesByTexture) {
     EXPECT_EQ(UiRenderer::queuedVertexCount(), ui_.lastFrame().vertices);
 }
 
+// Horizontal extent of a text's glyph quads when drawn into `rect`.
+std::pair<float, float> DrawnExtent(Text& t, const UiPlacement& rect) {
+    UiMesh mesh;
+    t.Populate(mesh, rect, 1.0f);
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& part : mesh.parts)
+        for (const UiVertex& v : part.vertices) {
+            lo = std::min(lo, v.position.x);
+            hi = std::max(hi, v.position.x);
+        }
+    return {lo, hi};
+}
+
+TEST_F(UiTest, LongTextsShrinkToFitTheirBoxAndArabicStartsAtTheRight) {
+    struct Case {
+        const char* text;
+        bool wrap;
+    };
+    const Case cases[] = {
+        {"ПРОДОЛЖИТЬ ЗА ДВА КЛЮЧА", false},
+        {"CHÍNH SÁCH BẢO MẬT CỦA TRÒ CHƠI", false},
+        {"Teile das Spiel mit Freunden und kassiere Gratis-Münzen!", true},
+        // One long word in a wrapping box shrinks rather than breaking in two.
+        {"GESCHWINDIGKEITSBEGRENZUNG", true},
+        // Two lines of the text's own are no broken word.
+        {"RIVAIS\n(ao reiniciar)\nsempre", true},
+    };
+    for (const Case& c : cases) {
+        Text* t = Panel<Text>("Label", canvas_, 0, 0, 160, 40);
+        t->text = c.text;
+        t->fontSize = 28;
+        t->horizontalOverflow = c.wrap ? Text::Overflow::Wrap : Text::Overflow::Overflow;
+        Frames(1);
+        const glm::vec2 unfitted{t->layout().width, t->layout().height};
+        EXPECT_TRUE(unfitted.x > 160.5f || unfitted.y > 40.5f) << c.text << " should overflow";
+        t->bestFit = true;
+        t->minFontSize = 8;
+        const TextLayoutResult& fitted = t->layout();
+        EXPECT_LE(fitted.width, 160.5f) << c.text;
+        EXPECT_LE(fitted.height, 40.5f) << c.text;
+        EXPECT_LT(fitted.pixelSize, 28) << c.text;
+        // No smaller than it needs to be: one pixel more would overflow.
+        TextSettings bigger;
+        bigger.pixelSize = fitted.pixelSize + 1;
+        bigger.wrapWidth = c.wrap ? 160.0f : 0.0f;
+        const TextLayoutResult over = TextLayout::Layout(c.text, bigger);
+        EXPECT_TRUE(over.width > 160.5f || over.height > 40.5f ||
+                    over.lines.size() > fitted.lines.size())
+            << c.text;
+        if (std::string(c.text).find_first_of(" \n") == std::string::npos) {
+            EXPECT_EQ(fitted.lines.size(), 1u) << c.text << ": a single word stays whole";
+        }
+        // A text that fits keeps its size; the minimum size is a floor.
+        t->text = "OK";
+        EXPECT_EQ(t->layout().pixelSize, 28);
+        t->text = c.text;
+        t->minFontSize = 26;
+        EXPECT_EQ(t->layout().pixelSize, 26);
+        DestroyImmediate(&t->gameObject());
+        Frames(1);
+    }
+
+    // Start alignment: Latin hugs the left edge, Arabic the right edge.
+    Text* t = Panel<Text>("Row", canvas_, 0, 0, 400, 40);
+    t->alignment = TextAnchor::MiddleLeft;
+    UiPlacement rect;
+    rect.max = {400, 40};
+    t->text = "LANGUAGE";
+    EXPECT_LT(DrawnExtent(*t, rect).first, 10.0f);
+    EXPECT_LT(DrawnExtent(*t, rect).second, 250.0f);
+    t->text = "اللغة";
+    EXPECT_GT(DrawnExtent(*t, rect).first, 250.0f);
+    EXPECT_GT(DrawnExtent(*t, rect).second, 390.0f);
+}
+
 }  // namespace
 }  // namespace vel
