@@ -174,16 +174,16 @@ TEST(Daily, FreshInstallTakesTheDaysMissionAndWordByThemselves) {
     EXPECT_EQ(box["daily"]["missions"]["numRequire"], "x" + Split(mission)[3]);
     EXPECT_EQ(box["daily"]["missions"]["numResult"], "x" + Split(mission)[5]);
     EXPECT_EQ(box["daily"]["missions"]["title"], "ЗАДАНИЯ");
-    EXPECT_EQ(box["daily"]["missions"]["button"], "ОТМЕНА");  // an active mission can be dropped
+    EXPECT_EQ(box["daily"]["missions"]["button"], "Отмена");  // an active mission can be dropped
     // Dropped: nothing active, the same record offered again at once, no longer taken
     // by itself in this process.
     const vel::Json& dropped = run.dumps[2];
     EXPECT_EQ(dropped["modules"]["dataMissionsUse"], "");
     EXPECT_EQ(dropped["modules"]["dataMissionsNew"], mission);
     EXPECT_EQ(dropped["daily"]["missions"]["offered"], true);
-    EXPECT_EQ(dropped["daily"]["missions"]["button"], "ПРИНЯТЬ");
+    EXPECT_EQ(dropped["daily"]["missions"]["button"], "Применить");
     EXPECT_EQ(run.dumps[3]["modules"]["dataMissionsUse"], mission);
-    EXPECT_EQ(run.dumps[3]["daily"]["missions"]["button"], "ОТМЕНА");
+    EXPECT_EQ(run.dumps[3]["daily"]["missions"]["button"], "Отмена");
     const vel::Json& challenge = run.dumps[4];
     EXPECT_FALSE(Shown(challenge, "MissionsBox"));
     EXPECT_TRUE(Shown(challenge, "ChallengeBox"));
@@ -238,7 +238,7 @@ TEST(Daily, CollectedTokensCompleteTheMissionPayOnceAndAreNotOfferedAgainThatDay
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_EQ(again.last()["modules"]["dataMissionsUse"], "");
     EXPECT_EQ(again.last()["daily"]["missions"]["noContent"], true);
-    EXPECT_EQ(again.last()["daily"]["missions"]["button"], "APPLY");
+    EXPECT_EQ(again.last()["daily"]["missions"]["button"], "Apply");
     // Past local midnight it is offered again and taken at the first fetch.
     std::vector<std::string> tomorrow = {"--server", server->base(), "--clock",
                                          "2026-12-26T00:10:00"};
@@ -328,7 +328,7 @@ TEST(Daily, NullOrBrokenRepliesLeaveTheDialogsEmpty) {
         EXPECT_EQ(m["modules"]["dataMissionsNew"], "") << base;
         EXPECT_EQ(m["daily"]["missions"]["noContent"], true) << base;
         EXPECT_EQ(m["daily"]["missions"]["offered"], false) << base;
-        EXPECT_EQ(m["daily"]["missions"]["button"], "APPLY") << base;
+        EXPECT_EQ(m["daily"]["missions"]["button"], "Apply") << base;
         // With nothing offered the button closes the dialog.
         const vel::Json& c = run.dumps[1];
         EXPECT_FALSE(Shown(c, "MissionsBox")) << base;

@@ -27,7 +27,7 @@ bool Alive(const vel::Json& dump, const std::string& effect) {
 TEST(Effects, ContinueBurstsAroundTheRevivedRunner) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
-    GameRun run = RunGame({},
+    GameRun run = RunGame({"--seed", "13"},
                           kToRun +
                               "until modules.statusGame == 5 120\nwait 1.1\ndump\n"
                               "press ButtonSaveMe\nframes 3\ndump\nwait 2\ndump\n",
@@ -47,7 +47,7 @@ TEST(Effects, ContinueBurstsAroundTheRevivedRunner) {
 TEST(Effects, SpeedLinesRunForTheHeadStartOnly) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
-    GameRun run = RunGame({},
+    GameRun run = RunGame({"--seed", "13"},
                           kToRun +
                               "wait 1\ndump\npress ButtonHeadStart\nwait 1\ndump\n"
                               "until modules.useCable == false 30\nwait 1\ndump\n",

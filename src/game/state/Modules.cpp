@@ -798,11 +798,18 @@ void Modules::ClickShareFB() {
     const std::string scoreText = std::floor(score) == score && std::fabs(score) < 1e15
                                       ? std::to_string(static_cast<long long>(score))
                                       : fmt::format("{}", totalScore);
+    // Both texts carry the game's title from the table.
     const std::string caption = AllLanguages::Get(AllLanguages::menuInforStart) + " " +
-                                scoreText + " " + AllLanguages::Get(AllLanguages::menuInforEnd) +
-                                AllLanguages::gameName;
-    const std::string description =
-        AllLanguages::gameName + AllLanguages::Get(AllLanguages::menuInforDetail) + ". ";
+                                scoreText + " " + AllLanguages::Get(AllLanguages::menuInforEnd);
+    // The description sentence ends with a full stop and a space; the table's sentences
+    // already carry their stop, so none is doubled.
+    std::string description = AllLanguages::Get(AllLanguages::menuInforDetail);
+    const auto endsWith = [&description](const std::string& tail) {
+        return description.size() >= tail.size() &&
+               description.compare(description.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (!endsWith(".") && !endsWith("。") && !endsWith("!")) description += ".";
+    description += " ";
     if (AdHooks::shareHandOff) AdHooks::shareHandOff(caption, description);
 }
 void Modules::ClickShareFBOld() {}

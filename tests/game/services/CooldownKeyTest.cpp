@@ -1,5 +1,6 @@
 // The free-key box: the wait from its stamp, the video that restarts it, the clock set
 // back; and the interstitial pacing at the break points.
+#include "game/localization/AllLanguages.hpp"
 #include "game/services/CooldownKey.hpp"
 
 #include "game/state/AdHooks.hpp"
@@ -39,12 +40,12 @@ TEST_F(CooldownKeyTest, TheWaitFillsTheBarAndEndsExactlyAtItsLength) {
     key->ShowMessageBox();
     EXPECT_FALSE(key->allowClick);
     EXPECT_FLOAT_EQ(key->runProgress->fillAmount(), 0.5f);
-    EXPECT_EQ(key->textStatus->text, "Please wait!");
+    EXPECT_EQ(key->textStatus->text, AllLanguages::Get(AllLanguages::menuPleaseWait));
     At(5, 0);
     key->UpdateTime();
     EXPECT_TRUE(key->allowClick);
     EXPECT_FLOAT_EQ(key->runProgress->fillAmount(), 1.0f);
-    EXPECT_EQ(key->textStatus->text, "Click view");
+    EXPECT_EQ(key->textStatus->text, AllLanguages::Get(AllLanguages::menuClickView));
 }
 
 TEST_F(CooldownKeyTest, AVideoGrantsAKeyAndATapWithoutOneStillRestartsTheWait) {
