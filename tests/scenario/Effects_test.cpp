@@ -42,6 +42,23 @@ TEST(Effects, ContinueBurstsAroundTheRevivedRunner) {
                 revived["hero"]["position"][0].get<double>(), 0.5)
         << "around the runner";
     EXPECT_FALSE(Alive(run.dumps[2], "ParReborn")) << "a one-shot burst, gone after 2 s";
+
+    // The same continue with the level of effects at Low bursts a quarter of the particles.
+    TempDir low;
+    auto player = kPlayer;
+    player["SaveReducedEffect"] = "2";
+    SeedPrefs(low, player);
+    GameRun lowRun = RunGame({"--seed", "13"},
+                             kToRun +
+                                 "until modules.statusGame == 5 120\nwait 1.1\n"
+                                 "press ButtonSaveMe\nframes 3\ndump\n",
+                             low.path());
+    ASSERT_EQ(lowRun.exitCode, 0) << lowRun.stderrText;
+    const int full = revived["effects"]["ParReborn"]["particles"];
+    const int fewer = lowRun.last()["effects"]["ParReborn"]["particles"];
+    EXPECT_EQ(lowRun.last()["modules"]["reducedEffect"], 2);
+    EXPECT_GT(fewer, 0);
+    EXPECT_LE(fewer, full / 3) << full << " at High";
 }
 
 TEST(Effects, SpeedLinesRunForTheHeadStartOnly) {

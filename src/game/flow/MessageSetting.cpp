@@ -157,6 +157,7 @@ void MessageSetting::ButtonVolumeATClick() {
 
 void MessageSetting::ButtonReducedEffects() {
     Modules::reducedEffect = Modules::reducedEffect == 2 ? 1 : Modules::reducedEffect == 1 ? 0 : 2;
+    Modules::ApplyEffectsLevel();
     ShowValues();
     Modules::SaveSettingValue();
     DialogPanel::ButtonSound();

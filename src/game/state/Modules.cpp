@@ -19,6 +19,7 @@
 #include "platform/io/PrefsStore.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleSystem.hpp"
 #include "platform/ui/Text.hpp"
 
 #include <algorithm>
@@ -160,6 +161,13 @@ void Modules::ResetToDefaults() {
 #undef VD_MODULES_RESET
     getPointRunTerrain = nullptr;
     ApplyMixer();
+    ApplyEffectsLevel();
+}
+
+void Modules::ApplyEffectsLevel() {
+    // High (0) draws every particle, Medium (1) about half, Low (2) a quarter.
+    static constexpr float kDetail[] = {1.0f, 0.5f, 0.25f};
+    vel::ParticleSystem::detail = kDetail[std::clamp(reducedEffect, 0, 2)];
 }
 
 void Modules::ApplyMixer() {
@@ -325,6 +333,7 @@ void Modules::LoadDataSave() {
     // 9. Settings.
     LoadSettingValues();
     ApplyMixer();
+    ApplyEffectsLevel();
 
     // 10. A new save format forgets where the last run ended (but not the hero point).
     if (vel::PrefsStore::GetInt("SaveVersionCode", 0) != versionCode) {

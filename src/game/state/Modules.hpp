@@ -440,6 +440,8 @@ class Modules {
     static void UpdateValueSensitivity();
     // Mutes the mixer's music and game-sound groups that the settings turn off.
     static void ApplyMixer();
+    // Sets how many particles the effects draw from the level of effects (reducedEffect).
+    static void ApplyEffectsLevel();
     // Composes the share caption and description.
     static void ClickShareFB();
     // The earlier share flow, kept for the old share button.

@@ -8,7 +8,13 @@
 #include <cmath>
 
 namespace vel {
+
 namespace {
+// A burst's size at the effects' detail; a burst keeps at least one particle.
+int BurstCount(int count) {
+    if (count <= 0) return 0;
+    return std::max(1, static_cast<int>(std::lround(float(count) * ParticleSystem::detail)));
+}
 detail::Registry<ParticleSystem>& Systems() {
     static auto* r = new detail::Registry<ParticleSystem>;  // outlives every component
     return *r;
@@ -67,7 +73,7 @@ void ParticleSystem::PlaySelf() {
     emitDebt_ = 0.0f;
     // Bursts at time 0 go off at once, so a one-frame effect shows the frame it starts.
     for (const ParticleBurst& b : bursts) {
-        if (b.time <= 0.0f) Emit(b.count);
+        if (b.time <= 0.0f) Emit(BurstCount(b.count));
     }
 }
 
@@ -130,9 +136,9 @@ void ParticleSystem::Simulate(float dt) {
         while (true) {
             float stop = std::min(end, cycle);
             for (const ParticleBurst& b : bursts) {
-                if (b.time > begin && b.time <= stop) Emit(b.count);
+                if (b.time > begin && b.time <= stop) Emit(BurstCount(b.count));
             }
-            emitDebt_ += emissionRate * (stop - begin);
+            emitDebt_ += emissionRate * detail * (stop - begin);
             int n = static_cast<int>(emitDebt_ + 1e-4f);  // float steps must not lose one
             emitDebt_ -= float(n);
             Emit(n);
@@ -148,7 +154,7 @@ void ParticleSystem::Simulate(float dt) {
             end -= cycle;
             begin = 0.0f;
             for (const ParticleBurst& b : bursts) {
-                if (b.time <= 0.0f) Emit(b.count);
+                if (b.time <= 0.0f) Emit(BurstCount(b.count));
             }
         }
     }

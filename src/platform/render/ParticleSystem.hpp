@@ -31,6 +31,9 @@ public:
     bool looping = true;
     bool playOnAwake = true;
     float emissionRate = 10.0f;  // particles per second while emitting
+    // The share of its particles every effect emits (bursts and steady emission): the
+    // game's level of effects turns it down on weak devices. A burst keeps at least one.
+    static inline float detail = 1.0f;
     std::vector<ParticleBurst> bursts;
     int maxParticles = 1000;
     float lifetimeMin = 1.0f, lifetimeMax = 1.0f;
