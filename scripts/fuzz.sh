@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game, the servers and every fuzz target with clang (instrumented; the test
-# suite and benchmarks are the gcc builds' job) and runs every fuzz target on its seeds.
+# suite and benchmarks are the gcc build's job) and runs every fuzz target on its seeds.
 #   scripts/fuzz.sh [SECONDS] [AT_ONCE]   each target SECONDS (default 25), AT_ONCE in parallel
 #                                         (default: the number of cores, at most 6)
 #   scripts/fuzz.sh build                 only build (VELMORA_BUILD_JOBS caps the build's jobs)
@@ -14,9 +14,13 @@ cd "$(dirname "$0")/.."
 dir=${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF \
-  -DVELMORA_WERROR=$werror >/dev/null
+# A folder already configured (the sanitizer build of scripts/test.sh, which builds the
+# fuzz targets too) is used as it is.
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF \
+    -DVELMORA_WERROR=$werror >/dev/null
+fi
 cmake --build "$dir" -j "${VELMORA_BUILD_JOBS:-$(nproc)}"
 if [ "${1:-}" = "build" ]; then exit 0; fi
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything and runs the whole test suite.
 #   scripts/test.sh                 normal build in build/
-#   VELMORA_SANITIZE=1 scripts/test.sh   address + undefined sanitizers in build-asan/
+#   VELMORA_SANITIZE=1 scripts/test.sh   address + undefined sanitizers in build-asan/, built
+#                                        with clang together with the fuzz targets (which
+#                                        scripts/fuzz.sh then runs from the same build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +12,10 @@ bash scripts/setup.sh
 jobs=$(nproc)
 if [ "${VELMORA_SANITIZE:-0}" = "1" ]; then
   dir=build-asan
-  extra=(-DVELMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVELMORA_BUILD_BENCH=OFF)
+  # One clang build serves the sanitizer run of the suite and the fuzz targets.
+  export CC=clang CXX=clang++
+  extra=(-DVELMORA_SANITIZE=ON -DVELMORA_BUILD_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+         -DVELMORA_BUILD_BENCH=OFF)
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
