@@ -1,6 +1,7 @@
 // RunOverPages: layout in, references out.
 #include "game/flow/RunOverPages.hpp"
 
+#include "game/flow/LayoutFile.hpp"
 #include "game/flow/ItemPanelColumns.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/runner/PanelShowUseItem.hpp"
@@ -41,19 +42,9 @@ void DressPanel(PanelShowUseItem& p) {
 }  // namespace
 
 void RunOverPages::Awake() {
-    vel::GameObject* canvasObj = vel::GameObject::Create("RunOverCanvas", &transform());
-    canvasObj->setLayer(gameObject().layer());
-    canvasObj->AddComponent<vel::Canvas>()->sortingOrder = sortingOrder;
-    vel::GameObject* root = nullptr;
-    try {
-        auto templates = vel::SceneReader::LoadTemplates(vel::DataDir() / file);
-        if (templates.size() != 1) throw vel::DataError(file + ": expected exactly one root");
-        root = vel::Instantiate(*templates.front(), &canvasObj->transform());
-        root->setName(templates.front()->name());
-    } catch (const vel::DataError& e) {
-        vel::log::Error("Flow", "run end pages not loaded: {}", e.what());
-        return;
-    }
+    vel::GameObject* root =
+        LoadLayoutOnCanvas(gameObject(), "RunOverCanvas", file, sortingOrder, "Flow", "run end pages");
+    if (!root) return;
     auto find = [root](const char* name) { return root->FindChild(name); };
     PageMainGame* page = PageMainGame::instance();
     // The layout's pages and dialogs take their places on the main page and in Modules.

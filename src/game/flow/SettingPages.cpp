@@ -1,6 +1,7 @@
 // SettingPages: layout in, the menu's settings dialog out.
 #include "game/flow/SettingPages.hpp"
 
+#include "game/flow/LayoutFile.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
@@ -13,19 +14,9 @@
 namespace vd {
 
 void SettingPages::Awake() {
-    vel::GameObject* canvasObj = vel::GameObject::Create("SettingCanvas", &transform());
-    canvasObj->setLayer(gameObject().layer());
-    canvasObj->AddComponent<vel::Canvas>()->sortingOrder = sortingOrder;
-    vel::GameObject* root = nullptr;
-    try {
-        auto templates = vel::SceneReader::LoadTemplates(vel::DataDir() / file);
-        if (templates.size() != 1) throw vel::DataError(file + ": expected exactly one root");
-        root = vel::Instantiate(*templates.front(), &canvasObj->transform());
-        root->setName(templates.front()->name());
-    } catch (const vel::DataError& e) {
-        vel::log::Error("Flow", "settings dialog not loaded: {}", e.what());
-        return;
-    }
+    vel::GameObject* root =
+        LoadLayoutOnCanvas(gameObject(), "SettingCanvas", file, sortingOrder, "Flow", "settings dialog");
+    if (!root) return;
     vel::GameObject* box = root->FindChild("SettingBox");
     if (vel::GameObject* list = root->FindChild("ListLanguageBox")) list->SetActive(false);
     if (box) box->SetActive(false);

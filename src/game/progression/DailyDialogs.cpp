@@ -1,6 +1,7 @@
 // DailyDialogs: layout in, references out; shared dialog helpers; the dump's view.
 #include "game/progression/DailyDialogs.hpp"
 
+#include "game/flow/LayoutFile.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/progression/ChallengeController.hpp"
 #include "game/progression/MissionsController.hpp"
@@ -48,19 +49,9 @@ bool Active(const vel::GameObject* g) {
 }  // namespace
 
 void DailyDialogs::Awake() {
-    vel::GameObject* canvasObj = vel::GameObject::Create("DailyCanvas", &transform());
-    canvasObj->setLayer(gameObject().layer());
-    canvasObj->AddComponent<vel::Canvas>()->sortingOrder = sortingOrder;
-    vel::GameObject* root = nullptr;
-    try {
-        auto templates = vel::SceneReader::LoadTemplates(vel::DataDir() / file);
-        if (templates.size() != 1) throw vel::DataError(file + ": expected exactly one root");
-        root = vel::Instantiate(*templates.front(), &canvasObj->transform());
-        root->setName(templates.front()->name());
-    } catch (const vel::DataError& e) {
-        vel::log::Error(kArea, "mission and challenge dialogs not loaded: {}", e.what());
-        return;
-    }
+    vel::GameObject* root =
+        LoadLayoutOnCanvas(gameObject(), "DailyCanvas", file, sortingOrder, kArea, "mission and challenge dialogs");
+    if (!root) return;
     PageMainGame* page = PageMainGame::instance();
     using Field = vel::GameObject* PageMainGame::*;
     auto hand = [&](Field pageField, vel::GameObject** modulesField, const char* name) {

@@ -1,6 +1,7 @@
 // ServicesPages: layout in, references out; and the folder's component types.
 #include "game/services/ServicesPages.hpp"
 
+#include "game/flow/LayoutFile.hpp"
 #include "game/flow/ButtonCall.hpp"
 #include "game/flow/MessageFreeCoin.hpp"
 #include "game/flow/PageMainGame.hpp"
@@ -97,19 +98,9 @@ void RegisterServicesComponents() {
 }
 
 void ServicesPages::Awake() {
-    vel::GameObject* canvasObj = vel::GameObject::Create("ServicesCanvas", &transform());
-    canvasObj->setLayer(gameObject().layer());
-    canvasObj->AddComponent<vel::Canvas>()->sortingOrder = sortingOrder;
-    vel::GameObject* root = nullptr;
-    try {
-        auto templates = vel::SceneReader::LoadTemplates(vel::DataDir() / file);
-        if (templates.size() != 1) throw vel::DataError(file + ": expected exactly one root");
-        root = vel::Instantiate(*templates.front(), &canvasObj->transform());
-        root->setName(templates.front()->name());
-    } catch (const vel::DataError& e) {
-        vel::log::Error("Services", "ads and share pages not loaded: {}", e.what());
-        return;
-    }
+    vel::GameObject* root =
+        LoadLayoutOnCanvas(gameObject(), "ServicesCanvas", file, sortingOrder, "Services", "ads and share pages");
+    if (!root) return;
     PageMainGame* page = PageMainGame::instance();
     auto take = [&](const char* name) -> vel::GameObject* {
         vel::GameObject* g = root->FindChild(name);
