@@ -3,6 +3,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <random>
@@ -46,9 +47,13 @@ struct HttpServer::Shared {
     std::vector<Tracked*> all;  // every counted connection
     std::map<std::string, std::vector<Tracked*>> perAddress;
     std::minstd_rand pick{12345};
+    std::size_t largestBody;  // the body limit of the endpoint that allows the most
 
     Shared(const ServerSettings& s, Metrics& m, Handler h)
-        : settings(s), metrics(m), handler(std::move(h)) {}
+        : settings(s),
+          metrics(m),
+          handler(std::move(h)),
+          largestBody(std::max(s.bodyLimit, bodyLimitFor(s, s.basePath + "DailyRunPost"))) {}
 
     // Counts a new connection; false (and nothing counted) when a cap is reached and nobody
     // can make room. Room is made by closing a connection that is waiting for a request
@@ -245,7 +250,9 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
     void readHeader() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(settings().headerLimit));
-        parser_->body_limit(settings().bodyLimit);
+        // The header may announce the larger body of the daily run post; onHeader holds
+        // every other request to the general limit before any of its body is read.
+        parser_->body_limit(shared_->largestBody);
         stream_.expires_after(settings().headerTimeout);
         http::async_read_header(
             stream_, buffer_, *parser_,
@@ -258,8 +265,10 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
             return;
         }
         const auto& req = parser_->get();
+        const std::size_t limit = bodyLimitFor(settings(), req.target());
+        parser_->body_limit(limit);
         if (req.has_content_length() && parser_->content_length() &&
-            *parser_->content_length() > settings().bodyLimit) {
+            *parser_->content_length() > limit) {
             shared_->metrics.reject(Rejection::bodyTooLarge);
             sendError(http::status::payload_too_large, "Request body too large");
             return;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "server/leaderboard/DailyRunInput.hpp"
 #include "server/leaderboard/InputRules.hpp"
 #include "server/leaderboard/Log.hpp"
 
@@ -96,6 +97,10 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
         endpoint = Endpoint::missions;
     } else if (name == "GetChallenge.php") {
         endpoint = Endpoint::challenge;
+    } else if (name == "DailyRunPost") {
+        endpoint = Endpoint::dailyRunPost;
+    } else if (name == "DailyRunTop") {
+        endpoint = Endpoint::dailyRunTop;
     } else if (name == "ads/interstitial") {
         endpoint = Endpoint::houseAdInterstitial;
     } else if (name == "ads/rewarded") {
@@ -122,17 +127,19 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
     const bool gameEndpoint = endpoint == Endpoint::postScore || endpoint == Endpoint::countryTop ||
                               endpoint == Endpoint::multiplayerTop ||
                               endpoint == Endpoint::worldTop || endpoint == Endpoint::missions ||
-                              endpoint == Endpoint::challenge;
+                              endpoint == Endpoint::challenge ||
+                              endpoint == Endpoint::dailyRunPost ||
+                              endpoint == Endpoint::dailyRunTop;
+    const bool postOnly = endpoint == Endpoint::postScore || endpoint == Endpoint::dailyRunPost;
     if (endpoint == Endpoint::other) {
         finish(text(404, "Not found"));
         return;
     }
     // The game posts forms; reads may also come as GET with a query. Posting a score
     // changes data, so it takes POST only.
-    if ((gameEndpoint && !isPost && !(isGet && endpoint != Endpoint::postScore)) ||
-        (!gameEndpoint && !isGet)) {
+    if ((gameEndpoint && !isPost && !(isGet && !postOnly)) || (!gameEndpoint && !isGet)) {
         HttpReply r = text(405, "Method not allowed");
-        r.headers.emplace_back("Allow", gameEndpoint && endpoint == Endpoint::postScore ? "POST"
+        r.headers.emplace_back("Allow", postOnly       ? "POST"
                                         : gameEndpoint ? "GET, POST"
                                                        : "GET");
         finish(std::move(r));
@@ -158,6 +165,12 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
         case Endpoint::multiplayerTop:
         case Endpoint::worldTop:
             finish(ranking(form, endpoint));
+            return;
+        case Endpoint::dailyRunPost:
+            dailyRunPost(form, request.remoteAddress, std::move(finish));
+            return;
+        case Endpoint::dailyRunTop:
+            finish(dailyRunTop(form));
             return;
         case Endpoint::missions:
         case Endpoint::challenge:
@@ -322,6 +335,172 @@ HttpReply LeaderboardService::daily(const Form& form, bool missions) {
             return text(200, record.text);
     }
     return text(200, "null");
+}
+
+// A daily run enters its day's board only when the game's own simulation, run again on the
+// replay by a verifier, ends on the score the player sent, on that day's track.
+void LeaderboardService::dailyRunPost(const Form& form, const std::string& address, Done done) {
+    ScorePost post;
+    const auto device = form.get("id");
+    if (!device || !isValidDevice(*device)) {
+        done(invalid("Bad id"));
+        return;
+    }
+    post.device = std::string(*device);
+    const auto name = form.get("name");
+    auto cleanName = name ? cleanText(*name, settings_.maxNameLength) : std::nullopt;
+    if (!cleanName) {
+        done(invalid(name ? "Name is not UTF-8" : "Missing name"));
+        return;
+    }
+    post.name = cleanName->empty() ? "No name" : std::move(*cleanName);
+    post.avatar = normalizeAvatar(form.get("avatar").value_or("Null"), settings_.maxAvatarLength);
+    const auto country = normalizeCountry(form.get("country").value_or("Null"));
+    if (!country) {
+        done(invalid("Bad country"));
+        return;
+    }
+    post.country = *country;
+    const auto score = form.get("score");
+    const auto scoreValue = score ? parseCount(*score, settings_.scoreCeiling) : std::nullopt;
+    if (!scoreValue) {
+        done(invalid("Bad score"));
+        return;
+    }
+    post.score = *scoreValue;
+    const auto dateText = form.get("date");
+    const auto day = dateText ? parseDay(*dateText) : std::nullopt;
+    if (!day) {
+        done(invalid("Bad date"));
+        return;
+    }
+    // Today's run, or yesterday's sent just after midnight UTC; older days are closed.
+    const auto today = std::chrono::floor<std::chrono::days>(clock_());
+    if (*day != today && *day != today - std::chrono::days(1)) {
+        done(invalid("Date is not today or yesterday (UTC)"));
+        return;
+    }
+    post.day = formatDay(*day);
+    const auto replayText = form.get("replay");
+    if (!replayText || replayText->empty()) {
+        done(invalid("Missing replay"));
+        return;
+    }
+    if (replayText->size() > (settings_.maxReplayBytes + 2) / 3 * 4) {
+        metrics_.reject(Rejection::bodyTooLarge);
+        done(text(413, "Replay too large"));
+        return;
+    }
+    auto replay = decodeBase64(*replayText);
+    if (!replay) {
+        done(invalid("Bad replay"));
+        return;
+    }
+    if (replay->size() > settings_.maxReplayBytes) {
+        metrics_.reject(Rejection::bodyTooLarge);
+        done(text(413, "Replay too large"));
+        return;
+    }
+    if (verifier_ == nullptr) {
+        done(text(503, "Daily runs are not taken now"));
+        return;
+    }
+    if (!perAddress_.allow(address) || !perDevice_.allow("daily\n" + post.device)) {
+        metrics_.reject(Rejection::rateLimited);
+        HttpReply r = text(429, "Too many posts, try again later");
+        r.headers.emplace_back("Retry-After", "60");
+        done(std::move(r));
+        return;
+    }
+    post.receivedAtUs = nowMicros(clock_());
+    post.replay = std::string(*replayText);
+    for (char& c : post.replay) {
+        c = c == ' ' ? '+' : c;  // kept as the game sent it, before the form turned '+' to ' '
+    }
+    // The callbacks below run on a verifier thread, then on the store's writer thread.
+    auto shared = std::make_shared<Done>(std::move(done));
+    auto verified = [this, post = std::move(post), shared](VerifyOutcome outcome) mutable {
+        Done& reply = *shared;
+        VerifyResult result = VerifyResult::verified;
+        switch (outcome.kind) {
+            case VerifyOutcome::Kind::played:
+                if (outcome.mode != "daily" || outcome.date != post.day ||
+                    outcome.score != post.score) {
+                    result = VerifyResult::mismatch;
+                }
+                break;
+            case VerifyOutcome::Kind::refused:
+                result = VerifyResult::invalid;
+                break;
+            case VerifyOutcome::Kind::crashed:
+                result = VerifyResult::crash;
+                break;
+            case VerifyOutcome::Kind::timedOut:
+                result = VerifyResult::timeout;
+                break;
+            case VerifyOutcome::Kind::unavailable:
+                metrics_.verified(VerifyResult::crash, outcome.seconds);
+                reply(text(503, "Daily runs are not taken now"));
+                return;
+        }
+        metrics_.verified(result, outcome.seconds);
+        if (result != VerifyResult::verified) {
+            if (result == VerifyResult::mismatch) {
+                logArea("verify")->info(
+                    "daily run of {} refused: sent {} on {}, replay gives {} ({}) on {}",
+                    post.device, post.score, post.day, outcome.score, outcome.mode,
+                    outcome.date);
+            }
+            reply(text(422, "Refused"));
+            return;
+        }
+        store_.submit(std::move(post), [this, shared](PostStatus status) {
+            Done& answer = *shared;
+            switch (status) {
+                case PostStatus::stored:
+                    answer(text(200, "Done"));
+                    return;
+                case PostStatus::overloaded:
+                    metrics_.reject(Rejection::overloaded);
+                    answer(text(503, "Server busy, try again later"));
+                    return;
+                case PostStatus::failed:
+                    answer(text(500, "Storage error"));
+                    return;
+            }
+        });
+    };
+    if (!verifier_->submit(std::move(*replay), std::move(verified))) {
+        metrics_.verifyQueueFull();
+        HttpReply r = text(429, "Too many daily runs to check, try again later");
+        r.headers.emplace_back("Retry-After", "10");
+        (*shared)(std::move(r));
+    }
+}
+
+// The day's top 30, then the asking device's own place: "rank;R;S", 0 when it has none.
+HttpReply LeaderboardService::dailyRunTop(const Form& form) {
+    const auto dateText = form.get("date");
+    const auto day = dateText ? parseDay(*dateText) : std::nullopt;
+    if (!day) {
+        return invalid("Bad date");
+    }
+    const auto device = form.get("id");
+    if (!device || !isValidDevice(*device)) {
+        return invalid("Bad id");
+    }
+    const std::string dayText = formatDay(*day);
+    const auto rows = store_.dailyTop(dayText, 30);
+    const auto rank = store_.dailyRank(dayText, *device);
+    if (!rows || !rank) {
+        return text(500, "Storage error");
+    }
+    std::string out;
+    for (const auto& row : *rows) {
+        out += fmt::format("{};{};{}\n", row.name, row.avatar, row.score);
+    }
+    out += fmt::format("rank;{};{}", rank->rank, rank->score);
+    return text(200, std::move(out));
 }
 
 HttpReply LeaderboardService::remoteConfig() const {

@@ -14,6 +14,7 @@
 #include "server/leaderboard/RateLimiter.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
 #include "server/leaderboard/ServerSettings.hpp"
+#include "server/leaderboard/VerifierPool.hpp"
 
 namespace velmora::leaderboard {
 
@@ -30,11 +31,17 @@ class LeaderboardService {
     // Tests move the day of the daily records with this.
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
+    // The verifiers that prove daily runs; without them the daily run post answers 503.
+    // The pool must be closed before the service goes.
+    void setVerifier(VerifierPool* pool) { verifier_ = pool; }
+
   private:
     using Done = std::function<void(HttpReply)>;
     void postScore(const Form& form, const std::string& address, Done done);
     HttpReply ranking(const Form& form, Endpoint which);
     HttpReply daily(const Form& form, bool missions);
+    void dailyRunPost(const Form& form, const std::string& address, Done done);
+    HttpReply dailyRunTop(const Form& form);
     HttpReply remoteConfig() const;
     HttpReply page(const Form& query);
     HttpReply invalid(const std::string& why);
@@ -48,6 +55,7 @@ class LeaderboardService {
     FormParser parser_;
     Clock clock_;
     HouseAds houseAds_;
+    VerifierPool* verifier_ = nullptr;
 };
 
 }  // namespace velmora::leaderboard

@@ -25,6 +25,10 @@ const char* endpointName(Endpoint endpoint) {
             return "house_ad_interstitial";
         case Endpoint::houseAdRewarded:
             return "house_ad_rewarded";
+        case Endpoint::dailyRunPost:
+            return "daily_run_post";
+        case Endpoint::dailyRunTop:
+            return "daily_run_top";
         case Endpoint::page:
             return "page";
         case Endpoint::health:
@@ -65,6 +69,37 @@ const char* rejectionName(Rejection rejection) {
             break;
     }
     return "unknown";
+}
+
+const char* verifyResultName(VerifyResult result) {
+    switch (result) {
+        case VerifyResult::verified:
+            return "verified";
+        case VerifyResult::mismatch:
+            return "mismatch";
+        case VerifyResult::timeout:
+            return "timeout";
+        case VerifyResult::crash:
+            return "crash";
+        case VerifyResult::invalid:
+            return "invalid";
+        case VerifyResult::count:
+            break;
+    }
+    return "unknown";
+}
+
+void Metrics::verified(VerifyResult result, double seconds) {
+    verifyResults_[static_cast<std::size_t>(result)].fetch_add(1, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < kVerifyBuckets.size(); ++i) {
+        if (seconds <= kVerifyBuckets[i]) {
+            verifyBuckets_[i].fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
+    }
+    verifyCount_.fetch_add(1, std::memory_order_relaxed);
+    verifyMicrosSum_.fetch_add(static_cast<std::uint64_t>(seconds * 1e6),
+                               std::memory_order_relaxed);
 }
 
 void Metrics::request(Endpoint endpoint, unsigned status, double seconds) {
@@ -133,6 +168,33 @@ std::string Metrics::render() const {
         "room for a new one at a connection cap.\n";
     out += "# TYPE velmora_connections_evicted_total counter\n";
     out += fmt::format("velmora_connections_evicted_total {}\n", evicted_.load());
+    out += "# HELP velmora_daily_runs_verified_total Daily runs whose replay gave the posted score.\n";
+    out += "# TYPE velmora_daily_runs_verified_total counter\n";
+    out += fmt::format("velmora_daily_runs_verified_total {}\n",
+                       verifyResults(VerifyResult::verified));
+    out += "# HELP velmora_daily_runs_refused_total Daily runs refused after verification, by reason.\n";
+    out += "# TYPE velmora_daily_runs_refused_total counter\n";
+    for (std::size_t i = 1; i < verifyResults_.size(); ++i) {
+        out += fmt::format("velmora_daily_runs_refused_total{{reason=\"{}\"}} {}\n",
+                           verifyResultName(static_cast<VerifyResult>(i)),
+                           verifyResults_[i].load());
+    }
+    out += "# HELP velmora_daily_runs_queue_full_total Daily runs refused because every verifier and queue place was taken.\n";
+    out += "# TYPE velmora_daily_runs_queue_full_total counter\n";
+    out += fmt::format("velmora_daily_runs_queue_full_total {}\n", verifyQueueFull_.load());
+    out += "# HELP velmora_daily_verify_seconds Time a verifier took over one replay.\n";
+    out += "# TYPE velmora_daily_verify_seconds histogram\n";
+    std::uint64_t cumulative = 0;
+    for (std::size_t b = 0; b < kVerifyBuckets.size(); ++b) {
+        cumulative += verifyBuckets_[b].load();
+        out += fmt::format("velmora_daily_verify_seconds_bucket{{le=\"{}\"}} {}\n",
+                           kVerifyBuckets[b], cumulative);
+    }
+    out += fmt::format("velmora_daily_verify_seconds_bucket{{le=\"+Inf\"}} {}\n",
+                       verifyCount_.load());
+    out += fmt::format("velmora_daily_verify_seconds_sum {}\n",
+                       static_cast<double>(verifyMicrosSum_.load()) / 1e6);
+    out += fmt::format("velmora_daily_verify_seconds_count {}\n", verifyCount_.load());
     return out;
 }
 

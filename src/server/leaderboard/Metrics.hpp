@@ -18,6 +18,8 @@ enum class Endpoint : std::size_t {
     remoteConfig,
     houseAdInterstitial,
     houseAdRewarded,
+    dailyRunPost,
+    dailyRunTop,
     page,
     health,
     metrics,
@@ -39,7 +41,11 @@ enum class Rejection : std::size_t {
     count
 };
 
+// What became of a daily run sent to the verifiers: proved, or refused for a reason.
+enum class VerifyResult : std::size_t { verified, mismatch, timeout, crash, invalid, count };
+
 const char* endpointName(Endpoint endpoint);
+const char* verifyResultName(VerifyResult result);
 const char* rejectionName(Rejection rejection);
 
 // Lock-free; every event-loop thread writes, /metrics reads.
@@ -54,6 +60,14 @@ class Metrics {
     void connectionClosed() { openConnections_--; }
     void idleClosed() { idleClosed_++; }
     void evicted() { evicted_++; }
+    // A replay that went through a verifier, with the time it took.
+    void verified(VerifyResult result, double seconds);
+    void verifyQueueFull() { verifyQueueFull_++; }
+
+    [[nodiscard]] std::uint64_t verifyResults(VerifyResult result) const {
+        return verifyResults_[static_cast<std::size_t>(result)].load();
+    }
+    [[nodiscard]] std::uint64_t verifyQueueFullCount() const { return verifyQueueFull_.load(); }
 
     [[nodiscard]] std::uint64_t rejected(Rejection reason) const {
         return rejected_[static_cast<std::size_t>(reason)].load();
@@ -75,6 +89,15 @@ class Metrics {
     std::atomic<std::int64_t> openConnections_{0};
     std::atomic<std::uint64_t> idleClosed_{0};
     std::atomic<std::uint64_t> evicted_{0};
+
+    static constexpr std::array<double, 11> kVerifyBuckets = {0.01, 0.025, 0.05, 0.1, 0.25, 0.5,
+                                                              1.0,  2.5,   5.0,  10.0, 30.0};
+    std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(VerifyResult::count)>
+        verifyResults_{};
+    std::atomic<std::uint64_t> verifyQueueFull_{0};
+    std::array<std::atomic<std::uint64_t>, kVerifyBuckets.size()> verifyBuckets_{};
+    std::atomic<std::uint64_t> verifyCount_{0};
+    std::atomic<std::uint64_t> verifyMicrosSum_{0};
 };
 
 }  // namespace velmora::leaderboard

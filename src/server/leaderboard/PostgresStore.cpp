@@ -27,6 +27,19 @@ const std::string kUpsertBatch =
     " ORDER BY tbl, device" +
     sql::kUpsert.substr(sql::kUpsert.find(" ON CONFLICT"));
 
+// The daily runs of a batch, likewise one array per column and in key order.
+const std::string& dailyUpsertBatch() {
+    static const std::string text =
+        "INSERT INTO daily_runs (day, device, name, avatar, country, score, reached_at, replay,"
+        " updated_at)"
+        " SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::text[],"
+        " $6::bigint[], $7::bigint[], $8::text[], $9::bigint[])"
+        " AS p(day, device, name, avatar, country, score, reached_at, replay, updated_at)"
+        " ORDER BY day, device" +
+        sql::kDailyUpsert.substr(sql::kDailyUpsert.find(" ON CONFLICT"));
+    return text;
+}
+
 // One element of an array literal: quoted, with backslash and quote escaped. It travels as
 // a bound parameter, so nothing in it can reach the statement's text.
 void appendArrayText(std::string& out, std::string_view text) {
@@ -52,7 +65,8 @@ std::vector<MergedPost> mergeByDevice(const std::vector<ScorePost>& posts) {
     std::vector<MergedPost> out;
     std::unordered_map<std::string, std::size_t> index;
     for (const ScorePost& p : posts) {
-        const auto [found, fresh] = index.try_emplace(p.table + '\n' + p.device, out.size());
+        const auto [found, fresh] =
+            index.try_emplace(p.table + '\n' + p.day + '\n' + p.device, out.size());
         if (fresh) {
             out.push_back(MergedPost{p, p.receivedAtUs});
             continue;
@@ -64,6 +78,7 @@ std::vector<MergedPost> mergeByDevice(const std::vector<ScorePost>& posts) {
         if (p.score > m.score) {
             m.score = p.score;
             m.receivedAtUs = p.receivedAtUs;
+            m.replay = p.replay;
         }
         m.win += p.win;
         m.lose += p.lose;
@@ -92,6 +107,9 @@ struct PostgresStore::Connection {
             db->prepare("multiplayer", sql::kMultiplayerTop);
             db->prepare("countries", sql::kCountries);
             db->prepare("device", sql::kFindDevice);
+            db->prepare("daily_upsert_batch", dailyUpsertBatch());
+            db->prepare("daily_top", sql::kDailyTop);
+            db->prepare("daily_rank", sql::kDailyRank);
             return true;
         } catch (const std::exception& e) {
             logArea("store")->error("cannot connect to PostgreSQL {}: {}", redactUrl(url),
@@ -196,8 +214,8 @@ void PostgresStore::submit(ScorePost post, PostDone done) {
 bool PostgresStore::writeBatch(const std::vector<ScorePost>& posts) {
     const std::vector<MergedPost> merged = mergeByDevice(posts);
     std::array<std::string, 11> columns;
-    auto add = [&](std::size_t column, auto&& value) {
-        std::string& out = columns[column];
+    std::array<std::string, 9> daily;
+    auto add = [](std::string& out, auto&& value) {
         out.push_back(out.empty() ? '{' : ',');
         if constexpr (std::is_convertible_v<decltype(value), std::string_view>) {
             appendArrayText(out, value);
@@ -207,26 +225,49 @@ bool PostgresStore::writeBatch(const std::vector<ScorePost>& posts) {
     };
     for (const MergedPost& m : merged) {
         const ScorePost& p = m.post;
-        add(0, p.table);
-        add(1, p.device);
-        add(2, p.name);
-        add(3, p.avatar);
-        add(4, p.country);
-        add(5, p.score);
-        add(6, p.receivedAtUs);
-        add(7, p.win);
-        add(8, p.lose);
-        add(9, p.fail);
-        add(10, m.updatedAtUs);
+        if (p.isDailyRun()) {
+            add(daily[0], p.day);
+            add(daily[1], p.device);
+            add(daily[2], p.name);
+            add(daily[3], p.avatar);
+            add(daily[4], p.country);
+            add(daily[5], p.score);
+            add(daily[6], p.receivedAtUs);
+            add(daily[7], p.replay);
+            add(daily[8], m.updatedAtUs);
+            continue;
+        }
+        add(columns[0], p.table);
+        add(columns[1], p.device);
+        add(columns[2], p.name);
+        add(columns[3], p.avatar);
+        add(columns[4], p.country);
+        add(columns[5], p.score);
+        add(columns[6], p.receivedAtUs);
+        add(columns[7], p.win);
+        add(columns[8], p.lose);
+        add(columns[9], p.fail);
+        add(columns[10], m.updatedAtUs);
     }
+    const bool anyScores = !columns[0].empty();
+    const bool anyDaily = !daily[0].empty();
     for (auto& column : columns) {
         column.push_back('}');
     }
-    // One statement and one round trip for the whole batch.
+    for (auto& column : daily) {
+        column.push_back('}');
+    }
+    // One statement per kind and one transaction for the whole batch.
     return writer_->run<pqxx::work>("upsert", [&](pqxx::work& txn) {
-        txn.exec_prepared("upsert_batch", columns[0], columns[1], columns[2], columns[3],
-                          columns[4], columns[5], columns[6], columns[7], columns[8], columns[9],
-                          columns[10]);
+        if (anyScores) {
+            txn.exec_prepared("upsert_batch", columns[0], columns[1], columns[2], columns[3],
+                              columns[4], columns[5], columns[6], columns[7], columns[8],
+                              columns[9], columns[10]);
+        }
+        if (anyDaily) {
+            txn.exec_prepared("daily_upsert_batch", daily[0], daily[1], daily[2], daily[3],
+                              daily[4], daily[5], daily[6], daily[7], daily[8]);
+        }
     });
 }
 
@@ -298,6 +339,34 @@ std::optional<std::optional<ScoreStore::DeviceRow>> PostgresStore::findDevice(
         return std::nullopt;
     }
     return row;
+}
+
+std::optional<std::vector<RankRow>> PostgresStore::dailyTop(std::string_view day, int limit) {
+    std::vector<RankRow> rows;
+    auto c = pool_.acquire();
+    if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
+            rows = toRows(txn.exec_prepared("daily_top", std::string(day), limit));
+        })) {
+        return std::nullopt;
+    }
+    return rows;
+}
+
+std::optional<ScoreStore::DailyRank> PostgresStore::dailyRank(std::string_view day,
+                                                              std::string_view device) {
+    DailyRank out;
+    auto c = pool_.acquire();
+    if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
+            const auto result =
+                txn.exec_prepared("daily_rank", std::string(day), std::string(device));
+            if (!result.empty()) {
+                out.rank = result[0][0].as<std::int64_t>();
+                out.score = result[0][1].as<std::int64_t>();
+            }
+        })) {
+        return std::nullopt;
+    }
+    return out;
 }
 
 bool PostgresStore::healthy() {

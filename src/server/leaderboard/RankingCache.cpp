@@ -36,6 +36,10 @@ std::uint64_t RankingCache::fills() const {
 }
 
 void RankingCache::submit(ScorePost post, PostDone done) {
+    if (post.isDailyRun()) {
+        inner_->submit(std::move(post), std::move(done));  // no cached list shows daily boards
+        return;
+    }
     // The post is needed again after the commit, to find the lists it changed.
     auto kept = std::make_shared<const ScorePost>(post);
     inner_->submit(std::move(post), [this, kept, done = std::move(done)](PostStatus status) {

@@ -42,6 +42,12 @@ class RankingCache final : public ScoreStore {
                                                        std::string_view device) override {
         return inner_->findDevice(table, device);
     }
+    std::optional<std::vector<RankRow>> dailyTop(std::string_view day, int limit) override {
+        return inner_->dailyTop(day, limit);
+    }
+    std::optional<DailyRank> dailyRank(std::string_view day, std::string_view device) override {
+        return inner_->dailyRank(day, device);
+    }
     bool healthy() override { return inner_->healthy(); }
     void close() override { inner_->close(); }
 

@@ -28,6 +28,19 @@ const char* const kSchema[] = {
     " ON scores (tbl, country, score DESC, reached_at, device)",
     "CREATE INDEX IF NOT EXISTS scores_multiplayer"
     " ON scores (tbl, win DESC, score DESC, reached_at, device)",
+    // One board per UTC day of the daily run; a device keeps its best run of the day.
+    "CREATE TABLE IF NOT EXISTS daily_runs ("
+    " day TEXT NOT NULL,"
+    " device TEXT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " avatar TEXT NOT NULL,"
+    " country TEXT NOT NULL,"
+    " score BIGINT NOT NULL,"
+    " reached_at BIGINT NOT NULL,"
+    " replay TEXT NOT NULL,"
+    " updated_at BIGINT NOT NULL,"
+    " PRIMARY KEY (day, device))",
+    "CREATE INDEX IF NOT EXISTS daily_runs_rank ON daily_runs (day, score DESC, reached_at, device)",
 };
 const std::size_t kSchemaCount = sizeof(kSchema) / sizeof(kSchema[0]);
 
@@ -66,6 +79,34 @@ const std::string kCountries =
 const std::string kFindDevice =
     "SELECT name, avatar, score, win, country, lose, fail FROM scores"
     " WHERE tbl = $1 AND device = $2";
+
+// The best run of the day stays, with its replay and the time it was reached; name,
+// avatar and country follow the latest post.
+const std::string kDailyUpsert =
+    "INSERT INTO daily_runs (day, device, name, avatar, country, score, reached_at, replay,"
+    " updated_at)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+    " ON CONFLICT (day, device) DO UPDATE SET"
+    " name = excluded.name, avatar = excluded.avatar, country = excluded.country,"
+    " reached_at = CASE WHEN excluded.score > daily_runs.score"
+    " THEN excluded.reached_at ELSE daily_runs.reached_at END,"
+    " replay = CASE WHEN excluded.score > daily_runs.score"
+    " THEN excluded.replay ELSE daily_runs.replay END,"
+    " score = CASE WHEN excluded.score > daily_runs.score"
+    " THEN excluded.score ELSE daily_runs.score END,"
+    " updated_at = excluded.updated_at";
+
+const std::string kDailyTop =
+    "SELECT name, avatar, score, 0, device FROM daily_runs WHERE day = $1"
+    " ORDER BY " +
+    std::string(kRankOrder) + " LIMIT $2";
+
+// The rank counts the runs ahead in the board's own order.
+const std::string kDailyRank =
+    "SELECT 1 + (SELECT COUNT(*) FROM daily_runs o WHERE o.day = m.day AND"
+    " (o.score > m.score OR (o.score = m.score AND (o.reached_at < m.reached_at OR"
+    " (o.reached_at = m.reached_at AND o.device < m.device))))), m.score"
+    " FROM daily_runs m WHERE m.day = $1 AND m.device = $2";
 
 }  // namespace sql
 

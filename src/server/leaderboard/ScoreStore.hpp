@@ -23,6 +23,12 @@ struct ScorePost {
     std::int64_t lose = 0;
     std::int64_t fail = 0;
     std::int64_t receivedAtUs = 0;  // server clock, microseconds since the Unix epoch
+    // A daily run sets these (and leaves table, win, lose and fail alone): the UTC day
+    // (YYYY-MM-DD) whose board it enters, and its verified replay as base64 text, kept
+    // with the device's best run of that day.
+    std::string day;
+    std::string replay;
+    [[nodiscard]] bool isDailyRun() const { return !day.empty(); }
 };
 
 // One line of a ranking as the game shows it.
@@ -51,6 +57,9 @@ extern const std::string kCountryTop;
 extern const std::string kMultiplayerTop;
 extern const std::string kCountries;
 extern const std::string kFindDevice;
+extern const std::string kDailyUpsert;
+extern const std::string kDailyTop;
+extern const std::string kDailyRank;
 }  // namespace sql
 
 // Settings a backend needs.
@@ -88,6 +97,16 @@ class ScoreStore {
     };
     virtual std::optional<std::optional<DeviceRow>> findDevice(std::string_view table,
                                                                std::string_view device) = 0;
+
+    // The board of one daily run (`day` is YYYY-MM-DD): best score first.
+    virtual std::optional<std::vector<RankRow>> dailyTop(std::string_view day, int limit) = 0;
+    // A device's place on a day's board (1 is the best) and its score; {0, 0} when it has
+    // no run that day.
+    struct DailyRank {
+        std::int64_t rank = 0;
+        std::int64_t score = 0;
+    };
+    virtual std::optional<DailyRank> dailyRank(std::string_view day, std::string_view device) = 0;
 
     [[nodiscard]] virtual bool healthy() = 0;
 

@@ -79,6 +79,16 @@ struct Reader {
 
 }  // namespace
 
+std::size_t bodyLimitFor(const ServerSettings& settings, std::string_view target) {
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path.size() == settings.basePath.size() + 12 && path.rfind(settings.basePath, 0) == 0 &&
+        path.substr(settings.basePath.size()) == "DailyRunPost") {
+        const std::size_t base64 = (settings.maxReplayBytes + 2) / 3 * 4;
+        return settings.bodyLimit + 3 * base64;
+    }
+    return settings.bodyLimit;
+}
+
 bool loadSettingsFile(const std::string& path, ServerSettings& s, std::string& error) {
     toml::table root;
     try {
@@ -110,6 +120,11 @@ bool loadSettingsFile(const std::string& path, ServerSettings& s, std::string& e
            r.number("storage.max_batch", s.maxBatch, 1, 1e6) &&
            r.number("storage.max_pending", s.maxPending, 1, 1e7) &&
            r.number("storage.ranking_cache_ms", s.rankingCacheMs, 0, 1000) &&
+           r.text("daily_run.verifier", s.dailyRunVerifier) &&
+           r.number("daily_run.verifiers", s.dailyRunVerifiers, 0, 1024) &&
+           r.millis("daily_run.verify_timeout_ms", s.verifyTimeout) &&
+           r.number("daily_run.max_replay_bytes", s.maxReplayBytes, 64, 16 << 20) &&
+           r.number("daily_run.queue", s.dailyRunQueue, 0, 1e6) &&
            r.text("ads.primary_interstitial", s.ads.primaryInterstitial) &&
            r.text("ads.primary_video", s.ads.primaryVideo) &&
            r.text("ads.second_interstitial", s.ads.secondInterstitial) &&

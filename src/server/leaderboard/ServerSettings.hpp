@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::leaderboard {
@@ -56,12 +57,24 @@ struct ServerSettings {
     // How long a world or country top list may be served from memory; 0 reads every time.
     std::size_t rankingCacheMs = 1000;
 
+    // The daily run: each posted run's replay is played again by the game in verifier mode
+    // (`<verifier> --verify -`, the replay on stdin) before its score enters the board.
+    std::string dailyRunVerifier;                  // empty: `velmora` beside the server or in the build
+    std::size_t dailyRunVerifiers = 0;             // verifier processes at once; 0: one per core
+    std::chrono::milliseconds verifyTimeout{10000};  // a verifier over this is killed
+    std::size_t maxReplayBytes = 65536;            // decoded replay size
+    std::size_t dailyRunQueue = 64;                // runs waiting for a verifier before 429
+
     AdsSettings ads;
     // House ads: creatives from this folder (creatives.json and its pictures), else drawn
     // by the server; the share of ad requests that fill.
     std::string adsDir;
     int adsFillPercent = 100;
 };
+
+// The body a request to `target` may carry: the general limit, or for the daily run post
+// room for a replay of the largest size sent as base64, every character percent-escaped.
+std::size_t bodyLimitFor(const ServerSettings& settings, std::string_view target);
 
 // Reads `path` over the defaults in `settings`. Returns false and a message naming the
 // file and key when the file is unreadable or a value has the wrong type or range.

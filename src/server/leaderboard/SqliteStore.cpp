@@ -115,7 +115,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path,
             return nullptr;
         }
     }
-    if (store->writer_->statement(sql::kUpsert) == nullptr) {
+    if (store->writer_->statement(sql::kUpsert) == nullptr ||
+        store->writer_->statement(sql::kDailyUpsert) == nullptr) {
         return nullptr;
     }
     const std::size_t readers = std::max<std::size_t>(1, options.readConnections);
@@ -156,17 +157,35 @@ bool SqliteStore::writeBatch(const std::vector<ScorePost>& posts) {
         return false;
     }
     for (const ScorePost& p : posts) {
-        sqlite3_stmt* stmt = c.statement(sql::kUpsert);
-        bindText(stmt, 1, p.table);
-        bindText(stmt, 2, p.device);
-        bindText(stmt, 3, p.name);
-        bindText(stmt, 4, p.avatar);
-        bindText(stmt, 5, p.country);
-        sqlite3_bind_int64(stmt, 6, p.score);
-        sqlite3_bind_int64(stmt, 7, p.receivedAtUs);
-        sqlite3_bind_int64(stmt, 8, p.win);
-        sqlite3_bind_int64(stmt, 9, p.lose);
-        sqlite3_bind_int64(stmt, 10, p.fail);
+        sqlite3_stmt* stmt = nullptr;
+        if (p.isDailyRun()) {
+            stmt = c.statement(sql::kDailyUpsert);
+            if (stmt == nullptr) {
+                c.exec("ROLLBACK");
+                return false;
+            }
+            bindText(stmt, 1, p.day);
+            bindText(stmt, 2, p.device);
+            bindText(stmt, 3, p.name);
+            bindText(stmt, 4, p.avatar);
+            bindText(stmt, 5, p.country);
+            sqlite3_bind_int64(stmt, 6, p.score);
+            sqlite3_bind_int64(stmt, 7, p.receivedAtUs);
+            bindText(stmt, 8, p.replay);
+            sqlite3_bind_int64(stmt, 9, p.receivedAtUs);
+        } else {
+            stmt = c.statement(sql::kUpsert);
+            bindText(stmt, 1, p.table);
+            bindText(stmt, 2, p.device);
+            bindText(stmt, 3, p.name);
+            bindText(stmt, 4, p.avatar);
+            bindText(stmt, 5, p.country);
+            sqlite3_bind_int64(stmt, 6, p.score);
+            sqlite3_bind_int64(stmt, 7, p.receivedAtUs);
+            sqlite3_bind_int64(stmt, 8, p.win);
+            sqlite3_bind_int64(stmt, 9, p.lose);
+            sqlite3_bind_int64(stmt, 10, p.fail);
+        }
         if (sqlite3_step(stmt) != SQLITE_DONE) {
             logArea("store")->error("sqlite upsert: {}", sqlite3_errmsg(c.db));
             sqlite3_reset(stmt);
@@ -261,6 +280,40 @@ std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::findDevice(
         return std::nullopt;
     }
     return row;
+}
+
+std::optional<std::vector<RankRow>> SqliteStore::dailyTop(std::string_view day, int limit) {
+    auto c = pool_.acquire();
+    sqlite3_stmt* stmt = c->statement(sql::kDailyTop);
+    if (stmt == nullptr) {
+        return std::nullopt;
+    }
+    bindText(stmt, 1, day);
+    sqlite3_bind_int(stmt, 2, limit);
+    return readRows(c->db, stmt);
+}
+
+std::optional<ScoreStore::DailyRank> SqliteStore::dailyRank(std::string_view day,
+                                                            std::string_view device) {
+    auto c = pool_.acquire();
+    sqlite3_stmt* stmt = c->statement(sql::kDailyRank);
+    if (stmt == nullptr) {
+        return std::nullopt;
+    }
+    bindText(stmt, 1, day);
+    bindText(stmt, 2, device);
+    const int rc = sqlite3_step(stmt);
+    DailyRank out;
+    if (rc == SQLITE_ROW) {
+        out.rank = sqlite3_column_int64(stmt, 0);
+        out.score = sqlite3_column_int64(stmt, 1);
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(c->db));
+        return std::nullopt;
+    }
+    return out;
 }
 
 bool SqliteStore::healthy() {

@@ -27,6 +27,8 @@ class SqliteStore final : public ScoreStore {
     std::optional<std::vector<std::string>> countries(std::string_view table) override;
     std::optional<std::optional<DeviceRow>> findDevice(std::string_view table,
                                                        std::string_view device) override;
+    std::optional<std::vector<RankRow>> dailyTop(std::string_view day, int limit) override;
+    std::optional<DailyRank> dailyRank(std::string_view day, std::string_view device) override;
     bool healthy() override;
     void close() override;
 

@@ -7,6 +7,8 @@
 #include <vector>
 #include <utility>  // before Asio: Boost 1.74 uses std::exchange without it
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -19,6 +21,7 @@
 #include "server/leaderboard/RankingCache.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
 #include "server/leaderboard/ServerSettings.hpp"
+#include "server/leaderboard/VerifierPool.hpp"
 
 using namespace velmora::leaderboard;
 
@@ -48,6 +51,26 @@ std::vector<std::filesystem::path> defaultDailyFiles() {
     return out;
 }
 
+// The game that proves daily runs when no daily_run.verifier is set: `velmora` beside the
+// server, then the game of the build this server came from.
+std::vector<std::filesystem::path> defaultVerifiers() {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        out.push_back(self.parent_path() / "velmora");
+    }
+#ifdef VELMORA_BUILD_GAME
+    out.push_back(VELMORA_BUILD_GAME);
+#endif
+    return out;
+}
+
+bool isExecutable(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +86,19 @@ int main(int argc, char** argv) {
     app.add_option("--config", configFile, "TOML settings file")->check(CLI::ExistingFile);
     app.add_option("--daily", daily, "JSON file with the daily mission and challenge pools");
     app.add_option("--threads", threads, "event loops (default: one per core)");
+    std::optional<std::string> verifier;
+    std::optional<std::size_t> verifiers;
+    std::optional<std::int64_t> verifyTimeoutMs;
+    std::optional<std::size_t> maxReplayBytes;
+    std::optional<std::size_t> verifyQueue;
+    app.add_option("--verifier", verifier,
+                   "game binary that proves daily runs (default: velmora beside the server)");
+    app.add_option("--verifiers", verifiers, "verifier processes at once (default: one per core)");
+    app.add_option("--verify-timeout-ms", verifyTimeoutMs, "time limit of one verifier run")
+        ->check(CLI::Range(1, 3600000));
+    app.add_option("--max-replay-bytes", maxReplayBytes, "largest daily-run replay taken")
+        ->check(CLI::Range(64, 16 << 20));
+    app.add_option("--verify-queue", verifyQueue, "daily runs waiting for a verifier before 429");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
     CLI11_PARSE(app, argc, argv);
@@ -82,6 +118,11 @@ int main(int argc, char** argv) {
     if (db) settings.db = *db;
     if (daily) settings.dailyFile = *daily;
     if (threads) settings.threads = *threads;
+    if (verifier) settings.dailyRunVerifier = *verifier;
+    if (verifiers) settings.dailyRunVerifiers = *verifiers;
+    if (verifyTimeoutMs) settings.verifyTimeout = std::chrono::milliseconds(*verifyTimeoutMs);
+    if (maxReplayBytes) settings.maxReplayBytes = *maxReplayBytes;
+    if (verifyQueue) settings.dailyRunQueue = *verifyQueue;
     if (settings.basePath.empty() || settings.basePath.front() != '/' ||
         settings.basePath.back() != '/' || settings.configBasePath.empty() ||
         settings.configBasePath.front() != '/' || settings.configBasePath.back() != '/') {
@@ -134,8 +175,44 @@ int main(int argc, char** argv) {
             settings.maxListLimit);
     }
 
+    // Daily runs are taken only when a verifier can prove them.
+    std::unique_ptr<VerifierPool> verifierPool;
+    {
+        std::vector<std::filesystem::path> candidates;
+        if (!settings.dailyRunVerifier.empty()) {
+            candidates.emplace_back(settings.dailyRunVerifier);
+        } else {
+            candidates = defaultVerifiers();
+        }
+        std::string looked;
+        for (const auto& candidate : candidates) {
+            if (isExecutable(candidate)) {
+                VerifierPool::Options options;
+                options.program = std::filesystem::absolute(candidate).string();
+                options.workers = settings.dailyRunVerifiers == 0
+                                      ? std::max(1U, std::thread::hardware_concurrency())
+                                      : settings.dailyRunVerifiers;
+                options.timeout = settings.verifyTimeout;
+                options.queue = settings.dailyRunQueue;
+                log->info("daily runs proved by {} ({} at once, {} ms each, {} waiting)",
+                          options.program, options.workers, options.timeout.count(),
+                          options.queue);
+                verifierPool = std::make_unique<VerifierPool>(std::move(options));
+                break;
+            }
+            looked += (looked.empty() ? "" : ", ") + candidate.string();
+        }
+        if (!verifierPool) {
+            log->error(
+                "DailyRunPost is off: no verifier program (looked at {}); set daily_run.verifier "
+                "or --verifier to the game binary",
+                looked);
+        }
+    }
+
     Metrics metrics;
     LeaderboardService service(settings, *store, dailyPool, metrics);
+    service.setVerifier(verifierPool.get());
     HttpServer server(settings, metrics,
                       [&service](HttpRequest request, HttpServer::ReplyFn reply) {
                           service.handle(request, std::move(reply));
@@ -176,6 +253,9 @@ int main(int argc, char** argv) {
 
     // Stop taking requests, commit every queued post, then let the loops go.
     server.stop();
+    if (verifierPool) {
+        verifierPool->close();
+    }
     store->close();
     log->info("stopped");
     return EXIT_SUCCESS;

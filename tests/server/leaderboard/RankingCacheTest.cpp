@@ -64,6 +64,12 @@ class HeldReads final : public ScoreStore {
                                                        std::string_view d) override {
         return inner_->findDevice(t, d);
     }
+    std::optional<std::vector<RankRow>> dailyTop(std::string_view day, int l) override {
+        return inner_->dailyTop(day, l);
+    }
+    std::optional<DailyRank> dailyRank(std::string_view day, std::string_view d) override {
+        return inner_->dailyRank(day, d);
+    }
     bool healthy() override { return inner_->healthy(); }
     void close() override { inner_->close(); }
 
