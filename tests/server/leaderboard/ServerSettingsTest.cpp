@@ -18,6 +18,11 @@ TEST(ServerSettings, ExampleFileLoadsWithItsDefaults) {
     EXPECT_EQ(s.bodyLimit, 16384U);
     EXPECT_EQ(s.sqliteSynchronous, "FULL");
     EXPECT_EQ(s.tables, std::vector<std::string>{"useCorvane"});
+    EXPECT_EQ(s.verifyTimeout, std::chrono::milliseconds(10000));
+    EXPECT_EQ(s.maxReplayBytes, 65536U);
+    EXPECT_EQ(s.dailyRunQueue, 64U);
+    EXPECT_EQ(s.dailyRunVerifiers, 0U);
+    EXPECT_TRUE(s.dailyRunVerifier.empty());
 }
 
 TEST(ServerSettings, BadValuesAreRefusedWithTheirKey) {
@@ -28,6 +33,8 @@ TEST(ServerSettings, BadValuesAreRefusedWithTheirKey) {
         {"tables = []\n", "tables"},
         {"listen = 8080\n", "listen"},
         {"[ads\n", "server.toml"},
+        {"[daily_run]\nverify_timeout_ms = 0\n", "daily_run.verify_timeout_ms"},
+        {"[daily_run]\nverifier = 1\n", "daily_run.verifier"},
     };
     for (const auto& [text, key] : cases) {
         const auto path = dir.path() / "server.toml";
