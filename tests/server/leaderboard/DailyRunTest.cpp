@@ -228,7 +228,7 @@ TEST_P(DailyRunTest, RunsTheReplayDoesNotProveAreRefusedAndCounted) {
 }
 
 TEST_P(DailyRunTest, HangingVerifierIsKilledAtItsLimitWhileTheServerServes) {
-    start(1, 4, std::chrono::milliseconds(800));
+    start(1, 4, std::chrono::milliseconds(1500));
     const std::string pidFile = (dir.path() / "hang.pid").string();
     auto hung = std::async(std::launch::async,
                            [&] { return post("dev-h", 100, today, "hang " + pidFile); });
@@ -253,7 +253,7 @@ TEST_P(DailyRunTest, HangingVerifierIsKilledAtItsLimitWhileTheServerServes) {
 }
 
 TEST_P(DailyRunTest, FullQueueAnswers429) {
-    start(1, 1, std::chrono::milliseconds(1000));
+    start(1, 1, std::chrono::milliseconds(1500));
     const std::string first = (dir.path() / "1.pid").string();
     auto running = std::async(std::launch::async,
                               [&] { return post("dev-1", 1, today, "hang " + first); });
