@@ -84,8 +84,8 @@ void readAnswer(std::string_view out, int status, VerifyOutcome& outcome) {
         }
         outcome.kind = VerifyOutcome::Kind::refused;
         const auto error = answer.find("error");
-        outcome.error = error != answer.end() && error->is_string() ? error->get<std::string>()
-                                                                      : "refused";
+        outcome.error =
+            error != answer.end() && error->is_string() ? error->get<std::string>() : "refused";
         return;
     }
     if (code != 0) {
@@ -151,8 +151,8 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
     posix_spawnattr_setsigdefault(&attributes, &all);
     // Its own process group, so a kill takes anything it started with it.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                              POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     // A fixed argument list and no shell: nothing the player sends reaches a command line.
     std::string program = options.program;
     std::string verifyFlag = "--verify";

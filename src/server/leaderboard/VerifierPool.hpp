@@ -41,8 +41,8 @@ class VerifierPool {
         std::string program;  // run as `program --verify -` with the replay on stdin
         std::size_t workers = 1;
         std::chrono::milliseconds timeout{10000};
-        std::size_t queue = 64;          // replays waiting for a free verifier
-        std::size_t maxAnswer = 4096;    // bytes of stdout read; more is not an answer
+        std::size_t queue = 64;        // replays waiting for a free verifier
+        std::size_t maxAnswer = 4096;  // bytes of stdout read; more is not an answer
     };
     using Done = std::function<void(VerifyOutcome)>;
 

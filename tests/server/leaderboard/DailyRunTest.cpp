@@ -126,9 +126,9 @@ class DailyRunTest : public ::testing::TestWithParam<std::string> {
     Response post(const std::string& id, std::int64_t score, const std::string& date,
                   const std::string& replay, const std::string& name = "Ann") {
         return request(port, "POST", "/lb/DailyRunPost",
-                       "id=" + id + "&name=" + name + "&country=DE&avatar=Null&score=" +
-                           std::to_string(score) + "&date=" + date +
-                           "&replay=" + formEscape(base64(replay)));
+                       "id=" + id + "&name=" + name +
+                           "&country=DE&avatar=Null&score=" + std::to_string(score) +
+                           "&date=" + date + "&replay=" + formEscape(base64(replay)));
     }
 
     std::string top(const std::string& date, const std::string& id) {
@@ -255,8 +255,8 @@ TEST_P(DailyRunTest, HangingVerifierIsKilledAtItsLimitWhileTheServerServes) {
 TEST_P(DailyRunTest, FullQueueAnswers429) {
     start(1, 1, std::chrono::milliseconds(1500));
     const std::string first = (dir.path() / "1.pid").string();
-    auto running = std::async(std::launch::async,
-                              [&] { return post("dev-1", 1, today, "hang " + first); });
+    auto running =
+        std::async(std::launch::async, [&] { return post("dev-1", 1, today, "hang " + first); });
     ASSERT_TRUE(waitFor([&] { return pool->running() == 1; }));
     auto waiting = std::async(std::launch::async, [&] {
         return post("dev-2", 1, today, "hang " + (dir.path() / "2.pid").string());
@@ -280,18 +280,18 @@ TEST_P(DailyRunTest, LimitsAndMalformedFields) {
     EXPECT_EQ(post("dev-big", 42, today, big).body, "Done");
     EXPECT_EQ(post("dev-big", 42, today, big + "~").status, 413U);
     // A body over this endpoint's own limit is refused on its header.
-    const std::string header = "POST /lb/DailyRunPost HTTP/1.1\r\nHost: x\r\n"
-                               "Content-Type: application/x-www-form-urlencoded\r\n"
-                               "Content-Length: " +
-                               std::to_string(bodyLimitFor(settings, "/lb/DailyRunPost") + 1) +
-                               "\r\n\r\n";
+    const std::string header =
+        "POST /lb/DailyRunPost HTTP/1.1\r\nHost: x\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+        std::to_string(bodyLimitFor(settings, "/lb/DailyRunPost") + 1) + "\r\n\r\n";
     EXPECT_NE(test::rawExchange(port, header).find("HTTP/1.1 413"), std::string::npos);
 
     const std::string replay = "&replay=" + formEscape(base64("daily " + today + " 5"));
     const std::string good = "id=d1&name=A&country=DE&avatar=Null&score=5";
-    const std::string old = formatDay(std::chrono::floor<std::chrono::days>(
-                                          std::chrono::system_clock::now()) -
-                                      std::chrono::days(2));
+    const std::string old =
+        formatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) -
+                  std::chrono::days(2));
     const struct {
         std::string body;
         unsigned status;

@@ -23,9 +23,13 @@ namespace {
 class Server {
   public:
     Server(const test::TempDir& dir, std::vector<std::string> args) : log(dir.path() / "log") {
-        std::vector<std::string> all = {VELMORA_SERVER_BINARY, "--listen", "127.0.0.1:0",
-                                        "--db", (dir.path() / "lb.db").string(),
-                                        "--threads", "1"};
+        std::vector<std::string> all = {VELMORA_SERVER_BINARY,
+                                        "--listen",
+                                        "127.0.0.1:0",
+                                        "--db",
+                                        (dir.path() / "lb.db").string(),
+                                        "--threads",
+                                        "1"};
         all.insert(all.end(), args.begin(), args.end());
         int out[2];
         if (::pipe(out) != 0) {
@@ -129,14 +133,14 @@ TEST(ShippedDailyRun, NamedVerifierProvesRunsFromTheSettingsFile) {
         return out;  // unpadded, which the server takes too
     };
     const auto base = "/DailyRunPost";
-    EXPECT_EQ(test::request(server.port, "POST", base,
-                            dailyPost(encode("daily " + today + " 77"), today))
-                  .body,
-              "Done");
-    EXPECT_EQ(test::request(server.port, "POST", base,
-                            dailyPost(encode("daily " + today + " 78"), today))
-                  .status,
-              422U);
+    EXPECT_EQ(
+        test::request(server.port, "POST", base, dailyPost(encode("daily " + today + " 77"), today))
+            .body,
+        "Done");
+    EXPECT_EQ(
+        test::request(server.port, "POST", base, dailyPost(encode("daily " + today + " 78"), today))
+            .status,
+        422U);
     EXPECT_EQ(test::request(server.port, "POST", "/DailyRunTop", "date=" + today + "&id=op-1").body,
               "Op;Null;77\nrank;1;77");
     const std::string metrics = test::request(server.port, "GET", "/metrics").body;

@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
         if (ms > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         }
-        std::cout << R"({"ok":true,"score":)" << score << R"(,"mode":")" << what
-                  << R"(","date":")" << date << R"(","seed":12345,"steps":10800})" << std::endl;
+        std::cout << R"({"ok":true,"score":)" << score << R"(,"mode":")" << what << R"(","date":")"
+                  << date << R"(","seed":12345,"steps":10800})" << std::endl;
         return 0;
     }
     if (what == "crash") {
