@@ -124,12 +124,11 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
 
     const bool isGet = request.method == "GET";
     const bool isPost = request.method == "POST";
-    const bool gameEndpoint = endpoint == Endpoint::postScore || endpoint == Endpoint::countryTop ||
-                              endpoint == Endpoint::multiplayerTop ||
-                              endpoint == Endpoint::worldTop || endpoint == Endpoint::missions ||
-                              endpoint == Endpoint::challenge ||
-                              endpoint == Endpoint::dailyRunPost ||
-                              endpoint == Endpoint::dailyRunTop;
+    const bool gameEndpoint =
+        endpoint == Endpoint::postScore || endpoint == Endpoint::countryTop ||
+        endpoint == Endpoint::multiplayerTop || endpoint == Endpoint::worldTop ||
+        endpoint == Endpoint::missions || endpoint == Endpoint::challenge ||
+        endpoint == Endpoint::dailyRunPost || endpoint == Endpoint::dailyRunTop;
     const bool postOnly = endpoint == Endpoint::postScore || endpoint == Endpoint::dailyRunPost;
     if (endpoint == Endpoint::other) {
         finish(text(404, "Not found"));
@@ -139,9 +138,7 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
     // changes data, so it takes POST only.
     if ((gameEndpoint && !isPost && !(isGet && !postOnly)) || (!gameEndpoint && !isGet)) {
         HttpReply r = text(405, "Method not allowed");
-        r.headers.emplace_back("Allow", postOnly       ? "POST"
-                                        : gameEndpoint ? "GET, POST"
-                                                       : "GET");
+        r.headers.emplace_back("Allow", postOnly ? "POST" : gameEndpoint ? "GET, POST" : "GET");
         finish(std::move(r));
         return;
     }
@@ -448,8 +445,7 @@ void LeaderboardService::dailyRunPost(const Form& form, const std::string& addre
             if (result == VerifyResult::mismatch) {
                 logArea("verify")->info(
                     "daily run of {} refused: sent {} on {}, replay gives {} ({}) on {}",
-                    post.device, post.score, post.day, outcome.score, outcome.mode,
-                    outcome.date);
+                    post.device, post.score, post.day, outcome.score, outcome.mode, outcome.date);
             }
             reply(text(422, "Refused"));
             return;

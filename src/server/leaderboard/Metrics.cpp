@@ -168,18 +168,23 @@ std::string Metrics::render() const {
         "room for a new one at a connection cap.\n";
     out += "# TYPE velmora_connections_evicted_total counter\n";
     out += fmt::format("velmora_connections_evicted_total {}\n", evicted_.load());
-    out += "# HELP velmora_daily_runs_verified_total Daily runs whose replay gave the posted score.\n";
+    out +=
+        "# HELP velmora_daily_runs_verified_total Daily runs whose replay gave the posted score.\n";
     out += "# TYPE velmora_daily_runs_verified_total counter\n";
     out += fmt::format("velmora_daily_runs_verified_total {}\n",
                        verifyResults(VerifyResult::verified));
-    out += "# HELP velmora_daily_runs_refused_total Daily runs refused after verification, by reason.\n";
+    out +=
+        "# HELP velmora_daily_runs_refused_total Daily runs refused after verification, by "
+        "reason.\n";
     out += "# TYPE velmora_daily_runs_refused_total counter\n";
     for (std::size_t i = 1; i < verifyResults_.size(); ++i) {
-        out += fmt::format("velmora_daily_runs_refused_total{{reason=\"{}\"}} {}\n",
-                           verifyResultName(static_cast<VerifyResult>(i)),
-                           verifyResults_[i].load());
+        out +=
+            fmt::format("velmora_daily_runs_refused_total{{reason=\"{}\"}} {}\n",
+                        verifyResultName(static_cast<VerifyResult>(i)), verifyResults_[i].load());
     }
-    out += "# HELP velmora_daily_runs_queue_full_total Daily runs refused because every verifier and queue place was taken.\n";
+    out +=
+        "# HELP velmora_daily_runs_queue_full_total Daily runs refused because every verifier and "
+        "queue place was taken.\n";
     out += "# TYPE velmora_daily_runs_queue_full_total counter\n";
     out += fmt::format("velmora_daily_runs_queue_full_total {}\n", verifyQueueFull_.load());
     out += "# HELP velmora_daily_verify_seconds Time a verifier took over one replay.\n";
@@ -190,8 +195,8 @@ std::string Metrics::render() const {
         out += fmt::format("velmora_daily_verify_seconds_bucket{{le=\"{}\"}} {}\n",
                            kVerifyBuckets[b], cumulative);
     }
-    out += fmt::format("velmora_daily_verify_seconds_bucket{{le=\"+Inf\"}} {}\n",
-                       verifyCount_.load());
+    out +=
+        fmt::format("velmora_daily_verify_seconds_bucket{{le=\"+Inf\"}} {}\n", verifyCount_.load());
     out += fmt::format("velmora_daily_verify_seconds_sum {}\n",
                        static_cast<double>(verifyMicrosSum_.load()) / 1e6);
     out += fmt::format("velmora_daily_verify_seconds_count {}\n", verifyCount_.load());

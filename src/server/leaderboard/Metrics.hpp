@@ -90,7 +90,7 @@ class Metrics {
     std::atomic<std::uint64_t> idleClosed_{0};
     std::atomic<std::uint64_t> evicted_{0};
 
-    static constexpr std::array<double, 11> kVerifyBuckets = {0.01, 0.025, 0.05, 0.1, 0.25, 0.5,
+    static constexpr std::array<double, 11> kVerifyBuckets = {0.01, 0.025, 0.05, 0.1,  0.25, 0.5,
                                                               1.0,  2.5,   5.0,  10.0, 30.0};
     std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(VerifyResult::count)>
         verifyResults_{};

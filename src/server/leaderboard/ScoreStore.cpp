@@ -40,7 +40,8 @@ const char* const kSchema[] = {
     " replay TEXT NOT NULL,"
     " updated_at BIGINT NOT NULL,"
     " PRIMARY KEY (day, device))",
-    "CREATE INDEX IF NOT EXISTS daily_runs_rank ON daily_runs (day, score DESC, reached_at, device)",
+    "CREATE INDEX IF NOT EXISTS daily_runs_rank ON daily_runs (day, score DESC, reached_at, "
+    "device)",
 };
 const std::size_t kSchemaCount = sizeof(kSchema) / sizeof(kSchema[0]);
 

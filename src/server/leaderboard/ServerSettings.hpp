@@ -59,11 +59,11 @@ struct ServerSettings {
 
     // The daily run: each posted run's replay is played again by the game in verifier mode
     // (`<verifier> --verify -`, the replay on stdin) before its score enters the board.
-    std::string dailyRunVerifier;                  // empty: `velmora` beside the server or in the build
-    std::size_t dailyRunVerifiers = 0;             // verifier processes at once; 0: one per core
+    std::string dailyRunVerifier;       // empty: `velmora` beside the server or in the build
+    std::size_t dailyRunVerifiers = 0;  // verifier processes at once; 0: one per core
     std::chrono::milliseconds verifyTimeout{10000};  // a verifier over this is killed
-    std::size_t maxReplayBytes = 65536;            // decoded replay size
-    std::size_t dailyRunQueue = 64;                // runs waiting for a verifier before 429
+    std::size_t maxReplayBytes = 65536;              // decoded replay size
+    std::size_t dailyRunQueue = 64;                  // runs waiting for a verifier before 429
 
     AdsSettings ads;
     // House ads: creatives from this folder (creatives.json and its pictures), else drawn

@@ -195,8 +195,7 @@ int main(int argc, char** argv) {
                 options.timeout = settings.verifyTimeout;
                 options.queue = settings.dailyRunQueue;
                 log->info("daily runs proved by {} ({} at once, {} ms each, {} waiting)",
-                          options.program, options.workers, options.timeout.count(),
-                          options.queue);
+                          options.program, options.workers, options.timeout.count(), options.queue);
                 verifierPool = std::make_unique<VerifierPool>(std::move(options));
                 break;
             }
