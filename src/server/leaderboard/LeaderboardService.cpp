@@ -435,8 +435,7 @@ void LeaderboardService::dailyRunPost(const Form& form, const std::string& addre
             case VerifyOutcome::Kind::timedOut:
                 result = VerifyResult::timeout;
                 break;
-            case VerifyOutcome::Kind::unavailable:
-                metrics_.verified(VerifyResult::crash, outcome.seconds);
+            case VerifyOutcome::Kind::unavailable:  // not started, or the server stops
                 reply(text(503, "Daily runs are not taken now"));
                 return;
         }

@@ -119,7 +119,8 @@ void readAnswer(std::string_view out, int status, VerifyOutcome& outcome) {
 
 }  // namespace
 
-VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view replay) {
+VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view replay,
+                                    const std::function<void(int)>& track) {
     VerifyOutcome outcome;
     const auto started = Clock::now();
     const auto deadline = started + options.timeout;
@@ -166,6 +167,9 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
     if (spawned != 0) {
         outcome.error = fmt::format("cannot start {}: {}", program, std::strerror(spawned));
         return finish();
+    }
+    if (track) {
+        track(pid);
     }
     stdinRead.reset();
     stdoutWrite.reset();
@@ -226,6 +230,10 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
     }
     stdinWrite.reset();
     stdoutRead.reset();
+    // From here on the pid may be reaped: nobody else may signal it any more.
+    if (track) {
+        track(0);
+    }
 
     int status = 0;
     bool reaped = false;
@@ -307,6 +315,10 @@ void VerifierPool::close() {
         }
         closing_ = true;
         dropped.swap(queue_);
+        for (const int pid : children_) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+        }
     }
     wake_.notify_all();
     for (Job& job : dropped) {
@@ -352,17 +364,35 @@ void VerifierPool::work() {
             queue_.pop_front();
             ++running_;
         }
-        VerifyOutcome outcome = runOnce(options_, job.replay);
+        int mine = 0;
+        VerifyOutcome outcome = runOnce(options_, job.replay, [this, &mine](int pid) {
+            const std::lock_guard lock(mutex_);
+            if (pid != 0) {
+                mine = pid;
+                children_.push_back(pid);
+                if (closing_) {
+                    ::kill(-pid, SIGKILL);  // started as the pool closed
+                }
+            } else {
+                std::erase(children_, mine);
+            }
+        });
         const timespec zero{0, 0};
         while (sigtimedwait(&pipeSignal, nullptr, &zero) > 0) {
         }
-        if (outcome.kind != VerifyOutcome::Kind::played &&
-            outcome.kind != VerifyOutcome::Kind::refused) {
-            logArea("verify")->warn("verifier: {}", outcome.error);
-        }
+        const bool answered = outcome.kind == VerifyOutcome::Kind::played ||
+                              outcome.kind == VerifyOutcome::Kind::refused;
+        bool closed = false;
         {
             const std::lock_guard lock(mutex_);
             --running_;
+            closed = closing_;
+        }
+        if (!answered && closed) {
+            outcome.kind = VerifyOutcome::Kind::unavailable;  // killed by the close
+            outcome.error = "the verifiers are shutting down";
+        } else if (!answered) {
+            logArea("verify")->warn("verifier: {}", outcome.error);
         }
         job.done(std::move(outcome));
     }

@@ -54,8 +54,8 @@ class VerifierPool {
     // Queues a replay; `done` runs once on a pool thread. False (nothing queued, `done`
     // not called) when every queue place is taken.
     bool submit(std::string replay, Done done);
-    // Answers the waiting replays as unavailable, lets the running ones finish (each
-    // within its time limit) and joins the pool threads.
+    // Answers the waiting replays as unavailable, kills the running verifiers (their
+    // replays are answered as unavailable too) and joins the pool threads.
     void close();
 
     [[nodiscard]] std::size_t running() const;
@@ -63,7 +63,9 @@ class VerifierPool {
 
     // One verifier run, on the calling thread: spawns the child, feeds it the replay, reads
     // its answer, kills it at the time limit and always reaps it.
-    static VerifyOutcome runOnce(const Options& options, std::string_view replay);
+    // `track` (when set) hears the child's pid once it runs and 0 before it is reaped.
+    static VerifyOutcome runOnce(const Options& options, std::string_view replay,
+                                 const std::function<void(int)>& track = {});
 
   private:
     struct Job {
@@ -77,6 +79,7 @@ class VerifierPool {
     std::condition_variable wake_;
     std::deque<Job> queue_;
     std::size_t running_ = 0;
+    std::vector<int> children_;  // verifiers running now, killed at close
     bool closing_ = false;
     std::vector<std::thread> threads_;
 };

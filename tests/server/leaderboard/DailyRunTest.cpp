@@ -323,6 +323,41 @@ TEST_P(DailyRunTest, LimitsAndMalformedFields) {
               503U);
 }
 
+// A server that stops does not wait out a verifier's whole time limit.
+TEST(VerifierPool, CloseKillsRunningVerifiersAndAnswersEveryReplay) {
+    const test::TempDir dir;
+    VerifierPool::Options options;
+    options.program = VELMORA_TEST_VERIFIER;
+    options.workers = 1;
+    options.queue = 4;
+    options.timeout = std::chrono::milliseconds(60000);
+    VerifierPool pool(options);
+    const std::string pidFile = (dir.path() / "hang.pid").string();
+    std::promise<VerifyOutcome> hung;
+    std::promise<VerifyOutcome> waiting;
+    ASSERT_TRUE(pool.submit("hang " + pidFile, [&](VerifyOutcome o) { hung.set_value(o); }));
+    ASSERT_TRUE(pool.submit("daily 2026-01-01 5", [&](VerifyOutcome o) { waiting.set_value(o); }));
+    for (int i = 0; i < 500 && std::ifstream(pidFile).peek() == EOF; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    pool.close();
+    const VerifyOutcome first = hung.get_future().get();
+    EXPECT_EQ(first.kind, VerifyOutcome::Kind::unavailable);
+    EXPECT_LT(first.seconds, 30.0);  // killed, not timed out
+    EXPECT_EQ(waiting.get_future().get().kind, VerifyOutcome::Kind::unavailable);
+    errno = 0;
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    // After the close nothing runs; a late replay is answered at once.
+    std::optional<VerifyOutcome> late;
+    EXPECT_TRUE(pool.submit("daily 2026-01-01 5", [&](VerifyOutcome o) { late = o; }));
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->kind, VerifyOutcome::Kind::unavailable);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DailyRunTest, ::testing::ValuesIn(test::backends()));
 
 }  // namespace
