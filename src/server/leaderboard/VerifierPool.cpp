@@ -12,14 +12,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "server/leaderboard/Log.hpp"
-
-extern char** environ;
 
 namespace velmora::leaderboard {
 
@@ -51,6 +50,33 @@ bool makePipe(Fd& readEnd, Fd& writeEnd) {
     readEnd.fd = fds[0];
     writeEnd.fd = fds[1];
     return true;
+}
+
+// The environment a verifier gets: what the game needs to find its data and run headless,
+// and nothing else of the server's (no database address or password reaches a process
+// that reads players' files).
+std::vector<std::string> verifierEnvironment() {
+    static const char* const kKept[] = {
+        "PATH",
+        "HOME",
+        "LANG",
+        "LC_ALL",
+        "TZ",
+        "TMPDIR",
+        "VELMORA_DATA_DIR",
+        "SDL_VIDEODRIVER",
+        "ALSOFT_DRIVERS",
+        "ASAN_OPTIONS",
+        "UBSAN_OPTIONS",
+        "LSAN_OPTIONS",
+    };
+    std::vector<std::string> out;
+    for (const char* name : kKept) {
+        if (const char* value = std::getenv(name)) {
+            out.push_back(std::string(name) + "=" + value);
+        }
+    }
+    return out;
 }
 
 // The child's answer: one JSON object on one line.
@@ -159,9 +185,15 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
     std::string verifyFlag = "--verify";
     std::string fromStdin = "-";
     std::array<char*, 4> argv = {program.data(), verifyFlag.data(), fromStdin.data(), nullptr};
+    std::vector<std::string> environment = verifierEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
     pid_t pid = -1;
     const int spawned =
-        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {

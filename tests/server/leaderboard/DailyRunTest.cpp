@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -356,6 +357,36 @@ TEST(VerifierPool, CloseKillsRunningVerifiersAndAnswersEveryReplay) {
     EXPECT_TRUE(pool.submit("daily 2026-01-01 5", [&](VerifyOutcome o) { late = o; }));
     ASSERT_TRUE(late);
     EXPECT_EQ(late->kind, VerifyOutcome::Kind::unavailable);
+}
+
+// Verifiers read players' files: the server's secrets stay with the server.
+TEST(VerifierPool, VerifiersSeeTheGameDataFolderButNotTheDatabasePassword) {
+    // Set for this test only; whatever the environment held comes back after it.
+    struct Env {
+        std::string name;
+        std::optional<std::string> before;
+        Env(const char* n, const char* value) : name(n) {
+            if (const char* old = std::getenv(n)) {
+                before = old;
+            }
+            ::setenv(n, value, 1);
+        }
+        ~Env() {
+            if (before) {
+                ::setenv(name.c_str(), before->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    };
+    const Env password("PGPASSWORD", "not-for-verifiers");
+    const Env data("VELMORA_DATA_DIR", VELMORA_SOURCE_DIR "/data");
+    VerifierPool::Options options;
+    options.program = VELMORA_TEST_VERIFIER;
+    EXPECT_EQ(VerifierPool::runOnce(options, "env PGPASSWORD").kind, VerifyOutcome::Kind::played);
+    const VerifyOutcome seen = VerifierPool::runOnce(options, "env VELMORA_DATA_DIR");
+    EXPECT_EQ(seen.kind, VerifyOutcome::Kind::refused);
+    EXPECT_EQ(seen.error, "saw VELMORA_DATA_DIR");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DailyRunTest, ::testing::ValuesIn(test::backends()));

@@ -5,6 +5,7 @@
 //   crash                          dies on a signal
 //   garbage                        answers something that is not a verifier's answer
 //   hang PIDFILE                   writes its pid to PIDFILE and never ends
+//   env NAME                       refuses when the variable NAME is set, else plays
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -38,6 +39,17 @@ int main(int argc, char** argv) {
         }
         std::cout << R"({"ok":true,"score":)" << score << R"(,"mode":")" << what << R"(","date":")"
                   << date << R"(","seed":12345,"steps":10800})" << std::endl;
+        return 0;
+    }
+    if (what == "env") {
+        std::string name;
+        words >> name;
+        if (std::getenv(name.c_str()) != nullptr) {
+            std::cout << R"({"ok":false,"error":"saw )" << name << R"("})" << std::endl;
+            return 1;
+        }
+        std::cout << R"({"ok":true,"score":1,"mode":"daily","date":"2026-01-01","seed":1,)"
+                  << R"("steps":1})" << std::endl;
         return 0;
     }
     if (what == "crash") {
