@@ -43,22 +43,31 @@ TEST(Effects, ContinueBurstsAroundTheRevivedRunner) {
         << "around the runner";
     EXPECT_FALSE(Alive(run.dumps[2], "ParReborn")) << "a one-shot burst, gone after 2 s";
 
-    // The same continue with the level of effects at Low bursts a quarter of the particles.
-    TempDir low;
-    auto player = kPlayer;
-    player["SaveReducedEffect"] = "2";
-    SeedPrefs(low, player);
-    GameRun lowRun = RunGame({"--seed", "13"},
-                             kToRun +
-                                 "until modules.statusGame == 5 120\nwait 1.1\n"
-                                 "press ButtonSaveMe\nframes 3\ndump\n",
-                             low.path());
-    ASSERT_EQ(lowRun.exitCode, 0) << lowRun.stderrText;
+    // The same continue at Medium bursts about half the particles; at Low not at all.
     const int full = revived["effects"]["ParReborn"]["particles"];
-    const int fewer = lowRun.last()["effects"]["ParReborn"]["particles"];
-    EXPECT_EQ(lowRun.last()["modules"]["reducedEffect"], 2);
-    EXPECT_GT(fewer, 0);
-    EXPECT_LE(fewer, full / 3) << full << " at High";
+    for (const int level : {1, 2}) {
+        SCOPED_TRACE("level of effects " + std::to_string(level));
+        TempDir reduced;
+        auto player = kPlayer;
+        player["SaveReducedEffect"] = std::to_string(level);
+        SeedPrefs(reduced, player);
+        GameRun r = RunGame({"--seed", "13"},
+                            kToRun +
+                                "until modules.statusGame == 5 120\nwait 1.1\n"
+                                "press ButtonSaveMe\nframes 3\ndump\n",
+                            reduced.path());
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        const vel::Json& d = r.last();
+        EXPECT_EQ(d["modules"]["reducedEffect"], level);
+        ASSERT_EQ(d["modules"]["statusGame"], 2) << "the continue was taken";
+        if (level == 2) {
+            EXPECT_FALSE(Alive(d, "ParReborn")) << d["effects"].dump();
+            continue;
+        }
+        ASSERT_TRUE(Alive(d, "ParReborn")) << d["effects"].dump();
+        const int fewer = d["effects"]["ParReborn"]["particles"];
+        EXPECT_LE(fewer, full * 2 / 3) << full << " at High";
+    }
 }
 
 TEST(Effects, SpeedLinesRunForTheHeadStartOnly) {
@@ -101,6 +110,43 @@ TEST(Effects, BoardCrashBurstsWhereTheBoardBreaks) {
     const vel::Json& at = (*crash)["effects"]["ParSkisCollider"]["position"];
     EXPECT_NEAR(at[0].get<double>(), (*crash)["hero"]["position"][0].get<double>(), 0.5);
     EXPECT_NEAR(at[2].get<double>(), 0.0, 0.5) << "where the runner is";
+}
+
+
+// A crash at each level of effects: High shakes the camera, flashes the screen and throws
+// debris; Medium keeps only the debris; Low shows none of them.
+TEST(Effects, CrashShakeFlashAndDebrisFollowTheLevelOfEffects) {
+    struct Case {
+        int level;
+        bool shake, flash, burst;
+    };
+    for (const Case c : {Case{0, true, true, true}, Case{1, false, false, true},
+                         Case{2, false, false, false}}) {
+        SCOPED_TRACE("level of effects " + std::to_string(c.level));
+        TempDir prefs;
+        auto player = kPlayer;
+        player["SaveReducedEffect"] = std::to_string(c.level);
+        SeedPrefs(prefs, player);
+        GameRun run = RunGame({"--seed", "13"},
+                              kToRun + "dump\nuntil modules.statusGame == 5 120\nframes 2\ndump\n",
+                              prefs.path());
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        ASSERT_EQ(run.dumps.size(), 2u);
+        const vel::Json& before = run.dumps[0];
+        const vel::Json& crash = run.dumps[1];
+        EXPECT_EQ(crash["modules"]["reducedEffect"], c.level);
+        const int shakes = crash["camera"]["shake"]["count"].get<int>() -
+                           before["camera"]["shake"]["count"].get<int>();
+        EXPECT_EQ(shakes > 0, c.shake) << crash["camera"].dump();
+        EXPECT_EQ(crash["camera"]["shake"]["amplitude"].get<double>() > 0.0, c.shake);
+        EXPECT_EQ(crash["juice"]["flash"].get<double>() > 0.0, c.flash) << crash["juice"].dump();
+        EXPECT_EQ(Alive(crash, "ParCrash"), c.burst) << crash["effects"].dump();
+        if (c.burst) {
+            EXPECT_NEAR(crash["effects"]["ParCrash"]["position"][0].get<double>(),
+                        crash["hero"]["position"][0].get<double>(), 1.0)
+                << "where the runner hit";
+        }
+    }
 }
 
 }  // namespace
