@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -147,6 +148,91 @@ TEST(Effects, CrashShakeFlashAndDebrisFollowTheLevelOfEffects) {
                 << "where the runner hit";
         }
     }
+}
+
+
+const vel::Json* CaptionOf(const vel::Json& dump, const std::string& kind) {
+    for (const vel::Json& c : dump["captions"])
+        if (c["kind"] == kind) return &c;
+    return nullptr;
+}
+
+// With music and game sounds off, the warnings are shown: the chaser's shout at the
+// bottom edge as the run starts (he is close behind), a train's horn from ahead. With
+// the sounds on, the same moments show nothing.
+TEST(Effects, SilentGameShowsTheWarningsItWouldHaveSounded) {
+    const std::string script =
+        "until scene == \"Play\" 15\nframes 10\npress TapToPlay\nframes 5\ndump\n"
+        "until modules.statusGame == 2 10\n"
+        "until captions.0.kind == \"horn\" || captions.1.kind == \"horn\" 60\n"
+        "dump\nwait 1.5\ndump\n";
+    TempDir prefs;
+    auto player = kPlayer;
+    player["SaveSetVolumeBG"] = "0";
+    player["SaveSetVolumeAT"] = "0";
+    SeedPrefs(prefs, player);
+    GameRun run = RunGame({"--seed", "2"}, script, prefs.path());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    const vel::Json& start = run.dumps[0];
+    const vel::Json* chaser = CaptionOf(start, "chaser");
+    ASSERT_NE(chaser, nullptr) << start["captions"].dump();
+    EXPECT_EQ((*chaser)["edge"], "bottom") << "he is behind the runner";
+    const vel::Json& honk = run.dumps[1];
+    const vel::Json* horn = CaptionOf(honk, "horn");
+    ASSERT_NE(horn, nullptr);
+    EXPECT_EQ((*horn)["edge"], "top") << "the train comes from ahead, in the runner's lane";
+    EXPECT_EQ(CaptionOf(run.dumps[2], "horn"), nullptr) << "gone after a second or so";
+
+    // The same run with sound: the horn is heard at the same moment, nothing is shown.
+    TempDir loud;
+    SeedPrefs(loud, kPlayer);
+    const std::string at = std::to_string(honk["frame"].get<int>());
+    GameRun heard = RunGame({"--seed", "2"},
+                            kToRun + "dump\nuntil frame >= " + at + " 60\ndump\n", loud.path());
+    ASSERT_EQ(heard.exitCode, 0) << heard.stderrText;
+    for (const vel::Json& d : heard.dumps) EXPECT_TRUE(d["captions"].empty()) << d["captions"].dump();
+}
+
+
+// Every blinking or flashing thing of a run and its results page, sampled over a few
+// seconds at the full level of effects: none lights up more than three times a second.
+TEST(Effects, NothingFlashesMoreThanThreeTimesASecond) {
+    TempDir prefs;
+    SeedPrefs(prefs, kPlayer);
+    std::string script = kToRun +
+                         "until modules.statusGame == 5 120\n"
+                         "frames 1\ndump\n"
+                         // Past the continue offer and the new best score to the results,
+                         // whose video button blinks.
+                         "wait 1.1\npress PanelOutside\nframes 5\npress ContainHighScore\n"
+                         "frames 30\npress RateBox/ButtonClose\nframes 5\ndump\n";
+    for (int i = 0; i < 40; ++i) script += "wait 0.1\ndump\n";
+    GameRun run = RunGame({"--seed", "13"}, script, prefs.path());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_GT(run.dumps[0]["juice"]["flash"].get<double>(), 0.0) << "the crash flashed";
+    const auto& shown = run.dumps[1]["shown"];
+    ASSERT_NE(std::find(shown.begin(), shown.end(), "ContainAchievement"), shown.end());
+
+    const vel::Json& flashes = run.last()["flashes"];
+    for (const char* name : {"crashFlash", "doubleCoinBlink"})
+        EXPECT_TRUE(flashes.contains(name)) << name << " never lit up: " << flashes.dump();
+    for (const auto& [name, record] : flashes.items())
+        EXPECT_LE(record["maxPerSecond"].get<int>(), 3) << name;
+    // The blink, counted over its 4 s: it really does blink, twice a second.
+    const int blinks = run.last()["flashes"]["doubleCoinBlink"]["toggles"].get<int>() -
+                       run.dumps[1]["flashes"].value("doubleCoinBlink", vel::Json{{"toggles", 0}})["toggles"].get<int>();
+    EXPECT_GE(blinks, 6);
+    EXPECT_LE(blinks, 9);
+    // The crash flash fades in a fraction of a second: one flash, not a strobe.
+    int rises = 0;
+    double before = 0.0;
+    for (const vel::Json& d : run.dumps) {
+        const double a = d["juice"]["flash"].get<double>();
+        if (a > before + 1e-6) ++rises;
+        before = a;
+    }
+    EXPECT_LE(rises, 1);
 }
 
 }  // namespace
