@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vd::test {
 namespace {
@@ -71,22 +73,42 @@ TEST(Effects, ContinueBurstsAroundTheRevivedRunner) {
     }
 }
 
+// The head start rides the cable at twice the world's speed: the ride's streaks and the
+// speed lines run while it lasts, and not at all at the Low level of effects.
 TEST(Effects, SpeedLinesRunForTheHeadStartOnly) {
-    TempDir prefs;
-    SeedPrefs(prefs, kPlayer);
-    GameRun run = RunGame({"--seed", "13"},
-                          kToRun +
-                              "wait 1\ndump\npress ButtonHeadStart\nwait 1\ndump\n"
-                              "until modules.useCable == false 30\nwait 1\ndump\n",
-                          prefs.path());
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    ASSERT_EQ(run.dumps.size(), 3u);
-    EXPECT_FALSE(Alive(run.dumps[0], "SpeedFly"));
-    const vel::Json& flying = run.dumps[1];
-    ASSERT_TRUE(flying["modules"]["useCable"].get<bool>());
-    ASSERT_TRUE(Alive(flying, "SpeedFly")) << flying["effects"].dump();
-    EXPECT_TRUE(flying["effects"]["SpeedFly"]["emitting"].get<bool>());
-    EXPECT_FALSE(Alive(run.dumps[2], "SpeedFly")) << "the lines stop with the ride";
+    for (const int level : {0, 2}) {
+        SCOPED_TRACE("level of effects " + std::to_string(level));
+        TempDir prefs;
+        auto player = kPlayer;
+        player["SaveReducedEffect"] = std::to_string(level);
+        SeedPrefs(prefs, player);
+        GameRun run = RunGame({"--seed", "13"},
+                              kToRun +
+                                  "wait 1\ndump\npress ButtonHeadStart\nwait 1\ndump\n"
+                                  "until modules.useCable == false 30\nwait 1\ndump\n",
+                              prefs.path());
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        ASSERT_EQ(run.dumps.size(), 3u);
+        const vel::Json& running = run.dumps[0];
+        EXPECT_FALSE(Alive(running, "SpeedFly"));
+        EXPECT_FALSE(running["juice"]["speedLines"].get<bool>())
+            << "not at the start speed: " << running["juice"].dump();
+        const vel::Json& flying = run.dumps[1];
+        ASSERT_TRUE(flying["modules"]["useCable"].get<bool>());
+        EXPECT_GT(flying["juice"]["worldSpeed"].get<double>(),
+                  running["juice"]["worldSpeed"].get<double>() * 1.5);
+        if (level == 2) {
+            EXPECT_FALSE(Alive(flying, "SpeedFly")) << flying["effects"].dump();
+            EXPECT_FALSE(Alive(flying, "SpeedLines"));
+            continue;
+        }
+        ASSERT_TRUE(Alive(flying, "SpeedFly")) << flying["effects"].dump();
+        EXPECT_TRUE(flying["effects"]["SpeedFly"]["emitting"].get<bool>());
+        EXPECT_TRUE(Alive(flying, "SpeedLines"));
+        EXPECT_TRUE(flying["juice"]["speedLines"].get<bool>());
+        EXPECT_FALSE(Alive(run.dumps[2], "SpeedFly")) << "the lines stop with the ride";
+        EXPECT_FALSE(run.dumps[2]["juice"]["speedLines"].get<bool>());
+    }
 }
 
 TEST(Effects, BoardCrashBurstsWhereTheBoardBreaks) {
@@ -233,6 +255,70 @@ TEST(Effects, NothingFlashesMoreThanThreeTimesASecond) {
         before = a;
     }
     EXPECT_LE(rises, 1);
+}
+
+// Coins taken one after another: each sparkles where it was, and their sounds climb the
+// pitch ladder (0.04 a coin up to 0.95); a pause starts the ladder again at 0.75.
+TEST(Effects, CoinsSparkleAndClimbThePitchLadder) {
+    TempDir prefs;
+    SeedPrefs(prefs, kPlayer);
+    std::string script = kToRun;
+    for (int i = 0; i < 100; ++i) script += "frames 3\ndump\n";
+    GameRun run = RunGame({"--seed", "13"}, script, prefs.path());
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<double> pitches;  // the pitch after each newly taken coin
+    int coins = run.dumps[0]["modules"]["coinPlayer"];
+    for (const vel::Json& d : run.dumps) {
+        const int now = d["modules"]["coinPlayer"];
+        if (now == coins) continue;
+        coins = now;
+        pitches.push_back(d["modules"]["pitchCoin"].get<double>());
+        // Every copy of the pool's sparkle is named the same; one of them is on show.
+        EXPECT_TRUE(d["effects"].contains("Glint")) << "coin " << now << ": " << d["effects"].dump();
+    }
+    ASSERT_GE(pitches.size(), 8u);
+    EXPECT_NEAR(pitches.front(), 0.75, 1e-4) << "the first coin starts the ladder";
+    int longest = 0, climb = 0;
+    bool restarted = false;
+    for (size_t i = 1; i < pitches.size(); ++i) {
+        const double step = pitches[i] - pitches[i - 1];
+        EXPECT_TRUE(std::abs(step) < 1e-4 || std::abs(step - 0.04) < 1e-4 ||
+                    std::abs(pitches[i] - 0.75) < 1e-4)
+            << "coin " << i << ": " << pitches[i - 1] << " -> " << pitches[i];
+        climb = std::abs(step - 0.04) < 1e-4 ? climb + 1 : 0;
+        longest = std::max(longest, climb);
+        if (pitches[i] < pitches[i - 1] - 1e-4) restarted = true;
+        EXPECT_LE(pitches[i], 0.95 + 1e-4);
+    }
+    EXPECT_GE(longest, 5) << "a row of coins climbs from 0.75 to 0.95";
+    EXPECT_TRUE(restarted) << "a gap between coins starts again low";
+}
+
+// A jump lands in a puff of dust, except at the Low level of effects.
+TEST(Effects, LandingKicksUpDustExceptAtLow) {
+    for (const int level : {0, 2}) {
+        SCOPED_TRACE("level of effects " + std::to_string(level));
+        TempDir prefs;
+        auto player = kPlayer;
+        player["SaveReducedEffect"] = std::to_string(level);
+        SeedPrefs(prefs, player);
+        std::string script = kToRun + "wait 0.5\nswipe up\n";
+        for (int i = 0; i < 30; ++i) script += "frames 5\ndump\n";
+        GameRun run = RunGame({"--seed", "13"}, script, prefs.path());
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        const vel::Json* dust = nullptr;
+        for (const vel::Json& d : run.dumps)
+            if (!dust && Alive(d, "ParDust")) dust = &d;
+        if (level == 2) {
+            EXPECT_EQ(dust, nullptr);
+            continue;
+        }
+        ASSERT_NE(dust, nullptr) << "no dust after the jump";
+        const vel::Json& at = (*dust)["effects"]["ParDust"]["position"];
+        EXPECT_NEAR(at[0].get<double>(), (*dust)["hero"]["position"][0].get<double>(), 0.5);
+        EXPECT_NEAR(at[1].get<double>(), (*dust)["hero"]["position"][1].get<double>(), 0.5)
+            << "at the runner's feet";
+    }
 }
 
 }  // namespace
