@@ -176,8 +176,12 @@ void CameraController::LateUpdate() {
     ApplyShake(vel::Time::deltaTime());
 }
 
+bool CameraController::SwingsAllowed() {
+    return Modules::reducedEffect < 1;
+}
+
 void CameraController::Shake(float strength) {
-    if (Modules::reducedEffect >= 1 || strength <= 0.0f) return;
+    if (!SwingsAllowed() || strength <= 0.0f) return;
     shakeAmplitude = std::max(shakeAmplitude, strength);
     ++shakeCount;
 }

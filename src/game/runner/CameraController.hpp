@@ -65,6 +65,9 @@ class CameraController : public vel::Behaviour<CameraController> {
     // A jolt of this strength (units at its peak): crashes shake the picture. Nothing at
     // a reduced level of effects.
     void Shake(float strength);
+    // Whether the camera may swing away from its normal follow for effect (to a gate, or
+    // snapping onto the hero in a crash): only at the full level of effects.
+    [[nodiscard]] static bool SwingsAllowed();
     // The follow step with an explicit frame time (LateUpdate passes the frame's).
     void FollowStep(float dt);
 

@@ -930,7 +930,7 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
         case TypeFalling::backScene:
             statusHero = StatusHero::fallB;
             delay = 2.0f;
-            SetCameraFollow(0.01f);
+            if (CameraController::SwingsAllowed()) SetCameraFollow(0.01f);
             break;
         default:
             statusHero = StatusHero::fallC;
@@ -1060,7 +1060,8 @@ void HeroController::PickUp(vel::GameObject& g) {
                 // The camera swings along with the gate for a moment.
                 itemCamera = &g;
                 g.transform().SetParent(nullptr, true);
-                if (CameraController* cam = CameraController::Main()) {
+                if (CameraController* cam = CameraController::Main();
+                    cam && CameraController::SwingsAllowed()) {
                     cam->SetObjectFollow(item->pointFllow);
                     cam->timeFollow = 0.5f;
                 }
