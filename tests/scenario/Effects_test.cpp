@@ -135,7 +135,6 @@ TEST(Effects, BoardCrashBurstsWhereTheBoardBreaks) {
     EXPECT_NEAR(at[2].get<double>(), 0.0, 0.5) << "where the runner is";
 }
 
-
 // A crash at each level of effects: High shakes the camera, flashes the screen and throws
 // debris; Medium keeps only the debris; Low shows none of them.
 TEST(Effects, CrashShakeFlashAndDebrisFollowTheLevelOfEffects) {
@@ -143,8 +142,8 @@ TEST(Effects, CrashShakeFlashAndDebrisFollowTheLevelOfEffects) {
         int level;
         bool shake, flash, burst;
     };
-    for (const Case c : {Case{0, true, true, true}, Case{1, false, false, true},
-                         Case{2, false, false, false}}) {
+    for (const Case c :
+         {Case{0, true, true, true}, Case{1, false, false, true}, Case{2, false, false, false}}) {
         SCOPED_TRACE("level of effects " + std::to_string(c.level));
         TempDir prefs;
         auto player = kPlayer;
@@ -171,7 +170,6 @@ TEST(Effects, CrashShakeFlashAndDebrisFollowTheLevelOfEffects) {
         }
     }
 }
-
 
 const vel::Json* CaptionOf(const vel::Json& dump, const std::string& kind) {
     for (const vel::Json& c : dump["captions"])
@@ -210,12 +208,12 @@ TEST(Effects, SilentGameShowsTheWarningsItWouldHaveSounded) {
     TempDir loud;
     SeedPrefs(loud, kPlayer);
     const std::string at = std::to_string(honk["frame"].get<int>());
-    GameRun heard = RunGame({"--seed", "2"},
-                            kToRun + "dump\nuntil frame >= " + at + " 60\ndump\n", loud.path());
+    GameRun heard = RunGame({"--seed", "2"}, kToRun + "dump\nuntil frame >= " + at + " 60\ndump\n",
+                            loud.path());
     ASSERT_EQ(heard.exitCode, 0) << heard.stderrText;
-    for (const vel::Json& d : heard.dumps) EXPECT_TRUE(d["captions"].empty()) << d["captions"].dump();
+    for (const vel::Json& d : heard.dumps)
+        EXPECT_TRUE(d["captions"].empty()) << d["captions"].dump();
 }
-
 
 // Every blinking or flashing thing of a run and its results page, sampled over a few
 // seconds at the full level of effects: none lights up more than three times a second.
@@ -243,7 +241,9 @@ TEST(Effects, NothingFlashesMoreThanThreeTimesASecond) {
         EXPECT_LE(record["maxPerSecond"].get<int>(), 3) << name;
     // The blink, counted over its 4 s: it really does blink, twice a second.
     const int blinks = run.last()["flashes"]["doubleCoinBlink"]["toggles"].get<int>() -
-                       run.dumps[1]["flashes"].value("doubleCoinBlink", vel::Json{{"toggles", 0}})["toggles"].get<int>();
+                       run.dumps[1]["flashes"]
+                           .value("doubleCoinBlink", vel::Json{{"toggles", 0}})["toggles"]
+                           .get<int>();
     EXPECT_GE(blinks, 6);
     EXPECT_LE(blinks, 9);
     // The crash flash fades in a fraction of a second: one flash, not a strobe.
@@ -274,7 +274,8 @@ TEST(Effects, CoinsSparkleAndClimbThePitchLadder) {
         coins = now;
         pitches.push_back(d["modules"]["pitchCoin"].get<double>());
         // Every copy of the pool's sparkle is named the same; one of them is on show.
-        EXPECT_TRUE(d["effects"].contains("Glint")) << "coin " << now << ": " << d["effects"].dump();
+        EXPECT_TRUE(d["effects"].contains("Glint"))
+            << "coin " << now << ": " << d["effects"].dump();
     }
     ASSERT_GE(pitches.size(), 8u);
     EXPECT_NEAR(pitches.front(), 0.75, 1e-4) << "the first coin starts the ladder";

@@ -67,8 +67,9 @@ void CaptionIcons::Update() {
     const auto& shown = SoundCaptions::Shown();
     for (auto& [kind, image] : icons_) {
         if (!vel::GameObject::IsAlive(&image->gameObject())) continue;
-        const bool on = std::any_of(shown.begin(), shown.end(),
-                                    [&](const SoundCaptions::Caption& c) { return c.kind == kind; });
+        const bool on =
+            std::any_of(shown.begin(), shown.end(),
+                        [&](const SoundCaptions::Caption& c) { return c.kind == kind; });
         if (!on) image->gameObject().SetActive(false);
     }
     for (const SoundCaptions::Caption& c : shown) {
@@ -101,11 +102,10 @@ void CaptionIcons::Update() {
 void RegisterCaptionIcons() {
     vel::ComponentTypes::Register<CaptionIcons>(
         "CaptionIcons", [](CaptionIcons& c, const vel::FieldReader& r) {
-            for (auto [key, field] : {std::pair{"iconSize", &c.iconSize},
-                                      std::pair{"sideMargin", &c.sideMargin},
-                                      std::pair{"topOffset", &c.topOffset},
-                                      std::pair{"bottomOffset", &c.bottomOffset},
-                                      std::pair{"fadeTime", &c.fadeTime}}) {
+            for (auto [key, field] :
+                 {std::pair{"iconSize", &c.iconSize}, std::pair{"sideMargin", &c.sideMargin},
+                  std::pair{"topOffset", &c.topOffset}, std::pair{"bottomOffset", &c.bottomOffset},
+                  std::pair{"fadeTime", &c.fadeTime}}) {
                 *field = r.Float(key, *field);
                 if (*field < 0.0f) r.Fail(key, "expected 0 or more");
             }

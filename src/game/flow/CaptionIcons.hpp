@@ -15,11 +15,11 @@ namespace vd {
 
 class CaptionIcons : public vel::Behaviour<CaptionIcons> {
   public:
-    float iconSize = 64.0f;     // canvas units
-    float sideMargin = 18.0f;   // from the left and right edges
-    float topOffset = 170.0f;   // below the top edge (under the score panels)
+    float iconSize = 64.0f;       // canvas units
+    float sideMargin = 18.0f;     // from the left and right edges
+    float topOffset = 170.0f;     // below the top edge (under the score panels)
     float bottomOffset = 190.0f;  // above the bottom edge (over the item buttons)
-    float fadeTime = 0.2f;      // in and out, seconds: a caption never blinks
+    float fadeTime = 0.2f;        // in and out, seconds: a caption never blinks
 
     void Update() override;
 

@@ -69,8 +69,8 @@ void CrackGlass::PopulateBorder(vel::UiMesh& mesh, const vel::UiPlacement& rect)
     const glm::u8vec4 c = vel::ToColor32({color.r, color.g, color.b, color.a * s});
     const glm::vec2 lo = rect.min, hi = rect.max;
     const float w = std::min(borderWidth, std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
-    mesh.AddQuad(part, lo, {hi.x, lo.y + w}, {0, 0}, {1, 1}, c);          // bottom
-    mesh.AddQuad(part, {lo.x, hi.y - w}, hi, {0, 0}, {1, 1}, c);          // top
+    mesh.AddQuad(part, lo, {hi.x, lo.y + w}, {0, 0}, {1, 1}, c);                    // bottom
+    mesh.AddQuad(part, {lo.x, hi.y - w}, hi, {0, 0}, {1, 1}, c);                    // top
     mesh.AddQuad(part, {lo.x, lo.y + w}, {lo.x + w, hi.y - w}, {0, 0}, {1, 1}, c);  // left
     mesh.AddQuad(part, {hi.x - w, lo.y + w}, {hi.x, hi.y - w}, {0, 0}, {1, 1}, c);  // right
 }

@@ -205,8 +205,7 @@ void CameraController::ApplyShake(float dt) {
     // game's random sequence.
     const float t = shakeTime_;
     const glm::vec3 wobble{std::sin(t * 71.0f) * 0.7f + std::sin(t * 43.0f + 1.7f) * 0.3f,
-                           std::sin(t * 83.0f + 0.6f) * 0.6f + std::sin(t * 37.0f) * 0.3f,
-                           0.0f};
+                           std::sin(t * 83.0f + 0.6f) * 0.6f + std::sin(t * 37.0f) * 0.3f, 0.0f};
     shakeOffset_ = wobble * shakeAmplitude;
     shakenPosition_ = transform().position() + shakeOffset_;
     transform().setPosition(shakenPosition_);

@@ -26,7 +26,9 @@ void ShakeCamera(float strength) {
 
 }  // namespace
 
-RunEffects* RunEffects::Main() { return gMain; }
+RunEffects* RunEffects::Main() {
+    return gMain;
+}
 
 void RunEffects::Awake() {
     gMain = this;
@@ -108,7 +110,8 @@ void RunEffects::Update() {
     if (wanted) {
         // More streaks the faster the world goes.
         const float span = std::max(0.001f, speedLinesFull - speedLinesFrom);
-        ps->emissionRate = speedLinesRate * std::clamp((speed - speedLinesFrom) / span, 0.25f, 1.0f);
+        ps->emissionRate =
+            speedLinesRate * std::clamp((speed - speedLinesFrom) / span, 0.25f, 1.0f);
         if (!ps->isEmitting()) ps->Play();
     } else if (ps->isEmitting()) {
         ps->Stop();
@@ -128,28 +131,27 @@ vel::Json RunEffects::Dump() {
 }
 
 void RegisterRunEffects() {
-    vel::ComponentTypes::Register<RunEffects>(
-        "RunEffects", [](RunEffects& c, const vel::FieldReader& r) {
-            r.Object("parCrash", [&c](vel::GameObject* g) { c.parCrash = g; });
-            r.Object("parDust", [&c](vel::GameObject* g) { c.parDust = g; });
-            r.Object("speedLines", [&c](vel::GameObject* g) { c.speedLines = g; });
-            r.Component("flash", c.flash);
-            c.audioDust = ReadSoundClip(r, "audioDust");
-            c.audioSparks = ReadSoundClip(r, "audioSparks");
-            for (auto [key, field] : {std::pair{"shakeCrash", &c.shakeCrash},
-                                      std::pair{"shakeBoardCrash", &c.shakeBoardCrash},
-                                      std::pair{"shakeStumble", &c.shakeStumble},
-                                      std::pair{"flashAlpha", &c.flashAlpha},
-                                      std::pair{"flashTime", &c.flashTime},
-                                      std::pair{"speedLinesFrom", &c.speedLinesFrom},
-                                      std::pair{"speedLinesFull", &c.speedLinesFull},
-                                      std::pair{"speedLinesRate", &c.speedLinesRate}}) {
-                *field = r.Float(key, *field);
-                if (*field < 0.0f) r.Fail(key, "expected 0 or more");
-            }
-            if (c.speedLinesFull <= c.speedLinesFrom)
-                r.Fail("speedLinesFull", "expected a speed above speedLinesFrom");
-        });
+    vel::ComponentTypes::Register<RunEffects>("RunEffects", [](RunEffects& c,
+                                                               const vel::FieldReader& r) {
+        r.Object("parCrash", [&c](vel::GameObject* g) { c.parCrash = g; });
+        r.Object("parDust", [&c](vel::GameObject* g) { c.parDust = g; });
+        r.Object("speedLines", [&c](vel::GameObject* g) { c.speedLines = g; });
+        r.Component("flash", c.flash);
+        c.audioDust = ReadSoundClip(r, "audioDust");
+        c.audioSparks = ReadSoundClip(r, "audioSparks");
+        for (auto [key, field] :
+             {std::pair{"shakeCrash", &c.shakeCrash},
+              std::pair{"shakeBoardCrash", &c.shakeBoardCrash},
+              std::pair{"shakeStumble", &c.shakeStumble}, std::pair{"flashAlpha", &c.flashAlpha},
+              std::pair{"flashTime", &c.flashTime}, std::pair{"speedLinesFrom", &c.speedLinesFrom},
+              std::pair{"speedLinesFull", &c.speedLinesFull},
+              std::pair{"speedLinesRate", &c.speedLinesRate}}) {
+            *field = r.Float(key, *field);
+            if (*field < 0.0f) r.Fail(key, "expected 0 or more");
+        }
+        if (c.speedLinesFull <= c.speedLinesFrom)
+            r.Fail("speedLinesFull", "expected a speed above speedLinesFrom");
+    });
 }
 
 }  // namespace vd

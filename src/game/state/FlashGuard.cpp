@@ -42,6 +42,8 @@ vel::Json Dump() {
     return j;
 }
 
-void Reset() { Records().clear(); }
+void Reset() {
+    Records().clear();
+}
 
 }  // namespace vd::FlashGuard

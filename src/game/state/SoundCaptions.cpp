@@ -47,8 +47,8 @@ void Warn(const std::string& kind, const glm::vec3& from) {
         hero = Modules::mainCharacter->transform().position();
     const Edge edge = EdgeFrom(from, hero);
     auto& list = List();
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const Caption& c) { return c.kind == kind; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const Caption& c) { return c.kind == kind; });
     if (it != list.end()) {
         it->edge = edge;
         it->timeLeft = kShowTime;
@@ -63,7 +63,9 @@ void Step(float dt) {
     std::erase_if(list, [](const Caption& c) { return c.timeLeft <= 0.0f; });
 }
 
-const std::vector<Caption>& Shown() { return List(); }
+const std::vector<Caption>& Shown() {
+    return List();
+}
 
 vel::Json Dump() {
     vel::Json j = vel::Json::array();
@@ -72,6 +74,8 @@ vel::Json Dump() {
     return j;
 }
 
-void Clear() { List().clear(); }
+void Clear() {
+    List().clear();
+}
 
 }  // namespace vd::SoundCaptions

@@ -288,7 +288,8 @@ bool SoundBank::LoadText(const std::string& text, const std::string& source) {
         CheckKeys(doc, "", {"sampleRate", "sounds", "mix", "comment"});
         rate = static_cast<int>(Number(doc, "sampleRate", "", 22050, 8000, 96000));
         if (auto mix = doc.find("mix"); mix != doc.end()) {
-            if (!mix->is_object()) throw RecipeError{"mix", "expected {\"music\": gain, \"effects\": gain}"};
+            if (!mix->is_object())
+                throw RecipeError{"mix", "expected {\"music\": gain, \"effects\": gain}"};
             CheckKeys(*mix, "mix", {"music", "effects", "comment"});
             musicGain = Number(*mix, "music", "mix", 1, 0, 1);
             effectsGain = Number(*mix, "effects", "mix", 1, 0, 1);

@@ -8,7 +8,9 @@
 namespace vd::test {
 namespace {
 
-void SetClock(double seconds) { vel::Time::clock().unscaledTime = seconds; }
+void SetClock(double seconds) {
+    vel::Time::clock().unscaledTime = seconds;
+}
 
 TEST(FlashGuard, AtMostThreeTimesInAnySecond) {
     vel::Time::Reset();
