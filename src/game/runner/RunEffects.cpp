@@ -32,7 +32,14 @@ RunEffects* RunEffects::Main() {
 
 void RunEffects::Awake() {
     gMain = this;
-    if (flash) flash->color.a = 0.0f;
+}
+
+void RunEffects::Start() {
+    if (flash) {
+        // Off between flashes: a clear full-screen image would still cost a fill.
+        flash->color.a = 0.0f;
+        flash->gameObject().SetActive(false);
+    }
 }
 
 void RunEffects::OnDestroy() {
@@ -57,6 +64,7 @@ void RunEffects::StartFlash() {
     if (!flash || Modules::reducedEffect >= 1 || !FlashGuard::Allow("crashFlash")) return;
     flashLeft_ = flashTime;
     flash->color.a = flashAlpha;
+    flash->gameObject().SetActive(true);
 }
 
 void RunEffects::Crash(const glm::vec3& at) {
@@ -99,6 +107,7 @@ void RunEffects::Update() {
     if (flash && flashLeft_ > 0.0f) {
         flashLeft_ = std::max(0.0f, flashLeft_ - vel::Time::unscaledDeltaTime());
         flash->color.a = flashTime > 0.0f ? flashAlpha * flashLeft_ / flashTime : 0.0f;
+        if (flashLeft_ <= 0.0f) flash->gameObject().SetActive(false);
     }
 
     if (!speedLines) return;

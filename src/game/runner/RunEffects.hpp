@@ -37,6 +37,7 @@ class RunEffects : public vel::Behaviour<RunEffects> {
     float speedLinesRate = 70.0f;  // streaks a second at full rate
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void Update() override;
     void RemapReferences(const vel::CloneMap& map) override;
