@@ -102,6 +102,7 @@ float RunEffects::WorldSpeed() {
 
 void RunEffects::Update() {
     const float dt = vel::Time::deltaTime();
+    // The warning captions count down with the run (CaptionIcons shows them).
     SoundCaptions::Step(dt);
 
     if (flash && flashLeft_ > 0.0f) {
