@@ -2,6 +2,7 @@
 #include "game/Game.hpp"
 
 #include "game/flow/UiDump.hpp"
+#include "game/flow/CrackGlass.hpp"
 #include "game/flow/FlowComponents.hpp"
 #include "game/flow/LoadController.hpp"
 #include "game/flow/PageMainGame.hpp"
@@ -28,6 +29,9 @@
 #include "game/localization/LanguageFlags.hpp"
 #include "game/state/Modules.hpp"
 #include "game/runner/HeroController.hpp"
+#include "game/runner/RunEffects.hpp"
+#include "game/state/FlashGuard.hpp"
+#include "game/state/SoundCaptions.hpp"
 #include "game/runner/RunnerComponents.hpp"
 #include "game/track/BarrierInformation.hpp"
 #include "game/track/ItemInformation.hpp"
@@ -90,6 +94,8 @@ void RegisterComponents() {
             const std::string sounds = r.String("sounds", "audio/sounds.json");
             vel::SoundBank bank;
             if (!bank.LoadFile(vel::DataDir() / sounds)) r.Fail("sounds", bank.lastError());
+            vel::AudioSource::SetGroupGain(vel::AudioSource::Group::music, bank.musicGain());
+            vel::AudioSource::SetGroupGain(vel::AudioSource::Group::effects, bank.effectsGain());
 #define VD_TAKE_CLIP(name) c.name = bank.Get(#name);
             VD_GAME_CLIPS(VD_TAKE_CLIP)
 #undef VD_TAKE_CLIP
@@ -249,7 +255,9 @@ vel::Json DumpState() {
     j["texts"] = ShownPanels::Texts();
     j["browser"] = vel::Browser::lastUrl();
     j["mixer"] = {{"music", !vel::AudioSource::GroupMuted(vel::AudioSource::Group::music)},
-                  {"effects", !vel::AudioSource::GroupMuted(vel::AudioSource::Group::effects)}};
+                  {"effects", !vel::AudioSource::GroupMuted(vel::AudioSource::Group::effects)},
+                  {"musicGain", vel::AudioSource::GroupGain(vel::AudioSource::Group::music)},
+                  {"effectsGain", vel::AudioSource::GroupGain(vel::AudioSource::Group::effects)}};
     j["hero"] = DumpHero();
     j["track"] = DumpTrack();
     j["near"] = DumpNear();
@@ -261,6 +269,10 @@ vel::Json DumpState() {
     j["magnet"] = DumpMagnet();
     j["ui"] = DumpUi();
     j["effects"] = DumpEffects();
+    j["juice"] = RunEffects::Dump();
+    j["juice"]["crack"] = CrackGlass::DumpShown();
+    j["captions"] = SoundCaptions::Dump();
+    j["flashes"] = FlashGuard::Dump();
     j["ads"] = AdNetworks::Dump();
     vel::Json reminder = nullptr;
     if (auto p = vel::notify::PendingOf(1))

@@ -1,6 +1,11 @@
 // Crack lines as thin quads: rays that wander out to the edges, short rings joining them.
 #include "game/flow/CrackGlass.hpp"
 
+#include "game/state/FlashGuard.hpp"
+#include "game/state/Modules.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Time.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -31,7 +36,50 @@ void Segment(vel::UiMesh::Part& part, glm::vec2 a, glm::vec2 b, float w, glm::u8
 
 }  // namespace
 
+void CrackGlass::OnEnable() {
+    borderOnly_ = Modules::reducedEffect >= 1;
+    shownFor_ = 0.0f;
+    // The pulse is one flash; the guard may hold it back.
+    pulseAllowed_ = !borderOnly_ || FlashGuard::Allow("crackPulse");
+}
+
+void CrackGlass::Update() {
+    shownFor_ += vel::Time::unscaledDeltaTime();
+}
+
+float CrackGlass::strength() const {
+    if (!borderOnly_) return 1.0f;
+    if (!pulseAllowed_ || pulseTime <= 0.0f || shownFor_ >= pulseTime) return 0.0f;
+    return std::sin(std::numbers::pi_v<float> * shownFor_ / pulseTime);
+}
+
+vel::Json CrackGlass::DumpShown() {
+    vel::Json j = nullptr;
+    const vel::GameObject* panel = Modules::panelCrackGlass;
+    if (!panel || !vel::GameObject::IsAlive(panel) || !panel->activeInHierarchy()) return j;
+    if (const auto* crack = panel->GetComponent<CrackGlass>())
+        j = {{"form", crack->borderOnly() ? "border" : "cracks"}, {"strength", crack->strength()}};
+    return j;
+}
+
+void CrackGlass::PopulateBorder(vel::UiMesh& mesh, const vel::UiPlacement& rect) {
+    const float s = strength();
+    if (s <= 0.0f) return;
+    vel::UiMesh::Part& part = mesh.PartFor(nullptr, false);
+    const glm::u8vec4 c = vel::ToColor32({color.r, color.g, color.b, color.a * s});
+    const glm::vec2 lo = rect.min, hi = rect.max;
+    const float w = std::min(borderWidth, std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
+    mesh.AddQuad(part, lo, {hi.x, lo.y + w}, {0, 0}, {1, 1}, c);                    // bottom
+    mesh.AddQuad(part, {lo.x, hi.y - w}, hi, {0, 0}, {1, 1}, c);                    // top
+    mesh.AddQuad(part, {lo.x, lo.y + w}, {lo.x + w, hi.y - w}, {0, 0}, {1, 1}, c);  // left
+    mesh.AddQuad(part, {hi.x - w, lo.y + w}, {hi.x, hi.y - w}, {0, 0}, {1, 1}, c);  // right
+}
+
 void CrackGlass::Populate(vel::UiMesh& mesh, const vel::UiPlacement& rect, float) {
+    if (borderOnly_) {
+        PopulateBorder(mesh, rect);
+        return;
+    }
     const glm::vec2 size = rect.size();
     if (size.x <= 0.0f || size.y <= 0.0f || rays < 1) return;
     vel::UiMesh::Part& part = mesh.PartFor(nullptr, false);

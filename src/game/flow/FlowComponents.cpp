@@ -16,6 +16,7 @@
 #include "game/flow/FlowComponents.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"
+#include "game/flow/CaptionIcons.hpp"
 #include "game/flow/CrackGlass.hpp"
 #include "game/flow/IconImage.hpp"
 #include "game/flow/ItemPanelColumns.hpp"
@@ -158,6 +159,7 @@ void RegisterFlowComponents() {
     RegisterItemPanelColumns();
     RegisterIconImage();
     RegisterPageShowcase();
+    RegisterCaptionIcons();
     vel::ComponentTypes::Register<CrackGlass>(
         "CrackGlass", [](CrackGlass& c, const FieldReader& r) {
             c.color = r.Color("color", c.color);
@@ -168,6 +170,11 @@ void RegisterFlowComponents() {
             c.width = r.Float("width", c.width);
             c.seed = static_cast<uint32_t>(r.Int("seed", static_cast<int>(c.seed)));
             if (c.rays < 1) r.Fail("rays", "expected at least 1");
+            c.borderWidth = r.Float("borderWidth", c.borderWidth);
+            c.pulseTime = r.Float("pulseTime", c.pulseTime);
+            if (c.borderWidth <= 0.0f) r.Fail("borderWidth", "expected a width above 0");
+            // One pulse must last at least a third of a second: no faster flashing.
+            if (c.pulseTime < 1.0f / 3.0f) r.Fail("pulseTime", "expected 0.34 s or more");
         });
     RegisterSettingComponents();
     vel::ComponentTypes::Register<ButtonItemBuy>(

@@ -7,6 +7,7 @@
 #include "game/online/ScorePost.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/state/AdHooks.hpp"
+#include "game/state/FlashGuard.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/EffectCoin.hpp"
 #include "game/track/EffectUpScore.hpp"
@@ -253,7 +254,8 @@ void PageAchievement::BlinkDoubleCoin() {
     if (!button) return;
     auto* image = button->GetComponent<vel::Image>();
     vel::Text* caption = button->GetComponentInChildren<vel::Text>();
-    if (image) {
+    // Twice a second; the guard keeps any faster call from flashing it.
+    if (image && FlashGuard::Allow("doubleCoinBlink")) {
         const bool toA = image->color != colorBlinkCoinA;
         image->color = toA ? colorBlinkCoinA : colorBlinkCoinB;
         if (caption) caption->color = toA ? colorBlinkTextA : colorBlinkTextB;

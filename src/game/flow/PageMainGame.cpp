@@ -14,6 +14,7 @@
 #include "game/runner/SkisController.hpp"
 #include "game/runner/SwipeInput.hpp"
 #include "game/state/Modules.hpp"
+#include "game/state/SoundCaptions.hpp"
 #include "game/track/TerrainController.hpp"
 #include "platform/ui/TextCase.hpp"
 #include "platform/anim/Animator.hpp"
@@ -410,6 +411,9 @@ void PageMainGame::ClickPlayGame(bool playAudio) {
     if (Modules::statusGame != StatusGame::menu || mesAniStart) return;
     if (playAudio) Modules::PlayAudioClipFree(Modules::audioTapPlay, false);
     Modules::PlayAudioClipFree(Modules::audioPoStart, false);
+    // The chaser's shout is a warning: he starts right behind the runner.
+    if (EnemyController* chaser = EnemyController::Main())
+        SoundCaptions::Warn("chaser", chaser->transform().position());
     if (vel::Animator* a = animator()) {
         a->setEnabled(true);
         a->ResetTrigger("TriReset");

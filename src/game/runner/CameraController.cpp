@@ -69,7 +69,10 @@ CameraController::CameraController(const CameraController& other)
       heightUnder(other.heightUnder),
       numConver(other.numConver),
       heightMaxAllow(other.heightMaxAllow),
-      allowFollow(other.allowFollow) {}
+      allowFollow(other.allowFollow),
+      shakeAmplitude(other.shakeAmplitude),
+      shakeDecay(other.shakeDecay),
+      shakeCount(other.shakeCount) {}
 
 CameraController::~CameraController() {
     if (gMain == this) gMain = nullptr;
@@ -168,7 +171,46 @@ void CameraController::StartAllowFollow() {
 }
 
 void CameraController::LateUpdate() {
+    RemoveShake();
     FollowStep(vel::Time::deltaTime());
+    ApplyShake(vel::Time::deltaTime());
+}
+
+bool CameraController::SwingsAllowed() {
+    return Modules::reducedEffect < 1;
+}
+
+void CameraController::Shake(float strength) {
+    if (!SwingsAllowed() || strength <= 0.0f) return;
+    shakeAmplitude = std::max(shakeAmplitude, strength);
+    ++shakeCount;
+}
+
+void CameraController::RemoveShake() {
+    // Only when nothing else moved the camera since the jolt was added (the menu
+    // animation or a pin own the position then).
+    if (shakeOffset_ != glm::vec3(0.0f) && transform().position() == shakenPosition_)
+        transform().setPosition(shakenPosition_ - shakeOffset_);
+    shakeOffset_ = glm::vec3(0.0f);
+}
+
+void CameraController::ApplyShake(float dt) {
+    if (shakeAmplitude <= 0.0f) return;
+    if (Modules::reducedEffect >= 1) {
+        shakeAmplitude = 0.0f;  // the level was lowered mid-shake
+        return;
+    }
+    shakeTime_ += dt;
+    // Two unrelated quick wobbles per axis: a jolt, not a sway, and no draw from the
+    // game's random sequence.
+    const float t = shakeTime_;
+    const glm::vec3 wobble{std::sin(t * 71.0f) * 0.7f + std::sin(t * 43.0f + 1.7f) * 0.3f,
+                           std::sin(t * 83.0f + 0.6f) * 0.6f + std::sin(t * 37.0f) * 0.3f, 0.0f};
+    shakeOffset_ = wobble * shakeAmplitude;
+    shakenPosition_ = transform().position() + shakeOffset_;
+    transform().setPosition(shakenPosition_);
+    shakeAmplitude *= std::exp(-shakeDecay * dt);
+    if (shakeAmplitude < 0.01f) shakeAmplitude = 0.0f;
 }
 
 void CameraController::FollowStep(float dt) {
@@ -233,6 +275,7 @@ vel::Json CameraController::Dump() const {
     j["deltaAngle"] = Vec(deltaAngle);
     j["mesStartFollow"] = mesStartFollow;
     j["allowFollow"] = allowFollow;
+    j["shake"] = {{"amplitude", shakeAmplitude}, {"count", shakeCount}};
     j["objectFollow"] = objectFollow && vel::GameObject::IsAlive(objectFollow)
                             ? vel::Json(objectFollow->name())
                             : vel::Json(nullptr);

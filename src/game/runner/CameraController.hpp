@@ -34,6 +34,11 @@ class CameraController : public vel::Behaviour<CameraController> {
     float numConver = 2.5f;
     float heightMaxAllow = 15.0f;
     bool allowFollow = true;
+    // Screen shake: how far the camera jolts now (units), how fast that dies away (per
+    // second) and how many shakes there have been. Only at the full level of effects.
+    float shakeAmplitude = 0.0f;
+    float shakeDecay = 6.0f;
+    int shakeCount = 0;
 
     // The animator state in which the menu animation hands the camera over.
     static constexpr const char* kRunState = "CameraMenuRun";
@@ -57,6 +62,12 @@ class CameraController : public vel::Behaviour<CameraController> {
     void SetPointAngle(const glm::vec3& newPoint, const glm::vec3& newAngle, float timeStay,
                        float newTimeFollow);
     void StartAllowFollow();
+    // A jolt of this strength (units at its peak): crashes shake the picture. Nothing at
+    // a reduced level of effects.
+    void Shake(float strength);
+    // Whether the camera may swing away from its normal follow for effect (to a gate, or
+    // snapping onto the hero in a crash): only at the full level of effects.
+    [[nodiscard]] static bool SwingsAllowed();
     // The follow step with an explicit frame time (LateUpdate passes the frame's).
     void FollowStep(float dt);
 
@@ -69,6 +80,12 @@ class CameraController : public vel::Behaviour<CameraController> {
 
   private:
     void RegisterCalls();
+    // Takes back last frame's jolt before the follow step, and adds this frame's after it.
+    void RemoveShake();
+    void ApplyShake(float dt);
+    glm::vec3 shakeOffset_{0.0f};
+    glm::vec3 shakenPosition_{0.0f};
+    float shakeTime_ = 0.0f;
     // Up in the balloon the camera climbs and falls behind the hero; the pitch that
     // keeps the hero where a normal run shows it, or NaN when there is none.
     [[nodiscard]] float FramingPitch(const glm::vec3& cameraPos, const glm::vec3& heroPos) const;

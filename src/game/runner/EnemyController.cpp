@@ -3,6 +3,7 @@
 
 #include "game/runner/HeroController.hpp"
 #include "game/state/Modules.hpp"
+#include "game/state/SoundCaptions.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
@@ -154,7 +155,10 @@ void EnemyController::Update() {
 void EnemyController::MoveNearFarFollow() {
     speedMove = Modules::speedGame * static_cast<float>(speedMoveNearFar);
     if (oldDistanceEnemy == 1) {
-        if (playAudio) Modules::PlayAudioClipFree(Modules::audioPoNear, false);
+        if (playAudio) {
+            Modules::PlayAudioClipFree(Modules::audioPoNear, false);
+            SoundCaptions::Warn("chaser", transform().position());
+        }
         pointFinalMove = pointZNear;
         sightCheckMove = 1;
         ShowMesh();

@@ -8,6 +8,7 @@
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/PanelShowUseItem.hpp"
 #include "game/runner/PlaySparksSkis.hpp"
+#include "game/runner/RunEffects.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/CreatePoolTerrains.hpp"
 #include "game/track/GameBarrierController.hpp"
@@ -767,6 +768,7 @@ void HeroController::OnCollisionEnter(const vel::Collision& collision) {
                 return;
             }
             HandleOnTerrain();
+            RunEffects::Landing(transform().position());
             if (!isDown) SetReturnRunBasic(false);
             AutoControlLast();
             return;
@@ -788,6 +790,7 @@ void HeroController::OnCollisionEnter(const vel::Collision& collision) {
                 if (skisNow && vel::GameObject::IsAlive(skisNow)) {
                     if (auto* sparks = skisNow->GetComponent<PlaySparksSkis>())
                         sparks->PlayParticle(left);
+                    RunEffects::Sparks();
                 }
                 doneMoveLeftRight = stopMoveLeftRight = true;
                 return;
@@ -860,6 +863,7 @@ void HeroController::ColliderObjectSlowSpeed() {
             statusHero = StatusHero::run;
         }
     } else if (!InFlight()) {
+        RunEffects::Stumble();
         Modules::speedAddMoreUse = Modules::speedSlowCollider;
         Invoke("UpdateFarEnemy", static_cast<float>(Modules::timeFarEnemy));
     }
@@ -888,6 +892,7 @@ void HeroController::RebornSkis() {
         if (auto* ps = fx->GetComponent<vel::ParticleSystem>()) ps->Play();
     }
     Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
+    RunEffects::BoardCrash();
     ClearTrackAround(transform().position(), Modules::rangeReborn * Modules::speedGame);
     // The board is used up at once, so the next crash is not absorbed too while its
     // panel closes.
@@ -906,6 +911,8 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
     }
     doneJumpHero = true;
     mesStartJump = false;
+    // Debris where the runner meets the obstacle, at chest height just ahead of him.
+    RunEffects::Crash(transform().position() + glm::vec3(0.0f, 1.0f, 0.6f));
     SetBackObjectFollow();
     if (doneBackHero) {
         BackHero(1.0f);
@@ -923,7 +930,7 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
         case TypeFalling::backScene:
             statusHero = StatusHero::fallB;
             delay = 2.0f;
-            SetCameraFollow(0.01f);
+            if (CameraController::SwingsAllowed()) SetCameraFollow(0.01f);
             break;
         default:
             statusHero = StatusHero::fallC;
@@ -1053,7 +1060,8 @@ void HeroController::PickUp(vel::GameObject& g) {
                 // The camera swings along with the gate for a moment.
                 itemCamera = &g;
                 g.transform().SetParent(nullptr, true);
-                if (CameraController* cam = CameraController::Main()) {
+                if (CameraController* cam = CameraController::Main();
+                    cam && CameraController::SwingsAllowed()) {
                     cam->SetObjectFollow(item->pointFllow);
                     cam->timeFollow = 0.5f;
                 }

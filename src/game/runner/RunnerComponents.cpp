@@ -23,6 +23,7 @@
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/runner/PlaySparksSkis.hpp"
+#include "game/runner/RunEffects.hpp"
 #include "game/runner/SkisController.hpp"
 #include "game/runner/SwipeInput.hpp"
 #include "game/state/GameIcons.hpp"
@@ -300,6 +301,7 @@ bool LoadPowerUpModels(const std::string& file, std::string* error) {
 void RegisterRunnerComponents() {
     if (vel::ComponentTypes::Has("HeroController")) return;
     vel::ComponentTypes::Register<HeroController>("HeroController", ReadHero);
+    RegisterRunEffects();
     vel::ComponentTypes::Register<CameraController>(
         "CameraController", [](CameraController& c, const FieldReader& r) {
             c.timeFollow = r.Float("timeFollow", c.timeFollow);

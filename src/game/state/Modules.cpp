@@ -1,6 +1,9 @@
 // Modules: loading and saving the game-wide state, and the shared helpers.
 #include "game/state/Modules.hpp"
 
+#include "game/state/FlashGuard.hpp"
+#include "game/state/SoundCaptions.hpp"
+
 #include "game/state/AdHooks.hpp"
 
 #include "game/localization/AllLanguages.hpp"
@@ -160,6 +163,8 @@ void Modules::ResetToDefaults() {
     VD_MODULES_FIELDS(VD_MODULES_RESET)
 #undef VD_MODULES_RESET
     getPointRunTerrain = nullptr;
+    SoundCaptions::Clear();
+    FlashGuard::Reset();
     ApplyMixer();
     ApplyEffectsLevel();
 }
@@ -168,6 +173,9 @@ void Modules::ApplyEffectsLevel() {
     // High (0) draws every particle, Medium (1) about half, Low (2) a quarter.
     static constexpr float kDetail[] = {1.0f, 0.5f, 0.25f};
     vel::ParticleSystem::detail = kDetail[std::clamp(reducedEffect, 0, 2)];
+    // Effects marked "offFromLevel" in their data leave out Medium or Low altogether
+    // (the big bursts and the speed lines at Low).
+    vel::ParticleSystem::level = std::clamp(reducedEffect, 0, 2);
 }
 
 void Modules::ApplyMixer() {

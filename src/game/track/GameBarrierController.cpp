@@ -2,6 +2,7 @@
 #include "game/track/GameBarrierController.hpp"
 
 #include "game/state/Modules.hpp"
+#include "game/state/SoundCaptions.hpp"
 #include "game/track/ArmingRules.hpp"
 #include "platform/core/GameObject.hpp"
 
@@ -47,7 +48,10 @@ void GameBarrierController::FixedUpdate() {
     const glm::vec3 h = hero->transform().position();
     if (std::abs(h.y - p.y) < 7.0f && std::abs(h.x - p.x) < 5.0f &&
         ArmingRules::Roll(percentPlay)) {
-        if (audioHorn) Modules::PlayAudioClipFree(audioHorn, false);
+        if (audioHorn) {
+            Modules::PlayAudioClipFree(audioHorn, false);
+            SoundCaptions::Warn("horn", p);
+        }
         if (listLights) listLights->SetActive(true);
     }
 }

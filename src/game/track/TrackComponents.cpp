@@ -147,6 +147,10 @@ void ReadAirbornePools(HighItemsController& c, const FieldReader& r) {
 
 }  // namespace
 
+vel::AudioClipPtr ReadSoundClip(const vel::FieldReader& r, const char* key) {
+    return Clip(r, key);
+}
+
 void RegisterTrackComponents() {
     vel::RegisterRenderComponents();
     vel::RegisterPhysicsSceneTypes();

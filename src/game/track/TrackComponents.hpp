@@ -1,7 +1,17 @@
 // Scene-file readers for the track's components.
 #pragma once
 
+#include "platform/audio/AudioClip.hpp"
+
+namespace vel {
+class FieldReader;
+}
+
 namespace vd {
+
+// The clip a sound field names in data/audio/sounds.json (null when the field is
+// absent); an unknown name fails the read with the file and path.
+[[nodiscard]] vel::AudioClipPtr ReadSoundClip(const vel::FieldReader& r, const char* key);
 
 // Registers "TerrainInformation", "GameBarrierController", "ItemInformation",
 // "BarrierInformation", "BonusRoadDown", "HighItemsController", "MagnetController",

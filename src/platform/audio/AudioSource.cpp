@@ -14,6 +14,7 @@ namespace vel {
 namespace {
 
 bool gMuted[2] = {false, false};
+float gGain[2] = {1.0f, 1.0f};
 
 // Sources with a backend source, so a mute reaches the ones already playing.
 std::vector<AudioSource*>& Live() {
@@ -33,13 +34,23 @@ bool AudioSource::GroupMuted(Group group) {
     return gMuted[static_cast<int>(group)];
 }
 
+void AudioSource::SetGroupGain(Group group, float gain) {
+    gGain[static_cast<int>(group)] = std::clamp(gain, 0.0f, 1.0f);
+    for (AudioSource* s : Live())
+        if (s->group_ == group) s->setVolume(s->volume_);
+}
+
+float AudioSource::GroupGain(Group group) {
+    return gGain[static_cast<int>(group)];
+}
+
 void AudioSource::setGroup(Group g) {
     group_ = g;
     setVolume(volume_);
 }
 
 float AudioSource::heardVolume() const {
-    return GroupMuted(group_) ? 0.0f : volume_;
+    return GroupMuted(group_) ? 0.0f : volume_ * GroupGain(group_);
 }
 
 AudioSource::AudioSource(const AudioSource& other)

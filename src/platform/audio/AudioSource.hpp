@@ -13,6 +13,9 @@ class AudioSource : public Behaviour<AudioSource> {
     enum class Group { effects, music };
     static void SetGroupMuted(Group group, bool muted);
     [[nodiscard]] static bool GroupMuted(Group group);
+    // The mix: every source of a group is heard at its own volume times this gain.
+    static void SetGroupGain(Group group, float gain);
+    [[nodiscard]] static float GroupGain(Group group);
 
     AudioSource() = default;
     AudioSource(const AudioSource& other);
@@ -29,7 +32,8 @@ class AudioSource : public Behaviour<AudioSource> {
     bool playOnAwake = false;
     [[nodiscard]] Group group() const { return group_; }
     void setGroup(Group g);
-    // What the listener gets from this source: its volume, or 0 in a muted group.
+    // What the listener gets from this source: its volume times its group's gain, or 0
+    // in a muted group.
     [[nodiscard]] float heardVolume() const;
 
     void Play();

@@ -281,11 +281,19 @@ bool SoundBank::LoadText(const std::string& text, const std::string& source) {
     error_.clear();
     std::map<std::string, AudioClipPtr> clips;
     int rate = 22050;
+    float musicGain = 1.0f, effectsGain = 1.0f;
     try {
         const Json doc = Json::parse(text);
         if (!doc.is_object()) throw RecipeError{"(top)", "expected an object"};
-        CheckKeys(doc, "", {"sampleRate", "sounds", "comment"});
+        CheckKeys(doc, "", {"sampleRate", "sounds", "mix", "comment"});
         rate = static_cast<int>(Number(doc, "sampleRate", "", 22050, 8000, 96000));
+        if (auto mix = doc.find("mix"); mix != doc.end()) {
+            if (!mix->is_object())
+                throw RecipeError{"mix", "expected {\"music\": gain, \"effects\": gain}"};
+            CheckKeys(*mix, "mix", {"music", "effects", "comment"});
+            musicGain = Number(*mix, "music", "mix", 1, 0, 1);
+            effectsGain = Number(*mix, "effects", "mix", 1, 0, 1);
+        }
         auto sounds = doc.find("sounds");
         if (sounds == doc.end() || !sounds->is_object()) {
             throw RecipeError{"sounds", "expected an object of named recipes"};
@@ -307,6 +315,8 @@ bool SoundBank::LoadText(const std::string& text, const std::string& source) {
     }
     clips_ = std::move(clips);
     sampleRate_ = rate;
+    musicGain_ = musicGain;
+    effectsGain_ = effectsGain;
     return true;
 }
 

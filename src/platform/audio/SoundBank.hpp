@@ -51,6 +51,9 @@ class SoundBank {
     [[nodiscard]] bool Has(const std::string& name) const { return clips_.count(name) > 0; }
     [[nodiscard]] std::vector<std::string> names() const;
     [[nodiscard]] int sampleRate() const { return sampleRate_; }
+    // The mix of the file ("mix": {"music": 0.3, "effects": 1}): each group's gain.
+    [[nodiscard]] float musicGain() const { return musicGain_; }
+    [[nodiscard]] float effectsGain() const { return effectsGain_; }
 
     // Renders a recipe to 16-bit mono samples. Deterministic: noise comes from a fixed
     // seed per layer, so a sound is the same on every start.
@@ -61,6 +64,7 @@ class SoundBank {
   private:
     std::map<std::string, AudioClipPtr> clips_;
     int sampleRate_ = 22050;
+    float musicGain_ = 1.0f, effectsGain_ = 1.0f;
     std::string error_;
 };
 

@@ -68,6 +68,7 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
 void ParticleSystem::Clear(bool withChildren) { ForEachSystem(withChildren, &ParticleSystem::ClearSelf); }
 
 void ParticleSystem::PlaySelf() {
+    if (!shownAtLevel()) return;  // left out at this level of effects
     playing_ = emitting_ = true;
     cycleTime_ = 0.0f;
     emitDebt_ = 0.0f;

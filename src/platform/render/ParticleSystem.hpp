@@ -34,6 +34,11 @@ public:
     // The share of its particles every effect emits (bursts and steady emission): the
     // game's level of effects turns it down on weak devices. A burst keeps at least one.
     static inline float detail = 1.0f;
+    // The game's level of effects (0 full, higher fewer) and the level from which this
+    // effect is left out altogether: Play does nothing while `level` >= `offFromLevel`.
+    static inline int level = 0;
+    int offFromLevel = 1 << 20;
+    [[nodiscard]] bool shownAtLevel() const { return level < offFromLevel; }
     std::vector<ParticleBurst> bursts;
     int maxParticles = 1000;
     float lifetimeMin = 1.0f, lifetimeMax = 1.0f;

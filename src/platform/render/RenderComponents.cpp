@@ -251,6 +251,9 @@ void RegisterRenderComponents() {
             c.gravity = r.Vec3("gravity", c.gravity);
             c.worldSpace = r.Bool("worldSpace", c.worldSpace);
             c.stretch = r.Float("stretch", c.stretch);
+            c.offFromLevel = r.Int("offFromLevel", c.offFromLevel);
+            if (c.offFromLevel < 0)
+                r.Fail("offFromLevel", "expected a level of effects, 0 or more");
             if (j.contains("material")) c.material = RenderAssets::ReadMaterial(j["material"], p + "/material");
             if (j.contains("bursts")) {
                 const Json& b = j["bursts"];

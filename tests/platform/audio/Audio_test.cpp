@@ -44,6 +44,12 @@ TEST(SoundBank, MakesEveryGameClipFromTheRealRecipes) {
     EXPECT_GE(bank.Get("audioBackgrond")->length(), 3.0f) << "the menu music is a few seconds";
     EXPECT_LT(bank.Get("audioCoin")->length(), 0.5f) << "a coin is a blip";
     EXPECT_EQ(bank.Get("nope"), nullptr);
+    // The run's juice sounds beside the game's own clips.
+    for (const char* name : {"audioLandDust", "audioSparksSkis"}) {
+        ASSERT_TRUE(bank.Get(name)) << name;
+        EXPECT_GT(Peak(*bank.Get(name)), 3000) << name << " is nearly silent";
+    }
+    EXPECT_GT(bank.effectsGain(), bank.musicGain() * 2) << "the game's sounds sit above the music";
 }
 
 TEST(SoundBank, SynthesisIsRepeatable) {
@@ -72,6 +78,8 @@ TEST(SoundBank, ErrorsNameTheFileAndThePath) {
         {R"({"sounds": {"x": {"layers": []}}})",
          "t.json: sounds.x.layers: expected a non-empty list"},
         {R"({"sounds": [1]})", "t.json: sounds: expected an object"},
+        {R"({"mix": {"music": 2}, "sounds": {}})", "t.json: mix.music: 2 is outside 0..1"},
+        {R"({"mix": {"musik": 1}, "sounds": {}})", "t.json: mix.musik: unknown field"},
         {R"({"sounds": )", "t.json: not valid JSON"},
     };
     for (const Case& c : cases) {
