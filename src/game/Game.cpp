@@ -52,6 +52,9 @@
 #include "platform/ui/ShowcaseUi.hpp"
 #include "platform/ui/UiComponents.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "platform/input/Input.hpp"
+#include "game/state/KeyBindings.hpp"
 
 #include <algorithm>
 
@@ -268,6 +271,14 @@ vel::Json DumpState() {
                     {"title", p->notification.title}, {"text", p->notification.text}};
     j["reminder"] = reminder;
     j["share"] = {{"clipboard", vel::desktop::LastClipboardText()}, {"url", vel::desktop::LastUrl()}};
+    vel::Json focus = nullptr;
+    if (auto* ui = vel::UiSystem::instance(); ui && !ui->focus().focusedName().empty())
+        focus = ui->focus().focusedName();
+    j["input"] = {{"device", vel::Input::DeviceName(vel::Input::lastDevice())},
+                  {"focus", focus},
+                  {"steering", vel::Input::steering()},
+                  {"bindings", KeyBindings::Text()}};
+    j["settings"] = {{"relaxed", Modules::relaxedPace == 1}, {"relaxedRun", Modules::runRelaxed}};
     return j;
 }
 

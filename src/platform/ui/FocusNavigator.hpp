@@ -1,0 +1,56 @@
+// Keyboard and pad focus over the controls of whatever page or dialog is on top.
+#pragma once
+
+#include "platform/render/UiRenderer.hpp"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vel {
+
+class GameObject;
+class Selectable;
+
+// Which controls can take the focus is not written page by page: a control can when it
+// is interactable and a press at its centre would reach it, so a dialog's backdrop
+// hides the page under it and the dialog's own buttons are what Tab walks. Tab and
+// Shift-Tab go in reading order (top to bottom, left to right), arrows and the d-pad
+// to the nearest control that way, Enter and the pad's A press it.
+class FocusNavigator {
+  public:
+    // Reads this frame's navigation from Input and moves or presses the focus.
+    void Step();
+    // The focus ring around the focused control, while keys or a pad are in use.
+    void AppendRing(std::vector<UiVertex>& out) const;
+    void Reset();
+
+    [[nodiscard]] Selectable* focused() const;
+    // The focused control's object name; empty when none.
+    [[nodiscard]] std::string focusedName() const;
+
+    struct Candidate {
+        Selectable* control = nullptr;
+        glm::vec2 min{0.0f}, max{0.0f};  // screen pixels
+        [[nodiscard]] glm::vec2 centre() const { return (min + max) * 0.5f; }
+    };
+    // The controls that may take the focus now, in reading order.
+    [[nodiscard]] static std::vector<Candidate> Candidates();
+
+  private:
+    [[nodiscard]] bool FocusAlive() const;
+    // Updates the focused control's rect; false when it is gone or covered.
+    bool Locate();
+    void Focus(const Candidate& c);
+
+    GameObject* object_ = nullptr;  // the focused control's object (checked alive)
+    Selectable* control_ = nullptr;
+    glm::vec2 min_{0.0f}, max_{0.0f};
+    bool ringShown_ = false;
+    // Keys or the pad have moved the focus since the last touch: when the focused
+    // control goes, the focus moves on to the next page or dialog by itself.
+    bool engaged_ = false;
+};
+
+}  // namespace vel
