@@ -25,11 +25,16 @@ bool IsAncestorOrSelf(const GameObject* maybeParent, const GameObject* o) {
 constexpr float kRowPixels = 16.0f;
 
 // How far the focus would go to reach `to` moving `move` from `from`; negative when
-// `to` does not lie that way. Sideways distance counts double, so the control straight
-// ahead wins over a nearer one off to the side.
-float Distance(glm::vec2 from, glm::vec2 to, NavMove move) {
-    const glm::vec2 d = to - from;
+// `to` does not lie that way. Controls in line with the focused one (their spans overlap
+// across the move) come first, as a column of buttons or a row of tabs reads; among the
+// rest, sideways distance counts double, so the control ahead wins over one off to the
+// side.
+float Distance(const FocusNavigator::Candidate& from, const FocusNavigator::Candidate& to,
+               NavMove move) {
+    const glm::vec2 d = to.centre() - from.centre();
     float ahead = 0.0f, side = 0.0f;
+    bool inLine = false;
+    const bool vertical = move == NavMove::Up || move == NavMove::Down;
     switch (move) {
         case NavMove::Up: ahead = d.y; side = d.x; break;
         case NavMove::Down: ahead = -d.y; side = d.x; break;
@@ -38,7 +43,11 @@ float Distance(glm::vec2 from, glm::vec2 to, NavMove move) {
         default: return -1.0f;
     }
     if (ahead <= 1.0f) return -1.0f;
-    return ahead + 2.0f * std::fabs(side);
+    const int axis = vertical ? 0 : 1;
+    inLine = to.min[axis] < from.max[axis] && from.min[axis] < to.max[axis];
+    // Far beyond any screen: whatever is in line beats whatever is not.
+    constexpr float kOutOfLine = 100000.0f;
+    return inLine ? ahead + std::fabs(side) : kOutOfLine + ahead + 2.0f * std::fabs(side);
 }
 
 }  // namespace
@@ -162,12 +171,12 @@ void FocusNavigator::Step() {
         case NavMove::Next: Focus(all[(at + 1) % all.size()]); break;
         case NavMove::Previous: Focus(all[(at + all.size() - 1) % all.size()]); break;
         default: {
-            const glm::vec2 from = current->centre();
+            const Candidate from = *current;
             float best = std::numeric_limits<float>::max();
             const Candidate* pick = nullptr;
             for (const Candidate& c : all) {
                 if (c.control == control_) continue;
-                const float d = Distance(from, c.centre(), move);
+                const float d = Distance(from, c, move);
                 if (d >= 0.0f && d < best) {
                     best = d;
                     pick = &c;

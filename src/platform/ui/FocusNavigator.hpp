@@ -29,6 +29,9 @@ class FocusNavigator {
     [[nodiscard]] Selectable* focused() const;
     // The focused control's object name; empty when none.
     [[nodiscard]] std::string focusedName() const;
+    // Where the ring is drawn: the focused control's rect in screen pixels.
+    [[nodiscard]] glm::vec2 focusMin() const { return min_; }
+    [[nodiscard]] glm::vec2 focusMax() const { return max_; }
 
     struct Candidate {
         Selectable* control = nullptr;
