@@ -358,6 +358,9 @@ bool Input::GetPadDown(PadButton button) {
 bool Input::GetPad(PadButton button) {
     return S().padHeld[static_cast<size_t>(button)];
 }
+bool Input::GetPadUp(PadButton button) {
+    return S().padUp[static_cast<size_t>(button)];
+}
 bool Input::ParsePadButton(const std::string& name, PadButton& out) {
     static const std::pair<const char*, PadButton> names[] = {
         {"a", PadButton::A},         {"b", PadButton::B},       {"x", PadButton::X},

@@ -74,6 +74,7 @@ class Input {
     // Pad state of this frame.
     [[nodiscard]] static bool GetPadDown(PadButton button);
     [[nodiscard]] static bool GetPad(PadButton button);
+    [[nodiscard]] static bool GetPadUp(PadButton button);
     // Parses "a", "b", "x", "y", "start", "up", "down", "left", "right".
     [[nodiscard]] static bool ParsePadButton(const std::string& name, PadButton& out);
     // The pause action (its key, or the pad's Start) went down this frame.

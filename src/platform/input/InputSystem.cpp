@@ -10,12 +10,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace vel {
 namespace {
-
-std::string g_padMappingsFile;
 
 // Stick travel as a fraction of full scale: press past the first, release inside the
 // second, so a stick resting near the edge of the dead zone does not chatter.
@@ -103,10 +102,6 @@ InputSystem::~InputSystem() {
     pads_.clear();
 }
 
-void InputSystem::SetPadMappingsFile(std::string path) {
-    g_padMappingsFile = std::move(path);
-}
-
 void InputSystem::OpenPads() {
     padsOpen_ = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -114,8 +109,10 @@ void InputSystem::OpenPads() {
         return;
     }
     // SDL knows most controllers by itself; a file adds or corrects mappings.
-    std::string file = g_padMappingsFile;
-    if (file.empty()) file = (DataDir() / "input" / "gamecontrollerdb.txt").string();
+    const char* configured = std::getenv("VELMORA_PAD_MAPPINGS");
+    const std::string file = configured && *configured
+                                 ? std::string(configured)
+                                 : (DataDir() / "input" / "gamecontrollerdb.txt").string();
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
         const int n = SDL_GameControllerAddMappingsFromFile(file.c_str());

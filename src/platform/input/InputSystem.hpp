@@ -28,14 +28,17 @@ class InputSystem : public EngineSystem {
     // empty for keys the game has no name for.
     [[nodiscard]] static std::string KeyName(int sdlKeycode);
 
-    // Game controllers: SDL's own mapping database, plus the mappings of this file
-    // when it exists (one SDL mapping line per controller).
-    static void SetPadMappingsFile(std::string path);
+    // A controller's axis moved (SDL's axis number and value, -32768..32767): the left
+    // stick presses the d-pad once when it leaves the dead zone and lets go when it
+    // comes back, so holding it over is one move, not a stream of them.
+    void OnPadAxis(int axis, int value);
 
   private:
     void Poll();
+    // Game controllers: SDL's own mapping database, plus the mappings of the file named
+    // by VELMORA_PAD_MAPPINGS, or else data/input/gamecontrollerdb.txt when there is one
+    // (SDL's text format, one controller a line).
     void OpenPads();
-    void OnPadAxis(int axis, int value);
     void PadAdded(int deviceIndex);
     void PadRemoved(int instanceId);
     ResizeHandler onResize_;

@@ -60,6 +60,7 @@ std::vector<FocusNavigator::Candidate> FocusNavigator::Candidates() {
             if (!s->isActiveAndEnabled() || !s->IsInteractable()) continue;
             Candidate c;
             c.control = s;
+            c.canvas = n.canvas;
             c.min = n.fit.CanvasToScreen(n.placement.canvasMin());
             c.max = n.fit.CanvasToScreen(n.placement.canvasMax());
             if (c.max.x - c.min.x < 1.0f || c.max.y - c.min.y < 1.0f) continue;
@@ -74,6 +75,14 @@ std::vector<FocusNavigator::Candidate> FocusNavigator::Candidates() {
                                  return !hit || !IsAncestorOrSelf(&c.control->gameObject(), hit);
                              }),
               out.end());
+    // Canvases are walked from the bottom up: what the top-most canvas with a control
+    // offers (a dialog over the run's buttons) is what the focus walks.
+    if (!out.empty()) {
+        const Canvas* top = out.back().canvas;
+        out.erase(std::remove_if(out.begin(), out.end(),
+                                 [top](const Candidate& c) { return c.canvas != top; }),
+                  out.end());
+    }
     std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
         const float ra = std::floor(-a.centre().y / kRowPixels);
         const float rb = std::floor(-b.centre().y / kRowPixels);
@@ -115,14 +124,24 @@ void FocusNavigator::Focus(const Candidate& c) {
 
 bool FocusNavigator::Locate() {
     if (!FocusAlive()) return false;
-    bool found = false;
+    bool found = false, above = false;
+    const Canvas* canvas = nullptr;
     detail::WalkUi([&](const detail::UiNode& n) {
-        if (found || n.object != object_ || !n.raycasts) return;
-        found = true;
-        min_ = n.fit.CanvasToScreen(n.placement.canvasMin());
-        max_ = n.fit.CanvasToScreen(n.placement.canvasMax());
+        if (above || !n.raycasts) return;
+        if (!found) {
+            if (n.object != object_) return;
+            found = true;
+            canvas = n.canvas;
+            min_ = n.fit.CanvasToScreen(n.placement.canvasMin());
+            max_ = n.fit.CanvasToScreen(n.placement.canvasMax());
+            return;
+        }
+        // A control on a canvas drawn later may have taken the focus's place.
+        if (n.canvas == canvas) return;
+        for (Selectable* s : n.object->GetComponents<Selectable>())
+            if (s->isActiveAndEnabled() && s->IsInteractable()) above = true;
     });
-    if (!found) return false;
+    if (!found || above) return false;
     GameObject* hit = Ui::Raycast((min_ + max_) * 0.5f);
     return hit && IsAncestorOrSelf(object_, hit);
 }
@@ -148,20 +167,23 @@ void FocusNavigator::Step() {
         return;
     }
 
+    if (!FocusAlive()) {
+        control_ = nullptr;
+        object_ = nullptr;
+    }
     const std::vector<Candidate> all = Candidates();
-    auto current = std::find_if(all.begin(), all.end(),
-                                [this](const Candidate& c) { return c.control == control_; });
-    if (!reachable || current == all.end()) {
+    auto current = std::find_if(all.begin(), all.end(), [this](const Candidate& c) {
+        return control_ && c.control == control_;
+    });
+    if (current == all.end()) {
         // The focused control went away (its page closed, a dialog covered it) or there
         // was none: the focus starts on the first control of what is on top now, and
-        // the first move only shows where it is.
+        // the first move or press only shows where it is: nothing is pressed unseen.
         control_ = nullptr;
         object_ = nullptr;
         if (all.empty()) return;
         Focus(all.front());
         ringShown_ = true;
-        if (activate && had) return;  // a press meant for a control that is gone
-        if (activate) control_->Press();
         return;
     }
 

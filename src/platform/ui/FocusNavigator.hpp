@@ -10,12 +10,14 @@
 
 namespace vel {
 
+class Canvas;
 class GameObject;
 class Selectable;
 
 // Which controls can take the focus is not written page by page: a control can when it
-// is interactable and a press at its centre would reach it, so a dialog's backdrop
-// hides the page under it and the dialog's own buttons are what Tab walks. Tab and
+// is interactable, a press at its centre would reach it and no canvas drawn above its
+// own offers a control, so a dialog (its backdrop, or its canvas over the page's) hides
+// the page under it and the dialog's own buttons are what Tab walks. Tab and
 // Shift-Tab go in reading order (top to bottom, left to right), arrows and the d-pad
 // to the nearest control that way, Enter and the pad's A press it.
 class FocusNavigator {
@@ -35,6 +37,7 @@ class FocusNavigator {
 
     struct Candidate {
         Selectable* control = nullptr;
+        const Canvas* canvas = nullptr;  // the root canvas it is drawn on
         glm::vec2 min{0.0f}, max{0.0f};  // screen pixels
         [[nodiscard]] glm::vec2 centre() const { return (min + max) * 0.5f; }
     };

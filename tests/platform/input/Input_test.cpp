@@ -1,11 +1,13 @@
 // The input queue: swipe and double-tap synthesis, one transition per frame, keys.
 #include "platform/input/Input.hpp"
+#include "platform/input/InputSystem.hpp"
 #include "platform/io/Device.hpp"
 
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,40 @@ TEST_F(InputTest, QuitLastsOneFrame) {
     EXPECT_TRUE(Input::quitRequested());
     Input::BeginFrame();
     EXPECT_FALSE(Input::quitRequested());
+}
+
+TEST_F(InputTest, TheLeftStickPressesTheDpadOncePerPush) {
+    // SDL's axes: 0 across (right positive), 1 up and down (down positive). What the
+    // stick's readings press, frame by frame: R, L, U, D a press, r, l, u, d a release.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> readings;  // one per frame
+        const char* presses;
+    };
+    const Case cases[] = {
+        {"a push right and back", {{0, 20000}, {0, 30000}, {0, 12000}, {0, 4000}}, "R..r"},
+        {"inside the dead zone", {{0, 15000}, {1, -15000}, {0, 0}}, "..."},
+        {"up, the larger of the two", {{0, 9000}, {1, -22000}, {1, 0}, {0, 0}}, ".Uu."},
+        {"down and left", {{1, 26000}, {1, 0}, {0, -26000}, {0, 0}}, "DdLl"},
+    };
+    for (const Case& c : cases) {
+        Input::Reset();
+        InputSystem pad;
+        std::string got;
+        for (const auto& [axis, value] : c.readings) {
+            pad.OnPadAxis(axis, value);
+            Input::BeginFrame();
+            char ch = '.';
+            const std::pair<PadButton, char> dirs[] = {{PadButton::Right, 'r'}, {PadButton::Left, 'l'},
+                                                       {PadButton::Up, 'u'}, {PadButton::Down, 'd'}};
+            for (const auto& [b, name] : dirs) {
+                if (Input::GetPadDown(b)) ch = static_cast<char>(std::toupper(name));
+                if (Input::GetPadUp(b)) ch = name;
+            }
+            got += ch;
+        }
+        EXPECT_EQ(got, c.presses) << c.what;
+    }
 }
 
 }  // namespace
