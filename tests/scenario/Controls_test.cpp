@@ -335,15 +335,15 @@ TEST(Controls, RelaxedRunsKeepTheStartSpeedAndAreNotPosted) {
         bool relaxed;
         long posts = 0;
         GameRun run;
+        TempDir prefs;
     } plays[] = {{true}, {false}};
     for (Play& p : plays) {
-        TempDir prefs;
         auto seeded = player;
         seeded["SaveRelaxedPace"] = p.relaxed ? "1" : "0";
-        SeedPrefs(prefs, seeded);
+        SeedPrefs(p.prefs, seeded);
         const long before = PostCount(port);
         ASSERT_GE(before, 0) << "the server counts its score posts";
-        p.run = RunGame({"--seed", "7", "--server", base}, toResults, prefs.path());
+        p.run = RunGame({"--seed", "7", "--server", base}, toResults, p.prefs.path());
         ASSERT_EQ(p.run.exitCode, 0) << p.run.stderrText;
         ASSERT_EQ(p.run.dumps.size(), 154u);
         p.posts = PostCount(port) - before;
@@ -366,6 +366,10 @@ TEST(Controls, RelaxedRunsKeepTheStartSpeedAndAreNotPosted) {
         << "twenty seconds on, the world still runs at the start speed";
     EXPECT_EQ(plays[0].posts, 0) << "a relaxed run is never posted";
     EXPECT_TRUE(Shown(relaxed.dumps[0], "RelaxedBanner")) << "the first relaxed run says so";
+    GameRun next = RunGame({"--seed", "7"}, kToRun + "dump\n", plays[0].prefs.path());
+    ASSERT_EQ(next.exitCode, 0) << next.stderrText;
+    EXPECT_TRUE(next.last()["settings"]["relaxedRun"].get<bool>());
+    EXPECT_FALSE(Shown(next.last(), "RelaxedBanner")) << "only once";
     // The ordinary run on the same track speeds up and is posted.
     const GameRun& normal = plays[1].run;
     EXPECT_GT(normal.dumps[1]["modules"]["speedGame"].get<float>(),
