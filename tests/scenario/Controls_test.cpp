@@ -5,6 +5,7 @@
 #include "support/LeaderboardServer.hpp"
 
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -221,28 +222,42 @@ std::string PadTo(const std::string& prefix, const std::string& target,
     const float gy = (goal[1].get<float>() + goal[3].get<float>()) / 2;
     std::string path = "pad down\n";  // the first press shows the focus where it is
     vel::Json at = Probe(prefix + path + "dump\n", prefs).last()["input"];
+    auto centre = [](const vel::Json& input) {
+        const vel::Json& r = input["focusRect"];
+        return glm::vec2((r[0].get<float>() + r[2].get<float>()) / 2,
+                         (r[1].get<float>() + r[3].get<float>()) / 2);
+    };
+    auto name = [](const vel::Json& input) {
+        return input["focus"].is_string() ? input["focus"].get<std::string>() : std::string();
+    };
+    const glm::vec2 aim(gx, gy);
     std::set<std::string> seen;
-    for (int step = 0; step < 16; ++step) {
-        const std::string focus = at["focus"].is_string() ? at["focus"].get<std::string>() : "";
-        if (focus == target) return path;
-        seen.insert(focus);
-        const vel::Json& r = at["focusRect"];
-        const float x = (r[0].get<float>() + r[2].get<float>()) / 2;
-        const float y = (r[1].get<float>() + r[3].get<float>()) / 2;
-        const bool across = std::fabs(gx - x) > std::fabs(gy - y);
-        const std::string h = gx > x ? "right" : "left", v = gy > y ? "up" : "down";
-        // Toward the target, the main way first; a press that goes nowhere new (or back
-        // where the walk has been) is not taken.
+    for (int leg = 0; leg < 8; ++leg) {
+        if (name(at) == target) return path;
+        seen.insert(name(at));
+        const glm::vec2 c = centre(at);
+        const bool across = std::fabs(gx - c.x) > std::fabs(gy - c.y);
+        const std::string h = gx > c.x ? "right" : "left", v = gy > c.y ? "up" : "down";
+        // One way at a time, the main way first: as many presses as bring the focus to
+        // new controls nearer the target (one look at a whole row of presses).
         bool moved = false;
         for (const std::string& dir : {across ? h : v, across ? v : h}) {
-            const std::string next = path + "pad " + dir + "\n";
-            vel::Json there = Probe(prefix + next + "dump\n", prefs).last()["input"];
-            const std::string f = there["focus"].is_string() ? there["focus"].get<std::string>() : "";
-            if (seen.count(f)) continue;
-            path = next;
-            at = there;
-            moved = true;
-            break;
+            GameRun look = Probe(prefix + path + Repeat("pad " + dir + "\ndump\n", 6), prefs);
+            const size_t skip = DumpsIn(prefix + path);
+            float best = glm::length(aim - c);
+            for (size_t i = skip; i < look.dumps.size(); ++i) {
+                const vel::Json& there = look.dumps[i]["input"];
+                const std::string f = name(there);
+                const float d = glm::length(aim - centre(there));
+                if (seen.count(f) || (f != target && d >= best && moved)) break;
+                path += "pad " + dir + "\n";
+                at = there;
+                moved = true;
+                best = std::min(best, d);
+                seen.insert(f);
+                if (f == target) return path;
+            }
+            if (moved) break;
         }
         if (!moved) break;
     }
@@ -263,7 +278,7 @@ void Walk(bool pad) {
 
     std::string s = kToMenu;
     s += to(s, "ButtonSetting") + press + "wait 0.6\ndump\n";                 // 0 settings
-    s += to(s, "ButtonRelaxed") + press + "frames 2\ndump\n";                 // 1 a row pressed
+    s += to(s, "ButtonMusic") + press + "frames 2\ndump\n";                   // 1 a row pressed
     s += back + "wait 0.6\ndump\n";                                           // 2 closed
     s += to(s, "ButtonShop") + press + "wait 0.6\ndump\n";                    // 3 the shop
     s += back + "wait 0.6\ndump\n";                                           // 4 back home
@@ -277,7 +292,7 @@ void Walk(bool pad) {
     const auto& d = run.dumps;
     const char* device = pad ? "pad" : "keyboard";
     EXPECT_TRUE(Shown(d[0], "SettingBox"));
-    EXPECT_EQ(d[1]["settings"]["relaxed"], true) << "the focused row was pressed";
+    EXPECT_EQ(d[1]["modules"]["volumeBackground"], 0) << "the focused row was pressed";
     EXPECT_FALSE(Shown(d[2], "SettingBox"));
     EXPECT_TRUE(Shown(d[3], "ContainShopItem")) << d[3]["shown"];
     EXPECT_FALSE(Shown(d[4], "ContainShopItem"));
