@@ -278,7 +278,9 @@ void Walk(bool pad) {
 
     std::string s = kToMenu;
     s += to(s, "ButtonSetting") + press + "wait 0.6\ndump\n";                 // 0 settings
-    s += to(s, "ButtonMusic") + press + "frames 2\ndump\n";                   // 1 a row pressed
+    s += to(s, "ButtonMusic") + press + "frames 2\n";
+    s += to(s, "SliderSensitivity") + (pad ? "pad left\n" : "key left\n") +
+         "frames 2\ndump\n";                                                  // 1 rows set
     s += back + "wait 0.6\ndump\n";                                           // 2 closed
     s += to(s, "ButtonShop") + press + "wait 0.6\ndump\n";                    // 3 the shop
     s += back + "wait 0.6\ndump\n";                                           // 4 back home
@@ -293,6 +295,7 @@ void Walk(bool pad) {
     const char* device = pad ? "pad" : "keyboard";
     EXPECT_TRUE(Shown(d[0], "SettingBox"));
     EXPECT_EQ(d[1]["modules"]["volumeBackground"], 0) << "the focused row was pressed";
+    EXPECT_EQ(d[1]["modules"]["valueSensitivity"], 50) << "left on the slider: a tenth down";
     EXPECT_FALSE(Shown(d[2], "SettingBox"));
     EXPECT_TRUE(Shown(d[3], "ContainShopItem")) << d[3]["shown"];
     EXPECT_FALSE(Shown(d[4], "ContainShopItem"));

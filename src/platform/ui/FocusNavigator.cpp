@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/Selectable.hpp"
+#include "platform/ui/Slider.hpp"
 #include "platform/ui/Ui.hpp"
 #include "platform/ui/detail/UiTree.hpp"
 
@@ -183,6 +184,17 @@ void FocusNavigator::Step() {
         object_ = nullptr;
         if (all.empty()) return;
         Focus(all.front());
+        ringShown_ = true;
+        return;
+    }
+
+    // Left and right on a slider that lies across move its value, a tenth at a time.
+    if (auto* slider = dynamic_cast<Slider*>(control_);
+        slider && (move == NavMove::Left || move == NavMove::Right) &&
+        (slider->direction == Slider::Direction::LeftToRight ||
+         slider->direction == Slider::Direction::RightToLeft)) {
+        const bool up = (move == NavMove::Right) == (slider->direction == Slider::Direction::LeftToRight);
+        slider->setNormalizedValue(std::clamp(slider->normalizedValue() + (up ? 0.1f : -0.1f), 0.0f, 1.0f));
         ringShown_ = true;
         return;
     }

@@ -19,7 +19,8 @@ class Selectable;
 // own offers a control, so a dialog (its backdrop, or its canvas over the page's) hides
 // the page under it and the dialog's own buttons are what Tab walks. Tab and
 // Shift-Tab go in reading order (top to bottom, left to right), arrows and the d-pad
-// to the nearest control that way, Enter and the pad's A press it.
+// to the nearest control that way (left and right step a slider that lies across),
+// Enter and the pad's A press it.
 class FocusNavigator {
   public:
     // Reads this frame's navigation from Input and moves or presses the focus.
