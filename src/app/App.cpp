@@ -242,6 +242,16 @@ private:
                 vel::Input::QueueKey(st.text, false);
                 Frame();
                 break;
+            case K::Pad: {
+                // The same queue the window build's controller events go to.
+                vel::PadButton b = vel::PadButton::A;
+                (void)vel::Input::ParsePadButton(st.text, b);
+                vel::Input::QueuePadButton(b, true);
+                Frame();
+                vel::Input::QueuePadButton(b, false);
+                Frame();
+                break;
+            }
             case K::Press:
                 if (!PressControl(st.text)) {
                     vel::log::Error("Runner", "line {}: no active control named {}", st.line, st.text);

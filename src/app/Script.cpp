@@ -95,6 +95,14 @@ std::vector<ScriptStep> ParseScript(const std::string& text, std::optional<Scrip
             if (args.size() != 1) return fail("expected: key NAME");
             st.kind = ScriptStep::Kind::Key;
             st.text = args[0];
+        } else if (cmd == "pad") {
+            static const char* kButtons[] = {"a", "b", "x", "y", "start",
+                                             "up", "down", "left", "right"};
+            bool known = false;
+            for (const char* b : kButtons) known = known || (args.size() == 1 && args[0] == b);
+            if (!known) return fail("expected: pad a|b|x|y|start|up|down|left|right");
+            st.kind = ScriptStep::Kind::Pad;
+            st.text = args[0];
         } else if (cmd == "press") {
             if (args.size() != 1) return fail("expected: press NAME");
             st.kind = ScriptStep::Kind::Press;
@@ -110,7 +118,7 @@ std::vector<ScriptStep> ParseScript(const std::string& text, std::optional<Scrip
         } else {
             return fail("unknown step \"" + cmd +
                         "\" (expected wait, frames, until, down, move, up, tap, swipe, doubletap, "
-                        "key, press, dump or screenshot)");
+                        "key, pad, press, dump or screenshot)");
         }
         if (st.kind == ScriptStep::Kind::Until) {
             // "until EXPR TIMEOUT": the last word is the timeout when the expression

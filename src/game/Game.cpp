@@ -56,6 +56,9 @@
 #include "platform/ui/ShowcaseUi.hpp"
 #include "platform/ui/UiComponents.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "platform/input/Input.hpp"
+#include "game/state/KeyBindings.hpp"
 
 #include <algorithm>
 
@@ -280,6 +283,18 @@ vel::Json DumpState() {
                     {"title", p->notification.title}, {"text", p->notification.text}};
     j["reminder"] = reminder;
     j["share"] = {{"clipboard", vel::desktop::LastClipboardText()}, {"url", vel::desktop::LastUrl()}};
+    vel::Json focus = nullptr, focusRect = nullptr;
+    if (auto* ui = vel::UiSystem::instance(); ui && !ui->focus().focusedName().empty()) {
+        focus = ui->focus().focusedName();
+        const glm::vec2 lo = ui->focus().focusMin(), hi = ui->focus().focusMax();
+        focusRect = {lo.x, lo.y, hi.x, hi.y};
+    }
+    j["input"] = {{"device", vel::Input::DeviceName(vel::Input::lastDevice())},
+                  {"focus", focus},
+                  {"focusRect", focusRect},
+                  {"steering", vel::Input::steering()},
+                  {"bindings", KeyBindings::Text()}};
+    j["settings"] = {{"relaxed", Modules::relaxedPace == 1}, {"relaxedRun", Modules::runRelaxed}};
     return j;
 }
 

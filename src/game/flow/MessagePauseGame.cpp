@@ -63,7 +63,7 @@ void MessagePauseGame::ButtonHomeClick() {
     Modules::CheckShowAds();
     vel::Time::setTimeScale(1.0f);
     Modules::UpdateIndexRunTerrain();
-    if (Modules::scorePlayer > Modules::totalScore) {
+    if (Modules::scorePlayer > Modules::totalScore && !Modules::runRelaxed) {
         Modules::totalScore = Modules::scorePlayer;
         Modules::SaveScore();
     }

@@ -46,11 +46,13 @@ void MessageSaveMe::StartShowMessage() {
     DialogPanel::SetText(totalTextKey, std::to_string(Modules::totalKey));
     DialogPanel::SetText(textKey, std::to_string(Price()));
     if (iconCooldown) iconCooldown->setFillAmount(1.0f);
-    totalTime = Modules::SecondsToTimePerFrame(static_cast<float>(timeCooldown));
+    // At the relaxed pace the offer waits twice as long.
+    const int seconds = Modules::runRelaxed ? timeCooldown * 2 : timeCooldown;
+    totalTime = Modules::SecondsToTimePerFrame(static_cast<float>(seconds));
     tunTime = 0;
     mesShow = true;
     if (textCooldown) textCooldown->color = colorTextCooldownDefault;
-    maxTime = timeCooldown;
+    maxTime = seconds;
     DialogPanel::SetText(textCooldown, std::to_string(maxTime));
     openedFrame_ = vel::Time::frameCount();
     StopAllRoutines();

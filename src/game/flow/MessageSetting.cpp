@@ -2,6 +2,8 @@
 #include "game/flow/MessageSetting.hpp"
 
 #include "game/flow/DialogPanel.hpp"
+#include "game/flow/MessageControls.hpp"
+#include "game/flow/RelaxedPace.hpp"
 #include "game/flow/MessageListLanguage.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/localization/AllLanguages.hpp"
@@ -49,6 +51,8 @@ MessageSetting::MessageSetting() {
     RegisterCall("ButtonCloseMessage", &MessageSetting::ButtonCloseMessage);
     RegisterCall("ButtonPrivacyPolicy", &MessageSetting::ButtonPrivacyPolicy);
     RegisterCall("ButtonQuitGame", &MessageSetting::ButtonQuitGame);
+    RegisterCall("ButtonControlsClick", &MessageSetting::ButtonControlsClick);
+    RegisterCall("ButtonRelaxedClick", &MessageSetting::ButtonRelaxedClick);
 }
 
 MessageSetting* MessageSetting::instance() {
@@ -66,12 +70,13 @@ void MessageSetting::RemapReferences(const vel::CloneMap& map) {
          {&valueLanguage, &valueVolumeBG, &valueVolumeAT, &valueReducedEffect, &valueSkyEffect,
           &valueCountryEnemy, &valueCurvedWorld, &textTitle, &textLanguage, &textBGMusic,
           &textAGMusic, &textLevelEffect, &textSkyEffect, &textSensitivity, &textCompetitor,
-          &textCurvedWorld, &textPrivacy, &textQuit})
+          &textCurvedWorld, &textPrivacy, &textQuit, &valueRelaxed, &textControls, &textRelaxed})
         *t = map.Map(*t);
     iconFlag = map.Map(iconFlag);
     sliderSensitivity = map.Map(sliderSensitivity);
     listLanguages = map.Map(listLanguages);
     curvedWorld = map.Map(curvedWorld);
+    controlsBox = map.Map(controlsBox);
 }
 
 void MessageSetting::OnDestroy() {
@@ -86,6 +91,8 @@ void MessageSetting::Update() {
     // The back key closes the picker first when it is open over the dialog.
     if (!vel::Input::backPressed() || openedFrame_ == vel::Time::frameCount()) return;
     if (listLanguages && listLanguages->activeInHierarchy()) return;
+    if ((controlsBox && controlsBox->activeInHierarchy()) || MessageControls::TookBackThisFrame())
+        return;
     ButtonCloseMessage();
 }
 
@@ -101,6 +108,8 @@ void MessageSetting::StartShowMessage() {
     Put(textCurvedWorld, AllLanguages::menuCurvedWorld);
     Put(textPrivacy, AllLanguages::menuPrivacyPolicy);
     Put(textQuit, AllLanguages::menuQuitGame);
+    Put(textControls, AllLanguages::menuControls);
+    Put(textRelaxed, AllLanguages::menuRelaxed);
     ShowValues();
     if (sliderSensitivity) {
         filling_ = true;
@@ -125,6 +134,7 @@ void MessageSetting::ShowValues() {
     Put(valueCountryEnemy,
         Modules::countryEnemy == 1 ? AllLanguages::menuCountry : AllLanguages::menuFriend);
     Put(valueCurvedWorld, OnOff(Modules::curvedWorld));
+    Put(valueRelaxed, OnOff(Modules::relaxedPace));
 }
 
 void MessageSetting::ButtonLanguageClick() {
@@ -193,6 +203,19 @@ void MessageSetting::ButtonCloseMessage() {
 void MessageSetting::ButtonPrivacyPolicy() {
     DialogPanel::ButtonSound();
     vel::Browser::Open(vel::Settings::Get().linkPrivacy);
+}
+
+void MessageSetting::ButtonControlsClick() {
+    DialogPanel::ButtonSound();
+    if (!controlsBox) return;
+    DialogPanel::Open(controlsBox);
+    if (auto* panel = controlsBox->GetComponent<MessageControls>()) panel->StartShowMessage();
+}
+
+void MessageSetting::ButtonRelaxedClick() {
+    RelaxedPace::Toggle();
+    ShowValues();
+    DialogPanel::ButtonSound();
 }
 
 void MessageSetting::ButtonQuitGame() {

@@ -42,6 +42,11 @@ class MessageSetting : public vel::Behaviour<MessageSetting> {
     vel::Text* textCurvedWorld = nullptr;
     vel::Text* textPrivacy = nullptr;
     vel::Text* textQuit = nullptr;
+    // The relaxed-pace row and the row that opens the controls panel.
+    vel::Text* valueRelaxed = nullptr;
+    vel::Text* textControls = nullptr;
+    vel::Text* textRelaxed = nullptr;
+    vel::GameObject* controlsBox = nullptr;  // set when the panel's layout is loaded
 
     static MessageSetting* instance();
 
@@ -62,6 +67,8 @@ class MessageSetting : public vel::Behaviour<MessageSetting> {
     void ButtonCloseMessage();
     void ButtonPrivacyPolicy();
     void ButtonQuitGame();
+    void ButtonControlsClick();
+    void ButtonRelaxedClick();
 
   private:
     void ShowValues();

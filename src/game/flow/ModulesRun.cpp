@@ -138,7 +138,9 @@ void Modules::HandleGameOver() {
     totalCoin += coinPlayer;
     SaveCoin();
     vel::GameObject* next = containAchievement;
-    if (scorePlayer > totalScore) {
+    // A relaxed run is not measured against the boards: it never becomes the best score
+    // that the score post sends.
+    if (scorePlayer > totalScore && !runRelaxed) {
         totalScore = scorePlayer;
         SaveScore();
         if (containHighScore) next = containHighScore;

@@ -2,6 +2,7 @@
 #include "game/flow/PageMainGame.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"
+#include "game/flow/RelaxedPace.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/localization/TextLang.hpp"
 #include "game/online/LoadListEnemy.hpp"
@@ -80,6 +81,11 @@ std::string Upper(const std::string& s) {
 }  // namespace
 
 std::string GuideText(const std::string& key) {
+    // With a pad in hand the guide names the pad's buttons.
+    if (vel::Input::lastDevice() == vel::InputDevice::Pad) {
+        if (const AllLanguages::Texts* pad = AllLanguages::Find(key + "Pad"))
+            return AllLanguages::Get(*pad);
+    }
     if (const AllLanguages::Texts* texts = AllLanguages::Find(key)) return AllLanguages::Get(*texts);
     const auto& table = GuideTable();
     auto it = table.find(key);
@@ -465,6 +471,10 @@ void PageMainGame::SetupCharacterPlay() {
 // ============================================================ per-frame step
 
 void PageMainGame::Update() {
+    // Keys and the pad steer while the run is in play with nothing over it; otherwise
+    // they move the focus of the menus and dialogs.
+    vel::Input::SetSteering(Modules::statusGame == StatusGame::play &&
+                            vel::Time::timeScale() != 0.0f && CheckNoMessageShow());
     if (vel::Time::timeScale() == 0.0f) {
         if (SwipeInput* swipe = SwipeInput::instance()) {
             swipe->firstSwipe = false;
@@ -476,6 +486,9 @@ void PageMainGame::Update() {
             ResumeGame();
         return;
     }
+    if (vel::Input::pausePressed() && !vel::Input::backPressed() &&
+        Modules::statusGame == StatusGame::play && CheckNoMessageShow())
+        ButtonPauseGameClick();
     if (vel::Input::backPressed()) {
         if (Modules::statusGame == StatusGame::play && CheckNoMessageShow())
             ButtonPauseGameClick();
@@ -508,6 +521,7 @@ void PageMainGame::Update() {
     Show(buttonPause, !Modules::startViewOnline);
     CreateButtonItemBuys();
     SetupCharacterPlay();
+    RelaxedPace::OnRunStart();
     Invoke("CheckAvatarEnemy", 1.0f);
     // In a race the rival panel shows the other player's live picture.
     if (Modules::startViewOnline) {

@@ -9,6 +9,8 @@
 #include "game/flow/MessageListLanguage.hpp"
 #include "game/flow/MessageSetting.hpp"
 #include "game/flow/SettingPages.hpp"
+#include "game/flow/MessageControls.hpp"
+#include "game/flow/RelaxedPace.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/localization/TextLang.hpp"
 #include "platform/core/SceneData.hpp"
@@ -54,6 +56,9 @@ void RegisterSettingComponents() {
             r.Component("textCurvedWorld", c.textCurvedWorld);
             r.Component("textPrivacy", c.textPrivacy);
             r.Component("textQuit", c.textQuit);
+            r.Component("valueRelaxed", c.valueRelaxed);
+            r.Component("textControls", c.textControls);
+            r.Component("textRelaxed", c.textRelaxed);
         });
     ComponentTypes::Register<MessageListLanguage>(
         "MessageListLanguage", [](MessageListLanguage& c, const FieldReader& r) {
@@ -68,6 +73,13 @@ void RegisterSettingComponents() {
         "SettingPages", [](SettingPages& c, const FieldReader& r) {
             c.file = r.String("file", c.file);
             c.sortingOrder = r.Int("sortingOrder", c.sortingOrder);
+            c.controlsFile = r.String("controlsFile", c.controlsFile);
+        });
+    ComponentTypes::Register<MessageControls>("MessageControls", nullptr);
+    ComponentTypes::Register<RelaxedNotice>(
+        "RelaxedNotice", [](RelaxedNotice& c, const FieldReader& r) {
+            r.Component("textNotice", c.textNotice);
+            c.timeShow = r.Float("timeShow", c.timeShow);
         });
     ComponentTypes::Register<CurvedWorldEffect>("CurvedWorldEffect", nullptr);
 }

@@ -2,6 +2,7 @@
 #include "game/flow/SettingPages.hpp"
 
 #include "game/flow/LayoutFile.hpp"
+#include "game/flow/MessageSetting.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
@@ -21,6 +22,15 @@ void SettingPages::Awake() {
     if (vel::GameObject* list = root->FindChild("ListLanguageBox")) list->SetActive(false);
     if (box) box->SetActive(false);
     if (PageMainGame* page = PageMainGame::instance()) page->mesSetting = box;
+
+    vel::GameObject* controls = LoadLayoutOnCanvas(gameObject(), "ControlsCanvas", controlsFile,
+                                                   sortingOrder + 1, "Flow", "controls panel");
+    if (!controls) return;
+    vel::GameObject* panel = controls->FindChild("ControlsBox");
+    if (panel) panel->SetActive(false);
+    if (box) {
+        if (auto* dialog = box->GetComponent<MessageSetting>()) dialog->controlsBox = panel;
+    }
 }
 
 void CurvedWorldEffect::Awake() {

@@ -12,6 +12,8 @@ class SettingPages : public vel::Behaviour<SettingPages> {
   public:
     std::string file = "ui/settings.json";
     int sortingOrder = 40;  // above the run's end pages
+    // The controls panel and the relaxed-pace notice, one canvas above the dialog.
+    std::string controlsFile = "ui/controls.json";
 
     void Awake() override;
 };

@@ -54,7 +54,11 @@
                                                                                                 X(onlineStart) X(                    \
                                                                                                     onlineLeave)                     \
                                                                                                     X(onlineCompetitor)              \
-                                                                                                        X(onlineWaiting)
+                                                                                                        X(onlineWaiting) X(menuControls) X(menuRelaxed) X(controlLeft) X(controlRight) \
+            X(controlJump) X(controlRoll) X(controlHoverboard) X(controlPause) X(controlPressKey) \
+            X(controlTaken) X(controlReserved) X(controlReset) X(relaxedNotice) \
+            X(playSwipeLeftPad) X(playSwipeRightPad) X(playSwipeUpPad) X(playSwipeDownPad) \
+            X(playUseHoverboardPad)
 
 #define VD_ITEM_KEYS(X) \
     X(heroInfoHero) X(heroInfoHoverboard) X(otherNameItemBonus) X(otherInfoItemBonus)

@@ -41,7 +41,9 @@ vel::HttpForm ScorePost::BuildForm() {
 
 vel::Routine ScorePost::Run(bool* statusPost) {
     assert(statusPost && "ScorePost::Run needs the caller's statusPost flag");
-    if (vel::Device::DeviceId() == "Null") {
+    // After a relaxed run nothing goes to the boards until the next ordinary run starts;
+    // as without a device id, the caller goes on as if the post had been taken.
+    if (vel::Device::DeviceId() == "Null" || Modules::runRelaxed) {
         *statusPost = true;
         co_return;
     }

@@ -11,6 +11,7 @@
 #include "game/runner/PanelShowUseItem.hpp"
 #include "game/runner/SwipeInput.hpp"
 #include "game/state/ItemAddHero.hpp"
+#include "game/state/KeyBindings.hpp"
 #include "game/state/SaveLoadData.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -71,7 +72,8 @@ constexpr std::string_view kEncipheredKeys[] = {
     "SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain",
     "SavePointHeroTerrain", "SaveCodeRunTerrain", "SaveGameGuide", "SaveOldDay",
     "SaveDataMissions", "SaveDataMissionsOld", "SaveDataChallenge", "SaveDataChallengeOld",
-    "NetworkNamePlay", "NetworkNameRoom", "SaveBonusWinFirst", "CodeCountry"};
+    "NetworkNamePlay", "NetworkNameRoom", "SaveBonusWinFirst", "CodeCountry",
+    "SaveRelaxedPace", "SaveRelaxedNotice", "SaveKeyBindings"};
 constexpr std::string_view kPlainKeys[] = {"SaveVersionCode", "SaveTotalUseGame", "savegame",
                                            "CheckFirstOutGame", "coinPlayer"};
 constexpr std::string_view kStampPrefixes[] = {"GetSkis", "GetKey"};
@@ -282,6 +284,9 @@ void Modules::LoadSettingValues() {
     valueSensitivity = LoadInt("SaveSensitivity", 60, 0, 100);
     countryEnemy = LoadInt("SaveCountryEnemy", 1, 0, 1);
     curvedWorld = LoadInt("SaveCurvedWorld", 1, 0, 1);
+    relaxedPace = LoadInt("SaveRelaxedPace", 0, 0, 1);
+    noticeRelaxed = LoadInt("SaveRelaxedNotice", 0, 0, 1);
+    keyBindings = KeyBindings::Apply(Load("SaveKeyBindings", ""));
     clickRate = LoadInt("SaveRateGame", 0, 0, 1);
     coinMaxInvite = LoadInt("SaveCheckInviteFB", 5000, 0, 5000);
 }
@@ -509,6 +514,16 @@ void Modules::SaveSettingValue() {
     Save("SaveSensitivity", std::to_string(valueSensitivity));
     Save("SaveCountryEnemy", std::to_string(countryEnemy));
     Save("SaveCurvedWorld", std::to_string(curvedWorld));
+    Save("SaveRelaxedPace", std::to_string(relaxedPace));
+}
+
+void Modules::SaveRelaxedNotice() {
+    Save("SaveRelaxedNotice", std::to_string(noticeRelaxed));
+}
+
+void Modules::SaveKeyBindings() {
+    keyBindings = KeyBindings::Text();
+    Save("SaveKeyBindings", keyBindings);
 }
 
 void Modules::UpdateIndexRunTerrain() {

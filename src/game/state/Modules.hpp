@@ -120,6 +120,11 @@ using FloatList = std::vector<float>;
     X(int, valueSensitivity, 60)                                                           \
     X(int, countryEnemy, 1)                                                                \
     X(int, curvedWorld, 1)                                                                 \
+    X(int, relaxedPace, 0)                                                                 \
+    X(int, noticeRelaxed, 0)                                                               \
+    X(bool, runRelaxed, false)                                                             \
+    X(float, speedRelaxed, 0.78f)                                                          \
+    X(std::string, keyBindings, "")                                                        \
     X(int, clickRate, 0)                                                                   \
     X(int, totalUseGame, 0)                                                                \
     X(std::string, gameGuide, "YES")                                                       \
@@ -350,6 +355,10 @@ class Modules {
     static void SaveCodeRunTerrain();
     // The eight settings keys, language first (as its short code).
     static void SaveSettingValue();
+    // The relaxed-pace notice has been shown (once per installation).
+    static void SaveRelaxedNotice();
+    // The keys of the run's actions, as the controls panel left them.
+    static void SaveKeyBindings();
     // Stores where the run ended, as reported by getPointRunTerrain; nothing while the
     // track has not set the hook.
     static void UpdateIndexRunTerrain();

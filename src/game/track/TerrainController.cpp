@@ -384,7 +384,9 @@ void TerrainController::UpdateSpeedMap() {
             Modules::speedGame = Modules::maxSpeedGame;
             return;  // clamped: no further step this run
         }
-        Modules::speedGame += stepSpeedMove;
+        // At the relaxed pace the world keeps the speed the run began with.
+        if (!Modules::runRelaxed || Modules::speedGame + stepSpeedMove <= Modules::speedRelaxed)
+            Modules::speedGame += stepSpeedMove;
     }
     Invoke("UpdateSpeedMap", timeChangeSpeed);
 }

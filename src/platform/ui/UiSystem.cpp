@@ -137,11 +137,13 @@ void UiSystem::ResetPress() {
 
 void UiSystem::OnSceneUnloaded() {
     ResetPress();
+    focus_.Reset();
 }
 
 void UiSystem::BeginFrame() {
     Tween::Step(Time::deltaTime(), Time::unscaledDeltaTime());
     DispatchPointer();
+    focus_.Step();
 }
 
 void UiSystem::DispatchPointer() {
@@ -266,6 +268,14 @@ void UiSystem::Render() {
         }
     });
     flush();
+    // The focus ring goes over everything.
+    focus_.AppendRing(batch);
+    if (!batch.empty()) {
+        UiRenderer::Submit(batch.data(), batch.size(), nullptr, false);
+        stats_.vertices += batch.size();
+        ++stats_.submits;
+        batch.clear();
+    }
 }
 
 }  // namespace vel

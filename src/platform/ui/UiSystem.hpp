@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Engine.hpp"
+#include "platform/ui/FocusNavigator.hpp"
 
 #include <glm/glm.hpp>
 
@@ -34,6 +35,9 @@ class UiSystem : public EngineSystem {
     };
     [[nodiscard]] const Stats& lastFrame() const { return stats_; }
 
+    // Keyboard and pad focus.
+    [[nodiscard]] FocusNavigator& focus() { return focus_; }
+
     // The system the engine runs (null before one is made).
     [[nodiscard]] static UiSystem* instance();
 
@@ -52,6 +56,7 @@ class UiSystem : public EngineSystem {
     float fitScale_ = 1.0f;
     glm::vec2 fitOffset_{0.0f};
     Stats stats_;
+    FocusNavigator focus_;
 };
 
 }  // namespace vel

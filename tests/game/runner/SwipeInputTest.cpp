@@ -155,6 +155,7 @@ TEST_F(SwipeInputTest, APressThatMovesIsNeitherHalfOfADoubleTap) {
 TEST_F(SwipeInputTest, DesktopKeysArriveThroughTheSamePointerPath) {
     HeroController& h = StartRun();
     Page();
+    vel::Input::SetSteering(true);  // the play page sets it while the run is in play
     vel::Input::QueueKey("left", true);
     Frames(8);
     vel::Input::QueueKey("left", false);

@@ -1,10 +1,13 @@
 // The input queue: swipe and double-tap synthesis, one transition per frame, keys.
 #include "platform/input/Input.hpp"
+#include "platform/input/InputSystem.hpp"
 #include "platform/io/Device.hpp"
 
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -75,15 +78,44 @@ TEST_F(InputTest, ClickInOneFrameStillShowsDownThenUp) {
     EXPECT_EQ(Input::pointerPosition(), glm::vec2(30, 40));
 }
 
-TEST_F(InputTest, KeysSteerAndBackKeysGoBack) {
+TEST_F(InputTest, KeysSteerInARunAndMoveTheFocusElsewhere) {
+    // In a run the bound key plays the swipe; an unbound letter plays nothing.
+    Input::SetSteering(true);
+    Input::QueueKey("left", true);
+    Input::QueueKey("left", false);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown("left"));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKey("left"));
+    EXPECT_TRUE(Input::GetPointerDown()) << "the left key plays a left swipe";
+    Input::Reset();
+    Input::SetSteering(true);
     Input::QueueKey("a", true);
-    Input::QueueKey("a", false);
+    EXPECT_EQ(Frames(3), "...") << "'a' is bound to nothing";
+
+    // Rebound, the new key steers and the old one no longer does.
+    Input::Reset();
+    Input::SetSteering(true);
+    Input::SetKeyBinding(InputAction::Left, "a");
+    Input::QueueKey("a", true);
+    EXPECT_EQ(Frames(6), ".DMMMU");
+    Input::QueueKey("left", true);
+    EXPECT_EQ(Frames(3), "...");
+
+    // Outside a run arrows and Tab move the focus and Enter presses, nothing swipes.
+    Input::Reset();
+    Input::QueueKey("left", true);
     Input::BeginFrame();
-    EXPECT_TRUE(Input::GetKeyDown("a"));
-    EXPECT_TRUE(Input::GetKey("a"));
+    EXPECT_EQ(Input::navMove(), NavMove::Left);
+    Input::QueueKey("return", true);
     Input::BeginFrame();
-    EXPECT_FALSE(Input::GetKey("a"));
-    EXPECT_TRUE(Input::GetPointerDown()) << "'a' plays a left swipe";
+    EXPECT_TRUE(Input::activatePressed());
+    Input::QueueKey("shift", true);
+    Input::QueueKey("tab", true);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::navMove(), NavMove::Previous);
+    EXPECT_EQ(Frames(3), "...");
+    EXPECT_EQ(Input::lastDevice(), InputDevice::Keyboard);
 
     for (const char* back : {"escape", "backspace", "back"}) {
         Input::Reset();
@@ -93,6 +125,59 @@ TEST_F(InputTest, KeysSteerAndBackKeysGoBack) {
         Input::BeginFrame();
         EXPECT_FALSE(Input::backPressed()) << back << " counts once";
     }
+    // A controls row waiting for a key: Escape is just a key then.
+    Input::Reset();
+    Input::SetKeyCapture(true);
+    Input::QueueKey("escape", true);
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::backPressed());
+    EXPECT_EQ(Input::keysTyped(), std::vector<std::string>{"escape"});
+}
+
+TEST_F(InputTest, PadButtonsPlayTheSwipesInARunAndNavigateElsewhere) {
+    struct Case {
+        PadButton button;
+        const char* frames;  // the gesture the button plays in a run, from the next frame
+    };
+    for (const Case& c : {Case{PadButton::Left, ".DMMMU"}, Case{PadButton::Right, ".DMMMU"},
+                          Case{PadButton::Up, ".DMMMU"}, Case{PadButton::A, ".DMMMU"},
+                          Case{PadButton::Down, ".DMMMU"}, Case{PadButton::B, ".DMMMU"},
+                          Case{PadButton::X, ".DUDU."}, Case{PadButton::Y, "......"}}) {
+        Input::Reset();
+        Input::SetSteering(true);
+        Input::QueuePadButton(c.button, true);
+        Input::QueuePadButton(c.button, false);
+        EXPECT_EQ(Frames(6), c.frames) << static_cast<int>(c.button);
+        EXPECT_EQ(Input::lastDevice(), InputDevice::Pad);
+    }
+    // A second A soon after the first rides the board.
+    Input::Reset();
+    Input::SetSteering(true);
+    Input::QueuePadButton(PadButton::A, true);
+    Input::QueuePadButton(PadButton::A, false);
+    Input::QueuePadButton(PadButton::A, true);
+    const std::string frames = Frames(12);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), 'D'), 3) << frames << ": a swipe, then two taps";
+    EXPECT_NE(frames.find("DUDU"), std::string::npos) << frames;
+
+    Input::Reset();
+    Input::SetSteering(true);
+    Input::QueuePadButton(PadButton::Start, true);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::pausePressed());
+
+    // Outside a run: the d-pad moves the focus, A presses, B is the back key.
+    Input::Reset();
+    Input::QueuePadButton(PadButton::Down, true);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::navMove(), NavMove::Down);
+    Input::QueuePadButton(PadButton::A, true);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::activatePressed());
+    Input::QueuePadButton(PadButton::B, true);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::backPressed());
+    EXPECT_EQ(Frames(3), "...");
 }
 
 TEST_F(InputTest, TextEntryTakesLettersAndBackspace) {
@@ -114,6 +199,40 @@ TEST_F(InputTest, QuitLastsOneFrame) {
     EXPECT_TRUE(Input::quitRequested());
     Input::BeginFrame();
     EXPECT_FALSE(Input::quitRequested());
+}
+
+TEST_F(InputTest, TheLeftStickPressesTheDpadOncePerPush) {
+    // SDL's axes: 0 across (right positive), 1 up and down (down positive). What the
+    // stick's readings press, frame by frame: R, L, U, D a press, r, l, u, d a release.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> readings;  // one per frame
+        const char* presses;
+    };
+    const Case cases[] = {
+        {"a push right and back", {{0, 20000}, {0, 30000}, {0, 12000}, {0, 4000}}, "R..r"},
+        {"inside the dead zone", {{0, 15000}, {1, -15000}, {0, 0}}, "..."},
+        {"up, the larger of the two", {{0, 9000}, {1, -22000}, {1, 0}, {0, 0}}, ".Uu."},
+        {"down and left", {{1, 26000}, {1, 0}, {0, -26000}, {0, 0}}, "DdLl"},
+    };
+    for (const Case& c : cases) {
+        Input::Reset();
+        InputSystem pad;
+        std::string got;
+        for (const auto& [axis, value] : c.readings) {
+            pad.OnPadAxis(axis, value);
+            Input::BeginFrame();
+            char ch = '.';
+            const std::pair<PadButton, char> dirs[] = {{PadButton::Right, 'r'}, {PadButton::Left, 'l'},
+                                                       {PadButton::Up, 'u'}, {PadButton::Down, 'd'}};
+            for (const auto& [b, name] : dirs) {
+                if (Input::GetPadDown(b)) ch = static_cast<char>(std::toupper(name));
+                if (Input::GetPadUp(b)) ch = name;
+            }
+            got += ch;
+        }
+        EXPECT_EQ(got, c.presses) << c.what;
+    }
 }
 
 }  // namespace
