@@ -26,6 +26,7 @@ if [[ ! -x "$bin" ]]; then
     exit 2
 fi
 command -v jq > /dev/null || { echo "jq is needed (apt-get install jq)" >&2; exit 2; }
+command -v pngtopnm > /dev/null || { echo "netpbm is needed (apt-get install netpbm)" >&2; exit 2; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -177,6 +178,19 @@ while IFS=$'\t' read -r name prefs args; do
 done < "$work/groups"
 wait
 
+# The track's barriers side by side as the runner meets them, in colour and in grey: the
+# jump, the roll and the change of lane read apart by shape and sign alone.
+board=0
+if [[ "60-obstacles" =~ $only ]]; then
+    board=1
+    echo "rendering 60-obstacles ..."
+    "$bin" --scene obstacles --screenshot "$out/60-obstacles.png" --frames 3 --log-level warn \
+        > "$work/60-obstacles.out" 2> "$work/60-obstacles.err"
+    if [[ -s "$out/60-obstacles.png" ]]; then
+        pngtopnm "$out/60-obstacles.png" | ppmtopgm | pnmtopng > "$out/61-obstacles-grey.png" 2>> "$work/60-obstacles.err"
+    fi
+fi
+
 # ---- the report -----------------------------------------------------------------------
 mkdir -p "$out/logs"
 cp "$work"/*.err "$out/logs/" 2> /dev/null
@@ -213,4 +227,14 @@ while IFS=$'\t' read -r name moment expect; do
         printf 'ok      %-36s shown: %s\n' "$moment" "$(echo "$state" | jq -c '.shown')"
     fi
 done < "$work/moments"
+if [[ $board == 1 ]]; then
+    for moment in 60-obstacles 61-obstacles-grey; do
+        if [[ -s "$out/$moment.png" ]]; then
+            printf 'ok      %-36s scene: obstacles\n' "$moment"
+        else
+            printf 'MISSING %-36s %s\n' "$moment" "$(tail -1 "$work/60-obstacles.err" 2> /dev/null)"
+            bad=1
+        fi
+    done
+fi
 exit $bad
