@@ -178,18 +178,26 @@ while IFS=$'\t' read -r name prefs args; do
 done < "$work/groups"
 wait
 
-# The track's barriers side by side as the runner meets them, in colour and in grey: the
-# jump, the roll and the change of lane read apart by shape and sign alone.
-board=0
-if [[ "60-obstacles" =~ $only ]]; then
-    board=1
-    echo "rendering 60-obstacles ..."
-    "$bin" --scene obstacles --screenshot "$out/60-obstacles.png" --frames 3 --log-level warn \
-        > "$work/60-obstacles.out" 2> "$work/60-obstacles.err"
-    if [[ -s "$out/60-obstacles.png" ]]; then
-        pngtopnm "$out/60-obstacles.png" | ppmtopgm | pnmtopng > "$out/61-obstacles-grey.png" 2>> "$work/60-obstacles.err"
+# The model boards (data/scenes/board_*.json: characters, faces, hoverboards, worn
+# power-ups, the barriers side by side), and the barriers again in grey: the jump, the
+# roll and the change of lane read apart by shape and sign alone.
+boards=()
+n=60
+for file in "$VELMORA_DATA_DIR"/scenes/board_*.json; do
+    [[ -f "$file" ]] || continue
+    board="$(basename "$file" .json)"
+    moment="$n-${board#board_}"
+    n=$((n + 1))
+    [[ "$moment" =~ $only ]] || continue
+    echo "rendering $moment ..."
+    "$bin" --scene "$board" --screenshot "$out/$moment.png" --frames 3 --log-level warn \
+        > "$work/$moment.out" 2> "$work/$moment.err"
+    boards+=("$moment")
+    if [[ "$board" == board_obstacles && -s "$out/$moment.png" ]]; then
+        pngtopnm "$out/$moment.png" | ppmtopgm | pnmtopng > "$out/$moment-grey.png" 2>> "$work/$moment.err"
+        boards+=("$moment-grey")
     fi
-fi
+done
 
 # ---- the report -----------------------------------------------------------------------
 mkdir -p "$out/logs"
@@ -227,14 +235,12 @@ while IFS=$'\t' read -r name moment expect; do
         printf 'ok      %-36s shown: %s\n' "$moment" "$(echo "$state" | jq -c '.shown')"
     fi
 done < "$work/moments"
-if [[ $board == 1 ]]; then
-    for moment in 60-obstacles 61-obstacles-grey; do
-        if [[ -s "$out/$moment.png" ]]; then
-            printf 'ok      %-36s scene: obstacles\n' "$moment"
-        else
-            printf 'MISSING %-36s %s\n' "$moment" "$(tail -1 "$work/60-obstacles.err" 2> /dev/null)"
-            bad=1
-        fi
-    done
-fi
+for moment in "${boards[@]}"; do
+    if [[ -s "$out/$moment.png" ]]; then
+        printf 'ok      %-36s a model board\n' "$moment"
+    else
+        printf 'MISSING %-36s %s\n' "$moment" "$(tail -1 "$work/${moment%-grey}.err" 2> /dev/null)"
+        bad=1
+    fi
+done
 exit $bad

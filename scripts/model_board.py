@@ -114,12 +114,12 @@ def main():
                            [-0.9 + (i % 2) * 1.8, 0, (i // 2) * 2.4], turn=235))
     boards_out["board_outlines"] = scene([0, 7.0, -7.5], 30, side, fov=40, yaw=0)
 
-    # The ten boards, decks up, in two rows.
+    # The ten boards, decks up, in rows of three.
     decks = []
     for i, b in enumerate(boards):
-        x, z = (2 - i % 5) * 1.0, (i // 5) * 2.2
+        x, z = (i % 3 - 1) * 1.15, (i // 3) * 2.2
         decks.append(placed(looks(b), [x, 0.3, z], turn=165))
-    boards_out["board_hoverboards"] = scene([0, 4.2, -4.4], 40, decks, fov=42, yaw=0)
+    boards_out["board_hoverboards"] = scene([0, 8.0, -4.2], 52, decks, fov=44, yaw=0)
 
     # Power-ups worn on the hero: shoes and magnet, jetpack, cable rig; and the chaser with
     # the police car.
@@ -130,10 +130,18 @@ def main():
     wear(a, powerups["Magnet"])
     wear(b, powerups["Rocket"])
     wear(c, powerups["Cable"])
-    worn = [placed(a, [1.4, 0, 0], turn=215), placed(b, [0, 0, 0.6], turn=20),
-            placed(c, [-1.4, 0, 0], turn=160)]
-    worn += [placed(looks(chaser), [1.2, 0, 4.5], turn=200), placed(looks(police), [-1.6, 0, 5.5], turn=140)]
-    boards_out["board_powerups"] = scene([0, 2.6, -6.2], 8, worn, fov=44, yaw=0)
+    worn = [placed(a, [-1.1, 0, 0], turn=215), placed(b, [1.1, 0, 0], turn=30),
+            placed(c, [0, 0, 3.2], turn=160)]
+    worn += [placed(looks(chaser), [-1.6, 0, 7.5], turn=200), placed(looks(police), [1.8, 0, 8.5], turn=140)]
+    boards_out["board_powerups"] = scene([0, 3.6, -6.5], 14, worn, fov=44, yaw=0)
+
+    # The balloon and an oncoming train as the track shows them, with the police car.
+    harbour = {o["name"]: o for o in load("track/segments/harbour.json")}
+    balloon = find(find(harbour["A11"], "Balloon"), "Mesh")
+    train = find(find(harbour["A08"], "Displays"), "Oncoming")
+    rides = [placed(looks(balloon), [-1.6, 1.2, 6], turn=0), placed(looks(train), [2.2, 1.9, 16], turn=0),
+             placed(looks(police), [0.3, 0, 2.5], turn=150)]
+    boards_out["board_vehicles"] = scene([0, 3.4, -7.5], 6, rides, fov=50, yaw=0)
 
     for name, doc in boards_out.items():
         with open(os.path.join(ROOT, "scenes", name + ".json"), "w") as f:
