@@ -143,6 +143,13 @@ def main():
              placed(looks(police), [0.3, 0, 2.5], turn=150)]
     boards_out["board_vehicles"] = scene([0, 3.4, -7.5], 6, rides, fov=50, yaw=0)
 
+    # A tunnel and the station after it, as the runner enters: no face fights another.
+    tunnel = placed(looks(harbour["A05"]), [0, 0, 22], turn=0)
+    station = placed(looks(harbour["A07"]), [0, 0, 52], turn=0)
+    for seg in (tunnel, station):
+        seg["children"] = [k for k in seg["children"] if k["name"] in ("Track", "TwoSide")]
+    boards_out["board_tunnel"] = scene([0, 4.2, -2.0], 10, [tunnel, station], fov=62, yaw=0)
+
     for name, doc in boards_out.items():
         with open(os.path.join(ROOT, "scenes", name + ".json"), "w") as f:
             json.dump(doc, f, indent=1, separators=(",", ": "))
