@@ -277,6 +277,8 @@ class Segment:
              "meshShow": self.ref("Displays", name, "Mesh"), "speedRotate": 90}
         if other:
             c["objectOther"] = other
+        if model is None:
+            model = track_models.pickup_model(kind, color)
         if model is not None:
             mesh = obj("Mesh", [0, 0, 0], children=model)
         else:
@@ -509,15 +511,18 @@ def airborne():
     lift = [0, ITEM_LIFT, 0]
 
     def item(name, kind, color):
+        model = track_models.pickup_model(kind, color, size=1.2)
+        if model is not None:
+            mesh = obj("Mesh", lift, children=model)
+        else:
+            mesh = obj("Mesh", lift, [{"type": "MeshRenderer",
+                                       "mesh": {"shape": "roundedBox", "size": [1.2, 1.2, 1.2], "radius": 0.3},
+                                       "material": {"color": color, "emission": [0.35, 0.35, 0.35]}}])
         return obj(name, [0, 0, 0], [{"type": "ItemInformation", "typeItem": kind, "heightItem": True,
                                       "meshShow": "@Items/%s/Mesh" % name, "speedRotate": 90},
                                      {"type": "SphereCollider", "radius": 1.0, "center": lift,
                                       "isTrigger": True}],
-                   [obj("Mesh", lift, [{"type": "MeshRenderer",
-                                             "mesh": {"shape": "roundedBox", "size": [1.2, 1.2, 1.2],
-                                                      "radius": 0.3},
-                                             "material": {"color": color, "emission": [0.35, 0.35, 0.35]}}])],
-                   layer="QZR-Item")
+                   [mesh], layer="QZR-Item")
 
     coin = obj("Coin", [0, 0, 0], [{"type": "ItemInformation", "typeItem": "coin", "heightItem": True,
                                     "meshShow": "@Coin/Mesh", "speedRotate": 120},

@@ -143,6 +143,15 @@ def main():
              placed(looks(police), [0.3, 0, 2.5], turn=150)]
     boards_out["board_vehicles"] = scene([0, 3.4, -7.5], 6, rides, fov=50, yaw=0)
 
+    # The power-ups as they wait on the track.
+    shelf = []
+    picks = [("A03", "Magnet"), ("A08", "Sneaker"), ("A09", "Jetpack"), ("A10", "Trampoline"), ("A07", "Key"),
+             ("A11", "Hoverboard"), ("A09", "Box"), ("A11b", "Cable"), ("A10", "XPoint")]
+    for i, (code, name) in enumerate(picks):
+        mesh = find(find(harbour[code], name), "Mesh")
+        shelf.append(placed(looks(mesh), [(i % 3 - 1) * 1.7, 1.0, (i // 3) * 2.0], turn=200))
+    boards_out["board_pickups"] = scene([0, 6.5, -7.0], 30, shelf, fov=46, yaw=0)
+
     # A tunnel and the station after it, as the runner enters: no face fights another.
     tunnel = placed(looks(harbour["A05"]), [0, 0, 22], turn=0)
     station = placed(looks(harbour["A07"]), [0, 0, 52], turn=0)

@@ -144,3 +144,101 @@ def balloon(color, stripe, basket, rope, rim):
     kids.append(_mesh("Crown", [0, 5.42, 0], {"shape": "sphere", "radius": 0.32, "sides": 10, "rings": 6},
                       stripe))
     return kids
+
+
+STEEL = "#c9ced6"
+
+
+def pickup_model(kind, color, size=1.1):
+    """What a pickup of `kind` looks like on the track, about `size` across, turning about
+    its upright axis; None for kinds that keep the plain glowing block."""
+    glow = [0.3, 0.3, 0.3]
+    k = size / 1.1
+
+    def m(name, pos, mesh, col, rot=None, emission=glow):
+        return _mesh(name, [round(v * k, 3) for v in pos], _scaled(mesh, k), col, rot, emission)
+
+    if kind == "magnet":
+        return [m("Bow", [0, 0.12, 0], {"shape": "torus", "radius": 0.3, "tube": 0.13, "sides": 12, "tubeSides": 6,
+                                        "arc": 180}, color, rot=[-90, 0, 0]),
+                m("ArmL", [-0.3, -0.12, 0], {"shape": "cylinder", "radius": 0.13, "height": 0.48, "sides": 8}, color),
+                m("ArmR", [0.3, -0.12, 0], {"shape": "cylinder", "radius": 0.13, "height": 0.48, "sides": 8}, color),
+                m("TipL", [-0.3, -0.43, 0], {"shape": "cylinder", "radius": 0.135, "height": 0.16, "sides": 8}, STEEL),
+                m("TipR", [0.3, -0.43, 0], {"shape": "cylinder", "radius": 0.135, "height": 0.16, "sides": 8}, STEEL)]
+    if kind == "sneaker":
+        return [m("Shoe", [0, -0.05, 0.05], {"shape": "roundedBox", "size": [0.42, 0.34, 0.8], "radius": 0.12,
+                                              "segments": 1}, color),
+                m("Ankle", [0, 0.2, -0.18], {"shape": "roundedBox", "size": [0.38, 0.36, 0.36], "radius": 0.1,
+                                              "segments": 1}, color),
+                m("Sole", [0, -0.24, 0.05], {"shape": "box", "size": [0.46, 0.1, 0.86]}, PAPER),
+                m("Wing", [0.25, 0.18, -0.15], {"shape": "extrude", "depth": 0.05,
+                                                 "outline": [[-0.25, -0.1], [0.2, -0.1], [0.32, 0.22], [0.12, 0.1],
+                                                             [0.05, 0.26], [-0.06, 0.08], [-0.2, 0.16]]},
+                  PAPER, rot=[0, 90, 0])]
+    if kind == "jetpack":
+        kids = [m("Band", [0, 0.1, 0], {"shape": "box", "size": [0.8, 0.16, 0.42]}, INK)]
+        for i, x in enumerate((-0.22, 0.22)):
+            kids += [m("Tank%d" % i, [x, 0.05, 0], {"shape": "capsule", "radius": 0.2, "height": 0.9, "sides": 10,
+                                                     "rings": 2}, color),
+                     m("Nozzle%d" % i, [x, -0.45, 0], {"shape": "cone", "radius": 0.16, "radiusTop": 0.1,
+                                                       "height": 0.16, "sides": 8}, "#5c5f66"),
+                     m("Flame%d" % i, [x, -0.66, 0], {"shape": "cone", "radius": 0.0, "radiusTop": 0.12,
+                                                      "height": 0.28, "sides": 8}, "#ffb02e",
+                       emission=[1.0, 0.55, 0.1])]
+        return kids
+    if kind == "trampoline":
+        kids = [m("Mat", [0, 0.05, 0], {"shape": "cylinder", "radius": 0.5, "height": 0.06, "sides": 14}, INK),
+                m("Rim", [0, 0.08, 0], {"shape": "torus", "radius": 0.52, "tube": 0.07, "sides": 14, "tubeSides": 5},
+                  color)]
+        for i in range(3):
+            x, z = [(0.4, 0.0), (-0.2, 0.35), (-0.2, -0.35)][i]
+            kids.append(m("Leg%d" % i, [x, -0.25, z], {"shape": "cylinder", "radius": 0.05, "height": 0.55,
+                                                        "sides": 6}, STEEL))
+        return kids
+    if kind == "key":
+        return [m("Ring", [0, 0.28, 0], {"shape": "torus", "radius": 0.2, "tube": 0.07, "sides": 12, "tubeSides": 6},
+                  color, rot=[90, 0, 0]),
+                m("Shaft", [0, -0.15, 0], {"shape": "cylinder", "radius": 0.06, "height": 0.62, "sides": 8}, color),
+                m("Bit0", [0.12, -0.36, 0], {"shape": "box", "size": [0.2, 0.08, 0.08]}, color),
+                m("Bit1", [0.1, -0.2, 0], {"shape": "box", "size": [0.16, 0.07, 0.08]}, color)]
+    if kind == "hoverboard":
+        return [m("Deck", [0, 0, 0], {"shape": "roundedBox", "size": [0.45, 0.1, 1.0], "radius": 0.05,
+                                      "segments": 1}, color, rot=[60, 0, 0]),
+                m("Glow", [0, -0.06, -0.04], {"shape": "cylinder", "radius": 0.16, "height": 0.04, "sides": 10},
+                  "#9bf6ff", rot=[60, 0, 0], emission=[0.3, 0.7, 0.8])]
+    if kind == "mysteryBox":
+        return [m("Box", [0, -0.05, 0], {"shape": "roundedBox", "size": [0.8, 0.8, 0.8], "radius": 0.06,
+                                         "segments": 1}, color),
+                m("RibbonA", [0, -0.05, 0], {"shape": "box", "size": [0.84, 0.84, 0.16]}, PAPER),
+                m("RibbonB", [0, -0.05, 0], {"shape": "box", "size": [0.16, 0.845, 0.845]}, PAPER),
+                m("BowL", [-0.12, 0.44, 0], {"shape": "torus", "radius": 0.1, "tube": 0.04, "sides": 8,
+                                              "tubeSides": 5}, PAPER, rot=[0, 0, 70]),
+                m("BowR", [0.12, 0.44, 0], {"shape": "torus", "radius": 0.1, "tube": 0.04, "sides": 8,
+                                             "tubeSides": 5}, PAPER, rot=[0, 0, -70])]
+    if kind == "hoverbike":
+        return [m("Bar", [0, -0.25, 0], {"shape": "cylinder", "radius": 0.05, "height": 0.9, "sides": 8}, STEEL,
+                  rot=[0, 0, 90]),
+                m("Trolley", [0, 0.15, 0], {"shape": "roundedBox", "size": [0.4, 0.34, 0.6], "radius": 0.07,
+                                            "segments": 1}, color),
+                m("StrapL", [-0.14, -0.07, 0], {"shape": "box", "size": [0.04, 0.34, 0.04]}, INK),
+                m("StrapR", [0.14, -0.07, 0], {"shape": "box", "size": [0.04, 0.34, 0.04]}, INK),
+                m("Wheel0", [0, 0.38, -0.17], {"shape": "cylinder", "radius": 0.12, "height": 0.1, "sides": 10}, INK,
+                  rot=[0, 0, 90]),
+                m("Wheel1", [0, 0.38, 0.17], {"shape": "cylinder", "radius": 0.12, "height": 0.1, "sides": 10}, INK,
+                  rot=[0, 0, 90])]
+    return None
+
+
+def _scaled(mesh, k):
+    """`mesh` with every length multiplied by `k`."""
+    if k == 1:
+        return mesh
+    out = dict(mesh)
+    for key in ("radius", "radiusTop", "height", "tube", "depth"):
+        if key in out:
+            out[key] = round(out[key] * k, 4)
+    if "size" in out:
+        out["size"] = [round(v * k, 4) for v in out["size"]]
+    if "outline" in out:
+        out["outline"] = [[round(x * k, 4), round(y * k, 4)] for x, y in out["outline"]]
+    return out
