@@ -6,10 +6,10 @@
 #include "platform/io/Json.hpp"
 #include "scenario/GameProcess.hpp"
 
-#include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +46,9 @@ Grey LoadGrey(const std::filesystem::path& file) {
     return g;
 }
 
-glm::vec3 Vec3(const vel::Json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
+glm::vec3 Vec3(const vel::Json& j) {
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
 
 const vel::Json* Child(const vel::Json& o, const std::string& name) {
     if (!o.contains("children")) return nullptr;
@@ -77,16 +79,18 @@ Rect SignRect(const vel::Json& board, const std::string& name, int width, int he
     const glm::vec3 size = Vec3((*panel)["components"][0]["mesh"]["size"]) * 0.85f;
 
     const auto& cam = (*camera)["components"][0];
-    const glm::mat4 pose = glm::translate(glm::mat4(1.0f), Vec3((*camera)["position"])) *
-                           glm::rotate(glm::mat4(1.0f), glm::radians((*camera)["rotation"][0].get<float>()),
-                                       glm::vec3(1, 0, 0));
+    const glm::mat4 pose =
+        glm::translate(glm::mat4(1.0f), Vec3((*camera)["position"])) *
+        glm::rotate(glm::mat4(1.0f), glm::radians((*camera)["rotation"][0].get<float>()),
+                    glm::vec3(1, 0, 0));
     const glm::mat4 clip = glm::perspectiveLH_NO(glm::radians(cam["fov"].get<float>()),
                                                  float(width) / float(height), 0.3f, 220.0f) *
                            glm::inverse(pose);
     Rect r{width, height, 0, 0};
     for (float sx : {-0.5f, 0.5f}) {
         for (float sy : {-0.5f, 0.5f}) {
-            glm::vec4 p = clip * glm::vec4(centre + glm::vec3(sx * size.x, sy * size.y, 0.0f), 1.0f);
+            glm::vec4 p =
+                clip * glm::vec4(centre + glm::vec3(sx * size.x, sy * size.y, 0.0f), 1.0f);
             const int px = int((p.x / p.w * 0.5f + 0.5f) * float(width));
             const int py = int((0.5f - p.y / p.w * 0.5f) * float(height));
             r = {std::min(r.x0, px), std::min(r.y0, py), std::max(r.x1, px), std::max(r.y1, py)};
@@ -166,9 +170,15 @@ int RenderBoard(const std::filesystem::path& shot) {
         const std::string options =
             std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
         ::setenv("ASAN_OPTIONS", options.c_str(), 1);
-        std::vector<std::string> argv = {VELMORA_BINARY_DIR "/src/app/velmora", "--scene", "board_obstacles",
-                                         "--log-level", "warn", "--screenshot", shot.string(),
-                                         "--frames", "3"};
+        std::vector<std::string> argv = {VELMORA_BINARY_DIR "/src/app/velmora",
+                                         "--scene",
+                                         "board_obstacles",
+                                         "--log-level",
+                                         "warn",
+                                         "--screenshot",
+                                         shot.string(),
+                                         "--frames",
+                                         "3"};
         std::vector<char*> cargs;
         for (auto& a : argv) cargs.push_back(a.data());
         cargs.push_back(nullptr);

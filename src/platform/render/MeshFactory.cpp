@@ -246,7 +246,8 @@ MeshPtr MeshFactory::Cone(float radius, float radiusTop, float height, int sides
         uint32_t centre = b.Vertex({0, s * h, 0}, n, {0.5f, 0.5f});
         for (int i = 0; i < sides; ++i) {
             float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
-            b.Tri(centre, b.Vertex(Around(a0, r, s * h), n, {0, 0}), b.Vertex(Around(a1, r, s * h), n, {1, 0}));
+            b.Tri(centre, b.Vertex(Around(a0, r, s * h), n, {0, 0}),
+                  b.Vertex(Around(a1, r, s * h), n, {1, 0}));
         }
     }
     return b.Done("Cone");
@@ -327,16 +328,20 @@ MeshPtr MeshFactory::Lathe(const std::vector<glm::vec2>& profile, int sides) {
             float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
             auto vert = [&](const glm::vec2& p, const glm::vec2& nrm, float a, float v) {
                 glm::vec3 dir = Around(a, 1.0f, 0.0f);
-                return b.Vertex(dir * p.x + glm::vec3(0, p.y, 0), glm::normalize(dir * nrm.x + glm::vec3(0, nrm.y, 0)),
+                return b.Vertex(dir * p.x + glm::vec3(0, p.y, 0),
+                                glm::normalize(dir * nrm.x + glm::vec3(0, nrm.y, 0)),
                                 {a / (2 * kPi), v});
             };
             float v0 = float(k) / float(n - 1), v1 = float(k + 1) / float(n - 1);
             if (p0.x < 1e-6f) {
-                b.Tri(vert(p0, n0, (a0 + a1) * 0.5f, v0), vert(p1, n1, a0, v1), vert(p1, n1, a1, v1));
+                b.Tri(vert(p0, n0, (a0 + a1) * 0.5f, v0), vert(p1, n1, a0, v1),
+                      vert(p1, n1, a1, v1));
             } else if (p1.x < 1e-6f) {
-                b.Tri(vert(p0, n0, a0, v0), vert(p0, n0, a1, v0), vert(p1, n1, (a0 + a1) * 0.5f, v1));
+                b.Tri(vert(p0, n0, a0, v0), vert(p0, n0, a1, v0),
+                      vert(p1, n1, (a0 + a1) * 0.5f, v1));
             } else {
-                b.Quad(vert(p0, n0, a0, v0), vert(p0, n0, a1, v0), vert(p1, n1, a1, v1), vert(p1, n1, a0, v1));
+                b.Quad(vert(p0, n0, a0, v0), vert(p0, n0, a1, v0), vert(p1, n1, a1, v1),
+                       vert(p1, n1, a0, v1));
             }
         }
     }

@@ -22,7 +22,8 @@ public:
     static MeshPtr Capsule(float radius, float height, int sides = 10, int rings = 3);
     static MeshPtr Sphere(float radius, int sides = 12, int rings = 8);
     // Axis along y, centred: a cone (`radiusTop` 0) or a cut cone, with its caps.
-    static MeshPtr Cone(float radius, float radiusTop, float height, int sides = 12, bool flat = false);
+    static MeshPtr Cone(float radius, float radiusTop, float height, int sides = 12,
+                        bool flat = false);
     // A ring around y in the xz plane: `radius` to the middle of the tube, `tube` its radius.
     // `arcDegrees` below 360 leaves an open arc (a horseshoe) from +x towards +z, its ends
     // closed by flat caps.

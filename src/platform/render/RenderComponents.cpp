@@ -164,7 +164,8 @@ MeshPtr RenderAssets::ReadMesh(const Json& j, const std::string& path) {
         m = MeshFactory::Extrude(outline, Num(j, "depth", 1.0f, path));
     } else {
         Bad(path + "/shape", "unknown shape \"" + shape +
-                                 "\" (box, roundedBox, cylinder, capsule, sphere, cone, torus, lathe, plane, extrude)");
+                                 "\" (box, roundedBox, cylinder, capsule, sphere, cone, torus, "
+                                 "lathe, plane, extrude)");
     }
     cache[key] = m;
     return m;

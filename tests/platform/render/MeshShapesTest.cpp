@@ -35,7 +35,8 @@ float Volume(const Mesh& m) {
 // no holes, no cracks between parts.
 bool Closed(const Mesh& m) {
     auto key = [](const glm::vec3& p) {
-        return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f),
+                               std::lround(p.z * 1e4f));
     };
     std::map<std::pair<decltype(key({})), decltype(key({}))>, int> edges;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
@@ -43,8 +44,10 @@ bool Closed(const Mesh& m) {
             auto a = key(m.vertices[m.indices[i + k]].position);
             auto b = key(m.vertices[m.indices[i + (k + 1) % 3]].position);
             if (a == b) continue;
-            if (a < b) ++edges[{a, b}];
-            else --edges[{b, a}];
+            if (a < b)
+                ++edges[{a, b}];
+            else
+                --edges[{b, a}];
         }
     }
     for (const auto& [e, n] : edges)
@@ -65,11 +68,18 @@ TEST(MeshShapes, RoundShapesAreClosedAndHoldTheirVolume) {
         {"cut cone", [&] { return MeshFactory::Cone(r, r / 2, h, 64, true); },
          kPi * h / 3 * (r * r + r * r / 2 + r * r / 4)},
         {"torus", [&] { return MeshFactory::Torus(R, t, 64, 32); }, 2 * kPi * kPi * R * t * t},
-        {"half torus", [&] { return MeshFactory::Torus(R, t, 32, 32, 180.0f); }, kPi * kPi * R * t * t},
-        {"lathe cylinder", [&] { return MeshFactory::Lathe({{0, 0}, {r, 0}, {r, h}, {0, h}}, 64); },
+        {"half torus", [&] { return MeshFactory::Torus(R, t, 32, 32, 180.0f); },
+         kPi * kPi * R * t * t},
+        {"lathe cylinder",
+         [&] {
+             return MeshFactory::Lathe({{0, 0}, {r, 0}, {r, h}, {0, h}}, 64);
+         },
          kPi * r * r * h},
         // A profile that starts and ends on the axis: a spindle of two cones.
-        {"lathe spindle", [&] { return MeshFactory::Lathe({{0, -1}, {r, 0}, {0, 1}}, 64); },
+        {"lathe spindle",
+         [&] {
+             return MeshFactory::Lathe({{0, -1}, {r, 0}, {0, 1}}, 64);
+         },
          2 * kPi * r * r / 3},
     };
     for (const Case& c : cases) {
@@ -77,18 +87,22 @@ TEST(MeshShapes, RoundShapesAreClosedAndHoldTheirVolume) {
         ASSERT_FALSE(m->indices.empty()) << c.name;
         EXPECT_TRUE(Closed(*m)) << c.name << " has holes";
         EXPECT_NEAR(Volume(*m), c.volume, c.volume * 0.03f) << c.name;
-        for (const MeshVertex& v : m->vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << c.name;
+        for (const MeshVertex& v : m->vertices)
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << c.name;
     }
 }
 
 TEST(MeshShapes, ShapesFromDataAndTheirErrors) {
     RenderAssets::Clear();
-    MeshPtr cone = RenderAssets::ReadMesh(Json::parse(R"({"shape": "cone", "radius": 1, "height": 2})"), "/m");
+    MeshPtr cone =
+        RenderAssets::ReadMesh(Json::parse(R"({"shape": "cone", "radius": 1, "height": 2})"), "/m");
     EXPECT_NEAR(cone->boundsMax().y, 1.0f, 1e-5f);
-    MeshPtr ring = RenderAssets::ReadMesh(Json::parse(R"({"shape": "torus", "radius": 1, "tube": 0.25})"), "/m");
+    MeshPtr ring = RenderAssets::ReadMesh(
+        Json::parse(R"({"shape": "torus", "radius": 1, "tube": 0.25})"), "/m");
     EXPECT_NEAR(ring->boundsMax().x, 1.25f, 1e-3f);
     MeshPtr drop = RenderAssets::ReadMesh(
-        Json::parse(R"({"shape": "lathe", "profile": [[0, 0], [1, 1], [0, 3]], "sides": 8})"), "/m");
+        Json::parse(R"({"shape": "lathe", "profile": [[0, 0], [1, 1], [0, 3]], "sides": 8})"),
+        "/m");
     EXPECT_NEAR(drop->boundsMax().y, 3.0f, 1e-5f);
 
     const std::pair<const char*, const char*> bad[] = {
