@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,81 @@ TEST(ObstacleSigns, TheThreeMovesReadApartInGrey) {
                 << names[a] << " and " << names[b] << " signs look alike in grey";
         }
     }
+}
+
+// The sign of a barrier: its sign children (panel and symbol parts) as drawn, by name.
+std::map<std::string, vel::Json> SignParts(const vel::Json& barrier) {
+    std::map<std::string, vel::Json> parts;
+    for (const auto& c : barrier["children"]) {
+        const std::string name = c["name"];
+        for (const char* prefix : {"SignPanel", "Arrow", "Stripe", "Cross"}) {
+            if (name.rfind(prefix, 0) == 0) parts[name] = c;
+        }
+    }
+    return parts;
+}
+
+// The pixel check above looks at the board; the board is written by the same code as the
+// track. This holds the track to it: every barrier standing in a lane carries the sign of
+// the move it asks for, exactly as the board shows it.
+TEST(ObstacleSigns, EveryBarrierInALaneCarriesTheSignOfItsMove) {
+    std::ifstream in(kBoard);
+    const vel::Json board = vel::Json::parse(in);
+    std::map<std::string, std::map<std::string, vel::Json>> expected;
+    for (const auto& o : board["objects"]) {
+        if (o["name"] != "Barriers") continue;
+        for (const auto& b : o["children"]) expected[b["name"]] = SignParts(b);
+    }
+    ASSERT_EQ(expected.size(), 3u);
+    int checked = 0;
+    for (const char* district : {"harbour", "market", "canyon"}) {
+        const std::filesystem::path file =
+            std::filesystem::path(VELMORA_SOURCE_DIR "/data/track/segments") /
+            (std::string(district) + ".json");
+        std::ifstream seg(file);
+        const vel::Json doc = vel::Json::parse(seg);
+        for (const auto& segment : doc["objects"]) {
+            for (const auto& holder : segment["children"]) {
+                if (holder["name"] != "Displays" || !holder.contains("children")) continue;
+                for (const auto& d : holder["children"]) {
+                    const vel::Json* body = Child(d, "Body");
+                    if (!body) continue;
+                    const float x = d["position"][0].get<float>();
+                    if (std::abs(std::abs(x) - 5.0f) > 0.01f && std::abs(x) > 0.01f) continue;
+                    std::string kind, size;
+                    for (const auto& c : (*body)["components"]) {
+                        if (c["type"] == "BarrierInformation")
+                            kind = c.value("typeBarrier", "normal");
+                        if (c["type"] == "BoxCollider") size = c["size"].dump();
+                    }
+                    if (kind.empty()) continue;
+                    const float height = vel::Json::parse(size)[1].get<float>();
+                    // Under a bar one rolls; over a low fence one jumps; a tall one is dodged.
+                    const std::string move = kind == "alwaysFall" ? "Roll"
+                                             : height < 1.5f      ? "Jump"
+                                                                  : "Dodge";
+                    const std::string where = file.filename().string() + ": " +
+                                              segment["name"].get<std::string>() + "/" +
+                                              d["name"].get<std::string>();
+                    const auto parts = SignParts(d);
+                    const auto& want = expected[move];
+                    ASSERT_EQ(parts.size(), want.size())
+                        << where << " has not the " << move << " sign";
+                    for (const auto& [name, part] : want) {
+                        ASSERT_TRUE(parts.count(name)) << where << " lacks " << name;
+                        // The same mesh, material and place as on the board (a train's
+                        // front sits at its own length: compare across, not along).
+                        EXPECT_EQ(parts.at(name)["components"], part["components"])
+                            << where << " " << name;
+                        EXPECT_EQ(parts.at(name)["position"][1], part["position"][1])
+                            << where << " " << name;
+                    }
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 30) << "the track's barriers were not found";
 }
 
 }  // namespace
