@@ -26,6 +26,7 @@ if [[ ! -x "$bin" ]]; then
     exit 2
 fi
 command -v jq > /dev/null || { echo "jq is needed (apt-get install jq)" >&2; exit 2; }
+command -v pngtopnm > /dev/null || { echo "netpbm is needed (apt-get install netpbm)" >&2; exit 2; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -177,6 +178,27 @@ while IFS=$'\t' read -r name prefs args; do
 done < "$work/groups"
 wait
 
+# The model boards (data/scenes/board_*.json: characters, faces, hoverboards, worn
+# power-ups, the barriers side by side), and the barriers again in grey: the jump, the
+# roll and the change of lane read apart by shape and sign alone.
+boards=()
+n=60
+for file in "$VELMORA_DATA_DIR"/scenes/board_*.json; do
+    [[ -f "$file" ]] || continue
+    board="$(basename "$file" .json)"
+    moment="$n-${board#board_}"
+    n=$((n + 1))
+    [[ "$moment" =~ $only ]] || continue
+    echo "rendering $moment ..."
+    "$bin" --scene "$board" --screenshot "$out/$moment.png" --frames 3 --log-level warn \
+        > "$work/$moment.out" 2> "$work/$moment.err"
+    boards+=("$moment")
+    if [[ "$board" == board_obstacles && -s "$out/$moment.png" ]]; then
+        pngtopnm "$out/$moment.png" | ppmtopgm | pnmtopng > "$out/$moment-grey.png" 2>> "$work/$moment.err"
+        boards+=("$moment-grey")
+    fi
+done
+
 # ---- the report -----------------------------------------------------------------------
 mkdir -p "$out/logs"
 cp "$work"/*.err "$out/logs/" 2> /dev/null
@@ -213,4 +235,12 @@ while IFS=$'\t' read -r name moment expect; do
         printf 'ok      %-36s shown: %s\n' "$moment" "$(echo "$state" | jq -c '.shown')"
     fi
 done < "$work/moments"
+for moment in "${boards[@]}"; do
+    if [[ -s "$out/$moment.png" ]]; then
+        printf 'ok      %-36s a model board\n' "$moment"
+    else
+        printf 'MISSING %-36s %s\n' "$moment" "$(tail -1 "$work/${moment%-grey}.err" 2> /dev/null)"
+        bad=1
+    fi
+done
 exit $bad

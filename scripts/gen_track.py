@@ -8,6 +8,8 @@ palette per district. Run it again after changing it; the output is committed.
 import json
 import os
 
+import track_models
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "track")
 LANES = [-5, 0, 5]
 LEN = 30.0
@@ -168,7 +170,8 @@ class Segment:
 
     # --- barriers -----------------------------------------------------------------
     def barrier(self, name, x, z, size, color, y=None, length=None, percent=100, other=None,
-                speed=0.0, kind="normal", falling="back", extra_children=None, ski=False, horn=False):
+                speed=0.0, kind="normal", falling="back", extra_children=None, ski=False, horn=False,
+                body_mesh=True):
         y = size[1] / 2 if y is None else y
         gbc = {"type": "GameBarrierController", "lengthBarrier": length if length is not None else size[2],
                "percentShow": percent}
@@ -179,7 +182,8 @@ class Segment:
         if horn:
             gbc["audioHorn"] = "audioHorn"
             gbc["percentPlay"] = 85
-        body = obj("Body", [0, 0, 0], [mesh_box(size, color), {"type": "BoxCollider", "size": size},
+        looks = [mesh_box(size, color)] if body_mesh else []
+        body = obj("Body", [0, 0, 0], looks + [{"type": "BoxCollider", "size": size},
                                        {"type": "BarrierInformation", "typeBarrier": kind,
                                         "typeFalling": falling, "supportSkis": ski,
                                         "parentBarrier": self.ref("Displays", name)}],
@@ -188,31 +192,29 @@ class Segment:
 
     def low_fence(self, name, x, z, **kw):
         p = self.p
-        stripes = [obj("Stripe", [0, 0.25, -0.16], [mesh_box([2.6, 0.18, 0.02], p["stripe"])])]
-        self.barrier(name, x, z, [2.8, 1.1, 0.3], p["fence"], length=1.0, extra_children=stripes,
+        size = [2.8, 1.1, 0.3]
+        self.barrier(name, x, z, size, p["fence"], length=1.0, extra_children=track_models.jump_fence(size),
                      falling="front", **kw)
 
     def overhead(self, name, x, z, **kw):
         p = self.p
-        legs = [obj("Leg", [dx, -1.3, 0], [mesh_box([0.25, 2.4, 0.25], p["rail"])]) for dx in (-1.3, 1.3)]
-        self.barrier(name, x, z, [2.9, 0.9, 0.35], p["fence"], y=2.9, length=1.0, extra_children=legs,
-                     kind="alwaysFall", **kw)
+        size = [2.9, 0.9, 0.35]
+        self.barrier(name, x, z, size, p["fence"], y=2.9, length=1.0,
+                     extra_children=track_models.roll_bar(size, p["rail"]), kind="alwaysFall", **kw)
 
     def train(self, name, x, z, length=20.0, color=0, speed=0.0, percent=100, other=None):
         p = self.p
         c = p["train"][color % len(p["train"])]
         kids = [obj("Roof", [0, 1.95, 0], [mesh_box([2.6, 0.3, length - 0.4], p["stripe"]),
                                             {"type": "BoxCollider", "size": [2.6, 0.3, length - 0.4]}],
-                    layer="QZR-Terrain"),
-                obj("WindowsL", [-1.42, 0.5, 0], [mesh_box([0.04, 0.9, length * 0.8], p["window"])]),
-                obj("WindowsR", [1.42, 0.5, 0], [mesh_box([0.04, 0.9, length * 0.8], p["window"])]),
-                obj("Nose", [0, -0.2, -length / 2 - 0.1], [mesh_box([2.4, 2.2, 0.3], p["accent"])])]
+                    layer="QZR-Terrain")]
+        kids += track_models.train_cars(length, c, p["window"], p["stripe"], moving=bool(speed))
         if speed:
-            kids.append(obj("Lights", [0, -0.6, -length / 2 - 0.3], [
-                mesh_box([2.0, 0.3, 0.1], "#fff6a0", emission=[1.0, 0.9, 0.4])], active=False))
+            kids.append(obj("Lights", [0, -1.05, -length / 2 - 0.12], [
+                mesh_box([2.4, 0.3, 0.06], "#fff6a0", emission=[1.0, 0.9, 0.4])], active=False))
         # Train sides carry a hoverboard; a moving train honks at a hero in its lane.
         self.barrier(name, x, z, [2.8, 3.6, length], c, y=1.9, length=length, speed=speed, percent=percent,
-                     other=other, extra_children=kids, ski=True, horn=bool(speed))
+                     other=other, extra_children=kids, ski=True, horn=bool(speed), body_mesh=False)
         if speed:
             self.displays[-1]["components"][0]["listLights"] = self.ref("Displays", name, "Lights")
 
@@ -275,6 +277,8 @@ class Segment:
              "meshShow": self.ref("Displays", name, "Mesh"), "speedRotate": 90}
         if other:
             c["objectOther"] = other
+        if model is None:
+            model = track_models.pickup_model(kind, color)
         if model is not None:
             mesh = obj("Mesh", [0, 0, 0], children=model)
         else:
@@ -287,31 +291,8 @@ class Segment:
                                  [mesh], layer="QZR-Item"))
 
     def balloon_model(self, color):
-        """A hot-air balloon: the basket at the item's height (the hero rides in it), ropes up
-        to the burner and a striped envelope above."""
         p = self.p
-
-        def part(name, pos, mesh, col, emission=None, scale=None):
-            m = {"color": col}
-            if emission:
-                m["emission"] = emission
-            o = obj(name, pos, [{"type": "MeshRenderer", "mesh": mesh, "material": m}])
-            if scale:
-                o["scale"] = scale
-            return o
-
-        ropes = [part("Rope", [dx, 0.85, dz], {"shape": "box", "size": [0.06, 1.5, 0.06]}, p["rail"])
-                 for dx in (-0.42, 0.42) for dz in (-0.42, 0.42)]
-        return [part("Basket", [0, -0.3, 0], {"shape": "box", "size": [1.0, 0.7, 1.0]}, p["sleeper"]),
-                part("Rim", [0, 0.08, 0], {"shape": "box", "size": [1.12, 0.12, 1.12]}, p["accent"])] + ropes + [
-            part("Burner", [0, 1.62, 0], {"shape": "sphere", "radius": 0.2, "sides": 6, "rings": 3},
-                 "#ffb347", emission=[1.0, 0.6, 0.1]),
-            part("Neck", [0, 1.95, 0], {"shape": "cylinder", "radius": 0.5, "height": 0.5, "sides": 10,
-                                        "flat": True}, p["stripe"]),
-            part("Envelope", [0, 3.35, 0], {"shape": "sphere", "radius": 1.45, "sides": 10, "rings": 8}, color,
-                 emission=[0.15, 0.15, 0.15], scale=[1, 1.12, 1]),
-            part("Band", [0, 3.35, 0], {"shape": "cylinder", "radius": 1.5, "height": 0.4, "sides": 10,
-                                        "flat": True}, p["stripe"])]
+        return track_models.balloon(color, p["stripe"], p["sleeper"], p["rail"], p["accent"])
 
     def trigger(self, name, kind, z):
         self.displays.append(obj(name, [0, 2, z], [{"type": "ItemInformation", "typeItem": kind},
@@ -530,15 +511,18 @@ def airborne():
     lift = [0, ITEM_LIFT, 0]
 
     def item(name, kind, color):
+        model = track_models.pickup_model(kind, color, size=1.2)
+        if model is not None:
+            mesh = obj("Mesh", lift, children=model)
+        else:
+            mesh = obj("Mesh", lift, [{"type": "MeshRenderer",
+                                       "mesh": {"shape": "roundedBox", "size": [1.2, 1.2, 1.2], "radius": 0.3},
+                                       "material": {"color": color, "emission": [0.35, 0.35, 0.35]}}])
         return obj(name, [0, 0, 0], [{"type": "ItemInformation", "typeItem": kind, "heightItem": True,
                                       "meshShow": "@Items/%s/Mesh" % name, "speedRotate": 90},
                                      {"type": "SphereCollider", "radius": 1.0, "center": lift,
                                       "isTrigger": True}],
-                   [obj("Mesh", lift, [{"type": "MeshRenderer",
-                                             "mesh": {"shape": "roundedBox", "size": [1.2, 1.2, 1.2],
-                                                      "radius": 0.3},
-                                             "material": {"color": color, "emission": [0.35, 0.35, 0.35]}}])],
-                   layer="QZR-Item")
+                   [mesh], layer="QZR-Item")
 
     coin = obj("Coin", [0, 0, 0], [{"type": "ItemInformation", "typeItem": "coin", "heightItem": True,
                                     "meshShow": "@Coin/Mesh", "speedRotate": 120},
@@ -565,6 +549,40 @@ def airborne():
                         effect("EffectCoin", "#fff6a0ff", 8, [1.0, 2.0], 0.35),
                         effect("EffectEatCoin", "#ffd23cff", 12, [2.0, 4.0], 0.45),
                         effect("EffectEatItem", "#9bf6ffff", 24, [3.0, 6.0], 0.6)]}
+
+
+def obstacle_board():
+    """data/scenes/board_obstacles.json: the three barriers that ask for different moves side by
+    side, as the runner meets them (meshes only), for the gallery and the shape checks."""
+    s = Segment("Z00", "harbour")
+    s.low_fence("Jump", -5, 14)
+    s.overhead("Roll", 0, 14)
+    s.train("Dodge", 5, 24, length=20, color=0)
+    s.build_track()
+
+    def looks(o):
+        out = {k: v for k, v in o.items() if k in ("name", "position", "rotation", "scale")}
+        comps = [c for c in o.get("components", []) if c["type"] == "MeshRenderer"]
+        if comps:
+            out["components"] = comps
+        kids = [looks(k) for k in o.get("children", [])]
+        if kids:
+            out["children"] = kids
+        return out
+
+    track = [looks(t) for t in s.track if t["name"] in ("Ground", "Bed", "Rail", "Sleeper")]
+    for t in track:
+        t["position"] = [t["position"][0], t["position"][1], t["position"][2] + 10]
+    return {
+        "render": {"ambientSky": "#8fa3bd", "ambientGround": "#6e655a", "fog": False},
+        "objects": [
+            {"name": "MainCamera", "position": [0, 5.4, -8.5], "rotation": [14, 0, 0],
+             "components": [{"type": "Camera", "fov": 62, "near": 0.3, "far": 220, "clearColor": "#9fd8f5"}]},
+            {"name": "Sun", "position": [0, 20, 0], "rotation": [48, -32, 0],
+             "components": [{"type": "Light", "color": "#fff3e0", "intensity": 0.8}]},
+            {"name": "Track", "children": track},
+            {"name": "Barriers", "children": [looks(d) for d in s.displays]},
+        ]}
 
 
 def write(file, segs):
@@ -606,6 +624,9 @@ def main():
     }
     with open(os.path.join(ROOT, "airborne.json"), "w") as f:
         json.dump(airborne(), f, indent=1, separators=(",", ": "))
+        f.write("\n")
+    with open(os.path.join(ROOT, "..", "scenes", "board_obstacles.json"), "w") as f:
+        json.dump(obstacle_board(), f, indent=1, separators=(",", ": "))
         f.write("\n")
     with open(os.path.join(ROOT, "scenes.json"), "w") as f:
         json.dump(scenes, f, indent=2)

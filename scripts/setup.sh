@@ -24,7 +24,7 @@ PACKAGES=(
   # servers
   libboost-dev libboost-system-dev libsqlite3-dev sqlite3 libpq-dev libpqxx-dev postgresql
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev chromium xvfb curl python3 wrk jq
+  libgtest-dev libgmock-dev googletest libbenchmark-dev chromium xvfb curl python3 wrk jq netpbm
 )
 
 missing=()

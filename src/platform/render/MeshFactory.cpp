@@ -221,6 +221,133 @@ MeshPtr MeshFactory::Sphere(float radius, int sides, int rings) {
     return Rounded(radius, 0.0f, sides, std::max(rings / 2, 1), "Sphere");
 }
 
+MeshPtr MeshFactory::Cone(float radius, float radiusTop, float height, int sides, bool flat) {
+    const float h = height * 0.5f;
+    if (!flat) return Lathe({{0.0f, -h}, {radius, -h}, {radiusTop, h}, {0.0f, h}}, sides);
+    sides = std::max(sides, 3);
+    Builder b;
+    for (int i = 0; i < sides; ++i) {
+        float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
+        glm::vec3 out = Around((a0 + a1) * 0.5f, 1.0f, 0.0f);
+        glm::vec3 p00 = Around(a0, radius, -h), p10 = Around(a1, radius, -h);
+        glm::vec3 p01 = Around(a0, radiusTop, h), p11 = Around(a1, radiusTop, h);
+        if (radiusTop <= 1e-6f) {
+            glm::vec3 n = glm::normalize(glm::cross(p10 - p00, p01 - p00));
+            if (glm::dot(n, out) < 0.0f) n = -n;
+            b.Tri(b.Vertex(p00, n, {0, 0}), b.Vertex(p10, n, {1, 0}), b.Vertex(p01, n, {0.5f, 1}));
+        } else {
+            b.FlatQuad(p00, p10, p11, p01, out);
+        }
+    }
+    for (float s : {-1.0f, 1.0f}) {
+        float r = s < 0 ? radius : radiusTop;
+        if (r <= 1e-6f) continue;
+        glm::vec3 n(0, s, 0);
+        uint32_t centre = b.Vertex({0, s * h, 0}, n, {0.5f, 0.5f});
+        for (int i = 0; i < sides; ++i) {
+            float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
+            b.Tri(centre, b.Vertex(Around(a0, r, s * h), n, {0, 0}),
+                  b.Vertex(Around(a1, r, s * h), n, {1, 0}));
+        }
+    }
+    return b.Done("Cone");
+}
+
+MeshPtr MeshFactory::Torus(float radius, float tube, int sides, int tubeSides, float arcDegrees) {
+    sides = std::max(sides, 3);
+    tubeSides = std::max(tubeSides, 3);
+    const float arc = glm::radians(std::clamp(arcDegrees, 1.0f, 360.0f));
+    const bool closed = arcDegrees >= 360.0f;
+    Builder b;
+    // Rows of tube rings along the arc; the tube's own angle runs around each ring.
+    auto ring = [&](float a, float t, glm::vec3& normal) {
+        glm::vec3 out = Around(a, 1.0f, 0.0f);
+        normal = out * std::cos(t) + glm::vec3(0, std::sin(t), 0);
+        return out * radius + normal * tube;
+    };
+    const uint32_t base = static_cast<uint32_t>(b.mesh->vertices.size());
+    for (int i = 0; i <= sides; ++i) {
+        for (int j = 0; j <= tubeSides; ++j) {
+            glm::vec3 n;
+            glm::vec3 p = ring(arc * i / sides, 2 * kPi * j / tubeSides, n);
+            b.Vertex(p, n, {float(i) / sides, float(j) / tubeSides});
+        }
+    }
+    const uint32_t w = tubeSides + 1;
+    for (int i = 0; i < sides; ++i) {
+        for (int j = 0; j < tubeSides; ++j) {
+            uint32_t a = base + i * w + j;
+            b.Quad(a, a + 1, a + w + 1, a + w);
+        }
+    }
+    if (!closed) {
+        for (float a : {0.0f, arc}) {
+            // The cap faces back along the arc at its start, forward at its end.
+            glm::vec3 along(-std::sin(a), 0.0f, std::cos(a));
+            glm::vec3 n = a == 0.0f ? -along : along;
+            uint32_t centre = b.Vertex(Around(a, radius, 0.0f), n, {0.5f, 0.5f});
+            for (int j = 0; j < tubeSides; ++j) {
+                glm::vec3 unused;
+                glm::vec3 p0 = ring(a, 2 * kPi * j / tubeSides, unused);
+                glm::vec3 p1 = ring(a, 2 * kPi * (j + 1) / tubeSides, unused);
+                b.Tri(centre, b.Vertex(p0, n, {0, 0}), b.Vertex(p1, n, {1, 0}));
+            }
+        }
+    }
+    return b.Done("Torus");
+}
+
+MeshPtr MeshFactory::Lathe(const std::vector<glm::vec2>& profile, int sides) {
+    assert(profile.size() >= 2 && "Lathe needs a profile of at least two points");
+    sides = std::max(sides, 3);
+    Builder b;
+    const size_t n = profile.size();
+    // The normal at a profile point: perpendicular to the profile, averaged over its two
+    // segments, except where the profile turns sharply (a rim): there each segment keeps
+    // its own, so flat caps stay flat.
+    auto segNormal = [&](size_t k) {  // of the segment from k to k + 1, in (radius, y)
+        glm::vec2 d = profile[k + 1] - profile[k];
+        glm::vec2 nn(d.y, -d.x);
+        float len = glm::length(nn);
+        return len > 1e-9f ? nn / len : glm::vec2(1, 0);
+    };
+    for (size_t k = 0; k + 1 < n; ++k) {
+        glm::vec2 sn = segNormal(k);
+        glm::vec2 n0 = sn, n1 = sn;
+        if (k > 0) {
+            glm::vec2 prev = segNormal(k - 1);
+            if (glm::dot(prev, sn) > 0.7f) n0 = glm::normalize(prev + sn);
+        }
+        if (k + 2 < n) {
+            glm::vec2 next = segNormal(k + 1);
+            if (glm::dot(next, sn) > 0.7f) n1 = glm::normalize(next + sn);
+        }
+        const glm::vec2 p0 = profile[k], p1 = profile[k + 1];
+        if (std::abs(p0.x) < 1e-6f && std::abs(p1.x) < 1e-6f) continue;
+        for (int i = 0; i < sides; ++i) {
+            float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
+            auto vert = [&](const glm::vec2& p, const glm::vec2& nrm, float a, float v) {
+                glm::vec3 dir = Around(a, 1.0f, 0.0f);
+                return b.Vertex(dir * p.x + glm::vec3(0, p.y, 0),
+                                glm::normalize(dir * nrm.x + glm::vec3(0, nrm.y, 0)),
+                                {a / (2 * kPi), v});
+            };
+            float v0 = float(k) / float(n - 1), v1 = float(k + 1) / float(n - 1);
+            if (p0.x < 1e-6f) {
+                b.Tri(vert(p0, n0, (a0 + a1) * 0.5f, v0), vert(p1, n1, a0, v1),
+                      vert(p1, n1, a1, v1));
+            } else if (p1.x < 1e-6f) {
+                b.Tri(vert(p0, n0, a0, v0), vert(p0, n0, a1, v0),
+                      vert(p1, n1, (a0 + a1) * 0.5f, v1));
+            } else {
+                b.Quad(vert(p0, n0, a0, v0), vert(p0, n0, a1, v0), vert(p1, n1, a1, v1),
+                       vert(p1, n1, a0, v1));
+            }
+        }
+    }
+    return b.Done("Lathe");
+}
+
 MeshPtr MeshFactory::Plane(float width, float depth, int cellsX, int cellsZ) {
     cellsX = std::max(cellsX, 1);
     cellsZ = std::max(cellsZ, 1);

@@ -129,6 +129,25 @@ MeshPtr RenderAssets::ReadMesh(const Json& j, const std::string& path) {
                                  int(Num(j, "sides", 10, path)), int(Num(j, "rings", 3, path)));
     } else if (shape == "sphere") {
         m = MeshFactory::Sphere(Num(j, "radius", 0.5f, path), sides, int(Num(j, "rings", 8, path)));
+    } else if (shape == "cone") {
+        m = MeshFactory::Cone(Num(j, "radius", 0.5f, path), Num(j, "radiusTop", 0.0f, path),
+                              Num(j, "height", 1.0f, path), sides, Flag(j, "flat", false, path));
+    } else if (shape == "torus") {
+        m = MeshFactory::Torus(Num(j, "radius", 0.5f, path), Num(j, "tube", 0.1f, path),
+                               int(Num(j, "sides", 16, path)), int(Num(j, "tubeSides", 8, path)),
+                               Num(j, "arc", 360.0f, path));
+    } else if (shape == "lathe") {
+        if (!j.contains("profile") || !j["profile"].is_array() || j["profile"].size() < 2)
+            Bad(path + "/profile", "expected at least two [radius, y] points");
+        std::vector<glm::vec2> profile;
+        for (size_t i = 0; i < j["profile"].size(); ++i) {
+            const Json& p = j["profile"][i];
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+                p[0].get<float>() < 0.0f)
+                Bad(path + "/profile/" + std::to_string(i), "expected [radius >= 0, y]");
+            profile.emplace_back(p[0].get<float>(), p[1].get<float>());
+        }
+        m = MeshFactory::Lathe(profile, sides);
     } else if (shape == "plane") {
         m = MeshFactory::Plane(Num(j, "width", 1.0f, path), Num(j, "depth", 1.0f, path),
                               int(Num(j, "cellsX", 1, path)), int(Num(j, "cellsZ", 1, path)));
@@ -145,7 +164,8 @@ MeshPtr RenderAssets::ReadMesh(const Json& j, const std::string& path) {
         m = MeshFactory::Extrude(outline, Num(j, "depth", 1.0f, path));
     } else {
         Bad(path + "/shape", "unknown shape \"" + shape +
-                                 "\" (box, roundedBox, cylinder, capsule, sphere, plane, extrude)");
+                                 "\" (box, roundedBox, cylinder, capsule, sphere, cone, torus, "
+                                 "lathe, plane, extrude)");
     }
     cache[key] = m;
     return m;

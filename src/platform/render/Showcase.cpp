@@ -10,6 +10,7 @@
 #include "platform/render/RenderComponents.hpp"
 #include "platform/render/RenderSettings.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -61,6 +62,14 @@ void RegisterShowcaseScene() {
         if (!BuildShowcase(DataDir() / "scenes" / "showcase.json")) return;
         for (auto& extra : Extras()) extra(scene);
     });
+    // Boards: the game's models lined up for a close look (data/scenes/board_NAME.json,
+    // the scene "board_NAME").
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir() / "scenes", ec)) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || stem.rfind("board_", 0) != 0) continue;
+        SceneManager::Register(stem, [file = entry.path()](Scene&) { BuildShowcase(file); });
+    }
 }
 
 }  // namespace vel

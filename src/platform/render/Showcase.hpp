@@ -15,8 +15,9 @@ class Scene;
 using ShowcaseExtra = std::function<void(Scene&)>;
 void AddShowcaseExtra(ShowcaseExtra extra);
 
-// Registers the scene builder under "showcase" (and the render and animation component
-// types it needs). Call once at start-up.
+// Registers the scene builders under "showcase" and, for every data/scenes/board_NAME.json
+// (models lined up for a close look), under "board_NAME"; and the render and animation
+// component types they need. Call once at start-up.
 void RegisterShowcaseScene();
 
 // Builds the showcase from `file` into the active scene; false, with a log line naming
