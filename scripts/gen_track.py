@@ -538,16 +538,23 @@ def airborne():
                                    item("Key", "key", "#3ec1ff"), item("Jetpack", "jetpack", "#a29bfe"),
                                    item("Cable", "hoverbike", "#1dd1a1")])
 
-    def effect(name, color, count, speed, life):
+    def effect(name, color, count, speed, life, size=(0.35, 0.05), extra=()):
         ps = {"type": "ParticleSystem", "duration": life, "looping": False, "playOnAwake": False, "rate": 0,
-              "bursts": [[0, count]], "lifetime": [life * 0.6, life], "speed": speed, "size": [0.35, 0.05],
+              "bursts": [[0, count]], "lifetime": [life * 0.6, life], "speed": speed, "size": list(size),
               "cone": 180, "radius": 0.3, "colorStart": color, "colorEnd": color[:7] + "00",
               "gravity": [0, -4, 0], "maxParticles": count}
-        return obj(name, [0, 0, 0], children=[obj("Burst", [0, 0, 0], [ps])])
+        return obj(name, [0, 0, 0], children=[obj("Burst", [0, 0, 0], [ps]), *extra])
+
+    # A gold glint that rises above the runner's head, so a coin taken is seen, not only heard.
+    glint = obj("Glint", [0, 0, 0], [{"type": "ParticleSystem", "duration": 0.4, "looping": False,
+                                      "playOnAwake": False, "rate": 0, "bursts": [[0, 6]],
+                                      "lifetime": [0.35, 0.5], "speed": [3.5, 5.5], "size": [1.1, 0.2],
+                                      "cone": 40, "radius": 0.3, "colorStart": "#fff3a0ff",
+                                      "colorEnd": "#ffb81c00", "gravity": [0, -3, 0], "maxParticles": 6}])
 
     return {"objects": [coin, items,
                         effect("EffectCoin", "#fff6a0ff", 8, [1.0, 2.0], 0.35),
-                        effect("EffectEatCoin", "#ffd23cff", 12, [2.0, 4.0], 0.45),
+                        effect("EffectEatCoin", "#ffd23cff", 12, [2.0, 4.0], 0.45, size=(0.5, 0.1), extra=[glint]),
                         effect("EffectEatItem", "#9bf6ffff", 24, [3.0, 6.0], 0.6)]}
 
 
