@@ -39,7 +39,20 @@ if [ -x scripts/test-postgres.sh ] && [ -z "${VELMORA_TEST_PG:-}" ]; then
     echo "test: PostgreSQL could not be started; its tests will be skipped" >&2
   fi
 fi
-cleanup() { if [ "$pg_started" = 1 ]; then scripts/test-postgres.sh stop >/dev/null 2>&1 || true; fi; }
+# A throwaway Redis for the race service's many-node tests; they skip without it.
+redis_started=0
+if [ -x scripts/test-redis.sh ] && [ -z "${VELMORA_TEST_REDIS:-}" ]; then
+  if redis_env=$(scripts/test-redis.sh start); then
+    eval "$redis_env"
+    redis_started=1
+  else
+    echo "test: Redis could not be started; the many-node race tests will be skipped" >&2
+  fi
+fi
+cleanup() {
+  if [ "$pg_started" = 1 ]; then scripts/test-postgres.sh stop >/dev/null 2>&1 || true; fi
+  if [ "$redis_started" = 1 ]; then scripts/test-redis.sh stop >/dev/null 2>&1 || true; fi
+}
 trap cleanup EXIT
 
 # Rendering tests use SDL's offscreen driver when there is no display.
