@@ -517,8 +517,8 @@ void RaceService::CreateRoomFor(Peer& p, const CreateRoom& req) {
                     "A room holds at most " + std::to_string(config_.maxRoomPlayers) + " players");
     if (!req.name.empty() && rooms_.count(req.name))
         return fail(JoinError::NameTaken, "Room name already exists");
-    // New rooms go to the emptiest loop; the player repeats its request there.
-    const int target = directory_->LoopForNewRoom(loop_);
+    // A named room goes to the loop its name picks; the player repeats its request there.
+    const int target = directory_->LoopForNewRoom(loop_, req.name);
     if (target != loop_) {
         RoomPlace place;
         place.loop = target;

@@ -97,7 +97,9 @@ class RedisDirectory final : public RoomDirectory {
     DirectoryAnswer Locate(const std::string& name, int selfLoop, RoomPlace& out) override;
     DirectoryAnswer PickJoinable(int selfLoop, RoomPlace& out) override;
     std::vector<RoomInfo> List(std::size_t max) override;
-    int LoopForNewRoom(int selfLoop) override { return rooms_.LoopForNewRoom(selfLoop); }
+    int LoopForNewRoom(int selfLoop, const std::string& name) override {
+        return rooms_.LoopForNewRoom(selfLoop, name);
+    }
     std::uint16_t LoopPort(int loop) override { return rooms_.LoopPort(loop); }
     std::string FreshRoomName() override;
 

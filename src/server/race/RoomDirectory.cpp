@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 
 namespace vel::race {
 
-NodeRooms::NodeRooms(std::size_t loops) : roomsPerLoop_(loops, 0), ports_(loops) {
+NodeRooms::NodeRooms(std::size_t loops) : ports_(loops) {
     assert(loops > 0 && "a node runs at least one loop");
 }
 
@@ -38,7 +39,6 @@ bool NodeRooms::Claim(const RoomEntry& room) {
     std::lock_guard lock(mu_);
     auto [it, fresh] = rooms_.try_emplace(room.name, room);
     if (!fresh) return false;
-    ++roomsPerLoop_.at(static_cast<std::size_t>(room.loop));
     SetJoinable(room.name, room.Joinable());
     return true;
 }
@@ -55,7 +55,6 @@ void NodeRooms::Release(const std::string& name) {
     std::lock_guard lock(mu_);
     auto it = rooms_.find(name);
     if (it == rooms_.end()) return;
-    --roomsPerLoop_.at(static_cast<std::size_t>(it->second.loop));
     SetJoinable(name, false);
     rooms_.erase(it);
 }
@@ -84,12 +83,9 @@ std::optional<RoomEntry> NodeRooms::PickJoinable(int exceptLoop, std::mt19937& r
     return std::nullopt;
 }
 
-int NodeRooms::LoopForNewRoom(int self) const {
-    std::lock_guard lock(mu_);
-    const auto best = std::min_element(roomsPerLoop_.begin(), roomsPerLoop_.end());
-    const std::size_t mine = roomsPerLoop_.at(static_cast<std::size_t>(self));
-    if (mine < *best + 2) return self;
-    return static_cast<int>(best - roomsPerLoop_.begin());
+int NodeRooms::LoopForNewRoom(int self, const std::string& name) const {
+    if (name.empty() || ports_.size() == 1) return self;
+    return static_cast<int>(std::hash<std::string>{}(name) % ports_.size());
 }
 
 std::vector<RoomInfo> NodeRooms::List(std::size_t max) const {

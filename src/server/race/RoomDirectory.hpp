@@ -56,8 +56,9 @@ class NodeRooms {
     std::optional<RoomEntry> Find(const std::string& name) const;
     // A uniformly picked joinable room on a loop other than `exceptLoop`.
     std::optional<RoomEntry> PickJoinable(int exceptLoop, std::mt19937& rng) const;
-    // `self` unless another loop holds at least two rooms fewer: then the emptiest loop.
-    int LoopForNewRoom(int self) const;
+    // The loop a named room belongs to (its name decides, so every loop agrees at once and a
+    // redirected request is never sent on again); a room the service names stays on `self`.
+    int LoopForNewRoom(int self, const std::string& name) const;
     std::vector<RoomInfo> List(std::size_t max) const;
     std::vector<RoomEntry> Snapshot(std::size_t max) const;
     std::size_t size() const;
@@ -70,7 +71,6 @@ class NodeRooms {
     std::map<std::string, RoomEntry> rooms_;
     std::vector<std::string> joinable_;  // names, for an O(1) uniform pick
     std::unordered_map<std::string, std::size_t> joinableAt_;
-    std::vector<std::size_t> roomsPerLoop_;
     std::vector<std::atomic<std::uint16_t>> ports_;
     std::atomic<std::uint64_t> nextRoomNumber_{1};
 };
@@ -88,7 +88,7 @@ class RoomDirectory {
     // A joinable room not on `selfLoop`; Missing when there is none.
     virtual DirectoryAnswer PickJoinable(int selfLoop, RoomPlace& out) = 0;
     virtual std::vector<RoomInfo> List(std::size_t max) = 0;
-    virtual int LoopForNewRoom(int selfLoop) = 0;
+    virtual int LoopForNewRoom(int selfLoop, const std::string& name) = 0;
     virtual std::uint16_t LoopPort(int loop) = 0;
     virtual std::string FreshRoomName() = 0;
 };
@@ -103,7 +103,9 @@ class LocalDirectory final : public RoomDirectory {
     DirectoryAnswer Locate(const std::string& name, int selfLoop, RoomPlace& out) override;
     DirectoryAnswer PickJoinable(int selfLoop, RoomPlace& out) override;
     std::vector<RoomInfo> List(std::size_t max) override { return rooms_.List(max); }
-    int LoopForNewRoom(int selfLoop) override { return rooms_.LoopForNewRoom(selfLoop); }
+    int LoopForNewRoom(int selfLoop, const std::string& name) override {
+        return rooms_.LoopForNewRoom(selfLoop, name);
+    }
     std::uint16_t LoopPort(int loop) override { return rooms_.LoopPort(loop); }
     std::string FreshRoomName() override;
 

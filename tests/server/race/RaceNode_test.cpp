@@ -80,7 +80,7 @@ TEST(RaceNode, RoomsSpreadOverLoopsAndRacesRelayAndCountThroughRedirects) {
     }));
     std::set<int> loopsUsed;
     for (const auto& e : node.rooms().Snapshot(100)) loopsUsed.insert(e.loop);
-    EXPECT_GE(loopsUsed.size(), 3u) << "new rooms go to the emptiest loop";
+    EXPECT_GE(loopsUsed.size(), 3u) << "named rooms spread over the loops";
     for (int i = 0; i < kPairs; ++i) {
         SCOPED_TRACE(i);
         // The redirects stay inside the client: one connect, one join, no failure seen.
