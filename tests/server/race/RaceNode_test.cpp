@@ -199,3 +199,15 @@ TEST(RaceNode, ANameIsUniqueAcrossLoopsAndMissingRoomsFailPlainly) {
     EXPECT_EQ(e.Find("joinFailed"), "joinFailed:Room does not exist");
     node.Stop();
 }
+
+TEST(RaceNode, AnUnreachableRedisIsAClearStartError) {
+    RaceServiceConfig config;
+    config.host = "127.0.0.1";
+    config.port = 0;
+    config.threads = 2;
+    config.logLevel = "off";
+    config.redis = "127.0.0.1:1";  // nothing listens there
+    RaceNode node(config);
+    const std::string err = node.Start().value_or("");
+    EXPECT_NE(err.find("cannot register with Redis at 127.0.0.1:1"), std::string::npos) << err;
+}
