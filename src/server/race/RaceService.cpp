@@ -71,6 +71,7 @@ struct PollingScope {
 constexpr std::size_t kMaxObjectsPerRoom = 16;
 constexpr auto kClosingGrace = std::chrono::milliseconds(1500);
 constexpr auto kSweepEvery = std::chrono::milliseconds(20);
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 
 // ---- packet accounting: bytes handed to ENet for a peer and not yet sent or acknowledged ----
 
@@ -149,6 +150,10 @@ std::optional<std::string> RaceService::Start() {
     host_->maximumPacketSize = config_.EffectiveMaxMessageBytes();
     host_->maximumWaitingData = config_.EffectiveMaxMessageBytes() * 4;
     host_->duplicatePeers = config_.maxPeersPerAddress + 8;
+    // Thousands of players' frames arrive in bursts while the loop is busy sending; a deep
+    // socket buffer (the kernel caps it at net.core.rmem_max / wmem_max) keeps the bursts.
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     if (config_.lossRate > 0) SetSimulatedLoss(host_, config_.lossRate, config_.lossSeed);
     chainedIntercept_ = host_->intercept;
     host_->intercept = &RaceService::InterceptDatagram;
