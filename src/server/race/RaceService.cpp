@@ -214,6 +214,8 @@ void RaceService::Shutdown() {
         else if (ev.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(ev.packet);
     }
+    // Rooms of players who never acknowledged the goodbye leave the directory all the same.
+    for (const auto& [name, room] : rooms_) directory_->Release(name);
     spdlog::info("[race] stopped");
 }
 

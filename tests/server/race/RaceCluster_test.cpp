@@ -143,4 +143,14 @@ TEST(RaceCluster, NamedRoomThroughAnotherNodeRacesAndADeadNodeLeavesTheDirectory
     ASSERT_TRUE(k.PumpUntil([&] { return eve.HasPrefix("joinFailed") || eve.client.InRoom(); }));
     EXPECT_EQ(eve.Find("joinFailed"), "joinFailed:Room does not exist");
     EXPECT_TRUE(dan.client.InRoom()) << "the race on node C goes on";
+
+    // A node stopped by its operator takes itself and its rooms out of the directory at once,
+    // even when its players are gone without a word.
+    const std::string cidRoom = cid.client.RoomName();
+    k.players.clear();
+    k.nodes[2]->Stop();
+    EXPECT_FALSE(k.NodeListed("C"));
+    auto left = k.link->Command({"EXISTS", k.redis.prefix + "room:" + cidRoom});
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->integer, 0);
 }
