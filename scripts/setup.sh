@@ -23,6 +23,7 @@ PACKAGES=(
   libsystemd-dev
   # servers
   libboost-dev libboost-system-dev libsqlite3-dev sqlite3 libpq-dev libpqxx-dev postgresql
+  redis-server libhiredis-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev chromium xvfb curl python3 wrk jq netpbm
 )

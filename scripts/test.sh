@@ -4,13 +4,21 @@
 #   VELMORA_SANITIZE=1 scripts/test.sh   address + undefined sanitizers in build-asan/, built
 #                                        with clang together with the fuzz targets (which
 #                                        scripts/fuzz.sh then runs from the same build)
+#   VELMORA_TSAN=1 scripts/test.sh       thread sanitizer in build-tsan/: only the two servers
+#                                        and their tests (the threaded parts)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
 jobs=$(nproc)
-if [ "${VELMORA_SANITIZE:-0}" = "1" ]; then
+targets=()
+if [ "${VELMORA_TSAN:-0}" = "1" ]; then
+  dir=build-tsan
+  extra=(-DVELMORA_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_BENCH=OFF)
+  targets=(--target velmora-server velmora-race test_leaderboard test_race_service)
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+elif [ "${VELMORA_SANITIZE:-0}" = "1" ]; then
   dir=build-asan
   # One clang build serves the sanitizer run of the suite and the fuzz targets.
   export CC=clang CXX=clang++
@@ -27,7 +35,7 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 
 cmake -S . -B "$dir" -G Ninja -DVELMORA_WERROR=$werror "${extra[@]}"
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"
 
 # A throwaway PostgreSQL for the leaderboard tests; they skip that backend without it.
 pg_started=0
@@ -39,7 +47,20 @@ if [ -x scripts/test-postgres.sh ] && [ -z "${VELMORA_TEST_PG:-}" ]; then
     echo "test: PostgreSQL could not be started; its tests will be skipped" >&2
   fi
 fi
-cleanup() { if [ "$pg_started" = 1 ]; then scripts/test-postgres.sh stop >/dev/null 2>&1 || true; fi; }
+# A throwaway Redis for the race service's many-node tests; they skip without it.
+redis_started=0
+if [ -x scripts/test-redis.sh ] && [ -z "${VELMORA_TEST_REDIS:-}" ]; then
+  if redis_env=$(scripts/test-redis.sh start); then
+    eval "$redis_env"
+    redis_started=1
+  else
+    echo "test: Redis could not be started; the many-node race tests will be skipped" >&2
+  fi
+fi
+cleanup() {
+  if [ "$pg_started" = 1 ]; then scripts/test-postgres.sh stop >/dev/null 2>&1 || true; fi
+  if [ "$redis_started" = 1 ]; then scripts/test-redis.sh stop >/dev/null 2>&1 || true; fi
+}
 trap cleanup EXIT
 
 # Rendering tests use SDL's offscreen driver when there is no display.
@@ -48,4 +69,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
+if [ "${VELMORA_TSAN:-0}" = "1" ]; then
+  # Only the servers are built here: their test binaries run directly.
+  "$dir/tests/server/race/test_race_service"
+  "$dir/tests/server/leaderboard/test_leaderboard"
+  exit 0
+fi
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600

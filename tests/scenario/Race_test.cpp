@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <thread>
 
 namespace vd::test {
@@ -60,6 +62,44 @@ TEST(Race, TwoGamesMatchStartAndTheFirstCrashLoses) {
     EXPECT_EQ(ma["loseNow"], 0);
     EXPECT_EQ(ma["totalWin"], 1);
     EXPECT_EQ(mb["totalWin"], 0);
+}
+
+// Two race nodes share one Redis room directory; each game enters through its own node.
+// The first finds no open room and makes one on node A; the second's quick match on node B
+// finds it there and is sent over, and the race runs as on one service.
+TEST(Race, TwoGamesRaceThroughTwoNodesSharingOneDirectory) {
+    const std::string redis = RaceService::TestRedis();
+    if (redis.empty()) GTEST_SKIP() << "no test Redis (scripts/test-redis.sh start)";
+    const std::string prefix = "scenario:" + std::to_string(::getpid()) + ":";
+    RaceService::Options o;
+    o.threads = 2;
+    o.redis = redis;
+    o.redisPrefix = prefix;
+    o.nodeId = "A";
+    RaceService nodeA(o);
+    o.nodeId = "B";
+    RaceService nodeB(o);
+    if (!nodeA.ok()) GTEST_SKIP() << nodeA.why();
+    ASSERT_TRUE(nodeB.ok()) << nodeB.why();
+    TempDir a, b;
+    SeedPrefs(a, kRacer);
+    SeedPrefs(b, kRacer);
+    GameRun runA;
+    std::thread first([&] {
+        runA = RunGame({"--race", nodeA.address(), "--seed", "5", "--autoplay", "--realtime"},
+                       RaceScript(0), a.path());
+    });
+    GameRun runB = RunGame({"--race", nodeB.address(), "--seed", "6", "--realtime"},
+                           RaceScript(1.5), b.path());
+    first.join();
+    ASSERT_EQ(runA.exitCode, 0) << runA.stderrText;
+    ASSERT_EQ(runB.exitCode, 0) << runB.stderrText;
+    ASSERT_EQ(runA.dumps.size(), 2u);
+    ASSERT_EQ(runB.dumps.size(), 2u);
+    for (const GameRun* r : {&runA, &runB})
+        EXPECT_EQ(r->dumps[0]["modules"]["startViewOnline"], true);
+    EXPECT_EQ(runB.last()["modules"]["loseNow"], 1) << "the runner who crashed loses";
+    EXPECT_EQ(runA.last()["modules"]["winNow"], 1) << "and the other wins";
 }
 
 }  // namespace

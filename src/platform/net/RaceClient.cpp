@@ -38,6 +38,14 @@ bool RaceClient::Connect(const std::string& host, std::uint16_t port,
         vel::log::Error("Race", "ENet could not be initialised");
         return false;
     }
+    options_ = options;
+    redirecting_ = false;
+    if (!OpenLink(host, port)) return false;
+    refusedReason_.clear();
+    return true;
+}
+
+bool RaceClient::OpenLink(const std::string& host, std::uint16_t port) {
     ENetAddress addr{};
     if (enet_address_set_host(&addr, host.c_str()) != 0) {
         vel::log::Warn("Race", "cannot resolve race service host \"{}\"", host);
@@ -54,16 +62,50 @@ bool RaceClient::Connect(const std::string& host, std::uint16_t port,
         Teardown();
         return false;
     }
-    options_ = options;
     if (options_.simulatedLoss > 0)
         SetSimulatedLoss(host_, options_.simulatedLoss, options_.lossSeed);
     enet_peer_timeout(peer_, 0, std::min(options_.connectTimeoutMs, options_.peerTimeoutMs),
                       options_.peerTimeoutMs);
     state_ = State::Connecting;
     connectStarted_ = lastSent_ = Clock::now();
-    refusedReason_.clear();
+    linkHost_ = host;
     vel::log::Info("Race", "connecting to {}:{}", host, port);
     return true;
+}
+
+void RaceClient::FollowRedirect(const Redirect& r) {
+    constexpr int kMaxRedirects = 4;
+    if (!roomRequestPending_ || !roomRequest_) {
+        vel::log::Warn("Race", "ignored a redirect without a pending room request");
+        return;
+    }
+    if (++redirects_ > kMaxRedirects) {
+        // The servers disagree about where the room is; give up on this request only.
+        const MsgType asked = TypeOf(*roomRequest_);
+        const RoomOp op = asked == MsgType::CreateRoom ? RoomOp::Create
+                          : asked == MsgType::JoinRoom ? RoomOp::Join
+                                                       : RoomOp::JoinRandom;
+        Message failed =
+            JoinFailed{op, JoinError::Missing, "The race servers could not agree where the room is"};
+        Handle(failed);
+        return;
+    }
+    const std::string host = r.host.empty() ? linkHost_ : r.host;
+    vel::log::Info("Race", "room request redirected to {}:{}", host, r.port);
+    Message request = *roomRequest_;
+    const int redirects = redirects_;
+    auto rooms = std::move(rooms_);
+    if (peer_) enet_peer_disconnect_now(peer_, static_cast<enet_uint32>(DisconnectCode::Redirected));
+    Teardown();
+    if (!OpenLink(host, r.port)) {
+        Fail("cannot reach the race service");
+        return;
+    }
+    rooms_ = std::move(rooms);
+    roomRequest_ = std::move(request);
+    roomRequestPending_ = true;
+    redirects_ = redirects;
+    redirecting_ = true;
 }
 
 void RaceClient::Disconnect() {
@@ -82,6 +124,9 @@ void RaceClient::Teardown() {
     state_ = State::Idle;
     localId_ = 0;
     roomRequestPending_ = false;
+    roomRequest_.reset();
+    redirects_ = 0;
+    redirecting_ = false;
     rooms_.clear();
     ResetRoom();
 }
@@ -187,6 +232,12 @@ void RaceClient::Handle(Message& m) {
             idleTimeoutMs_ = w.idleTimeoutMs;
             state_ = State::Ready;
             vel::log::Info("Race", "connected as player {}", localId_);
+            if (redirecting_) {
+                redirecting_ = false;
+                if (roomRequest_ && SendControl(*roomRequest_)) return;
+                Fail("cannot reach the race service");
+                return;
+            }
             RequestRoomList();
             if (cb.onConnected) cb.onConnected();
             return;
@@ -206,9 +257,14 @@ void RaceClient::Handle(Message& m) {
             rooms_ = std::move(std::get<RoomList>(m).rooms);
             if (cb.onRoomListUpdated) cb.onRoomListUpdated();
             break;
+        case MsgType::Redirect:
+            FollowRedirect(std::get<Redirect>(m));
+            break;
         case MsgType::RoomJoined: {
             auto& j = std::get<RoomJoined>(m);
             roomRequestPending_ = false;
+            roomRequest_.reset();
+            redirects_ = 0;
             ResetRoom();
             inRoom_ = true;
             roomName_ = j.name;
@@ -225,6 +281,8 @@ void RaceClient::Handle(Message& m) {
         case MsgType::JoinFailed: {
             auto& f = std::get<JoinFailed>(m);
             roomRequestPending_ = false;
+            roomRequest_.reset();
+            redirects_ = 0;
             vel::log::Info("Race", "room request failed: {}", f.reason);
             if (f.op == RoomOp::Create && cb.onCreateRoomFailed) cb.onCreateRoomFailed(f.reason);
             if (f.op == RoomOp::Join && cb.onJoinRoomFailed) cb.onJoinRoomFailed(f.reason);
@@ -319,23 +377,25 @@ bool RaceClient::CreateRoom(const std::string& name, int maxPlayers) {
     if (!InLobby() || roomRequestPending_ || name.size() > kMaxNameBytes || maxPlayers < 1 ||
         maxPlayers > 255)
         return false;
-    if (!SendControl(race::CreateRoom{name, static_cast<std::uint8_t>(maxPlayers)})) return false;
-    roomRequestPending_ = true;
-    return true;
+    return SendRoomRequest(race::CreateRoom{name, static_cast<std::uint8_t>(maxPlayers)});
 }
 
 bool RaceClient::JoinRoom(const std::string& name) {
     if (!InLobby() || roomRequestPending_ || name.empty() || name.size() > kMaxNameBytes)
         return false;
-    if (!SendControl(race::JoinRoom{name})) return false;
-    roomRequestPending_ = true;
-    return true;
+    return SendRoomRequest(race::JoinRoom{name});
 }
 
 bool RaceClient::JoinRandomRoom() {
     if (!InLobby() || roomRequestPending_) return false;
-    if (!SendControl(JoinRandom{})) return false;
+    return SendRoomRequest(JoinRandom{});
+}
+
+bool RaceClient::SendRoomRequest(Message request) {
+    if (!SendControl(request)) return false;
+    roomRequest_ = std::move(request);
     roomRequestPending_ = true;
+    redirects_ = 0;
     return true;
 }
 

@@ -120,6 +120,12 @@ class RaceClient {
     enum class State { Idle, Connecting, Hello, Ready };
     using Clock = std::chrono::steady_clock;
 
+    // Opens the ENet link to one address (a first connect or a redirect).
+    bool OpenLink(const std::string& host, std::uint16_t port);
+    // Follows a Redirect: drops this link, connects to the named server and, once welcomed,
+    // repeats the room request that was sent here.
+    void FollowRedirect(const race::Redirect& r);
+    bool SendRoomRequest(race::Message request);
     void Handle(race::Message& m);
     bool SendControl(const race::Message& m);
     void ResetRoom();
@@ -139,6 +145,10 @@ class RaceClient {
     std::string refusedReason_;
     std::uint32_t localId_ = 0;
     bool roomRequestPending_ = false;
+    std::optional<race::Message> roomRequest_;  // the pending one, repeated after a redirect
+    int redirects_ = 0;                         // followed for the pending request
+    bool redirecting_ = false;                  // reconnecting; the game sees no new connect
+    std::string linkHost_;
     bool inRoom_ = false;
     std::string roomName_;
     int roomMaxPlayers_ = 0;

@@ -153,6 +153,7 @@ VEL_RACE_TYPE(StreamFrame)
 VEL_RACE_TYPE(KeepAlive)
 VEL_RACE_TYPE(StatusRequest)
 VEL_RACE_TYPE(StatusReply)
+VEL_RACE_TYPE(Redirect)
 #undef VEL_RACE_TYPE
 
 bool NameOk(const std::string& s) {
@@ -226,6 +227,8 @@ std::string_view DisconnectText(std::uint32_t code) {
             return "status sent";
         case DisconnectCode::InternalError:
             return "the service could not handle a message";
+        case DisconnectCode::Redirected:
+            return "sent to another race server";
     }
     return "disconnected";
 }
@@ -266,6 +269,7 @@ bool FitsWire(const Message& m) {
             },
             [](const StreamFrame& v) { return v.data.size() <= kMaxPayloadBytes; },
             [](const StatusReply& v) { return v.json.size() <= kMaxStatusBytes; },
+            [](const Redirect& v) { return v.host.size() <= 255 && IsCleanText(v.host); },
             [](const auto&) { return true; },
         },
         m);
@@ -355,6 +359,10 @@ Bytes Encode(const Message& m) {
             },
             [&](const StatusReply& v) {
                 w.Blob({reinterpret_cast<const std::uint8_t*>(v.json.data()), v.json.size()});
+            },
+            [&](const Redirect& v) {
+                w.Str(v.host);
+                w.U16(v.port);
             },
             [](const auto&) {},  // messages without a body
         },
@@ -459,7 +467,7 @@ Decoded Decode(std::span<const std::uint8_t> data) {
             std::uint8_t op = r.U8();
             std::uint8_t code = r.U8();
             if (op > static_cast<std::uint8_t>(RoomOp::JoinRandom)) r.Fail(DecodeError::BadValue);
-            if (code < 1 || code > static_cast<std::uint8_t>(JoinError::TooManyRooms))
+            if (code < 1 || code > static_cast<std::uint8_t>(JoinError::Unavailable))
                 r.Fail(DecodeError::BadValue);
             v.op = static_cast<RoomOp>(op);
             v.code = static_cast<JoinError>(code);
@@ -539,6 +547,14 @@ Decoded Decode(std::span<const std::uint8_t> data) {
         case MsgType::StatusReply: {
             Bytes b = r.Blob(kMaxStatusBytes);
             m = StatusReply{std::string(b.begin(), b.end())};
+            break;
+        }
+        case MsgType::Redirect: {
+            Redirect v;
+            v.host = r.Str(255);
+            v.port = r.U16();
+            if (r.ok() && v.port == 0) r.Fail(DecodeError::BadValue);
+            m = std::move(v);
             break;
         }
         default:

@@ -31,9 +31,14 @@
 //                                               ObjectDestroyed u32 object
 //                                               StreamFrame  u32 object, u32 seq, bytes
 //                                               StatusReply  bytes JSON text
+//                                               Redirect     str host (empty: the same host),
+//                                                            u16 port
 //
 // A connection starts with Hello (or StatusRequest, answered once and then closed). The service
 // ends a connection with an ENet disconnect whose data is a DisconnectCode.
+// Redirect answers a room request (CreateRoom, JoinRoom, JoinRandom) whose room lives, or is
+// to be made, on another event loop or machine: the client connects there, says Hello again
+// and repeats the request. The old connection ends with DisconnectCode::Redirected.
 // Bump kProtocolVersion on any change to this table; a service refuses other versions with a
 // Refused message encoded in the header layout above, which never changes.
 #pragma once
@@ -51,7 +56,7 @@ struct _ENetHost;
 
 namespace vel::race {
 
-inline constexpr std::uint8_t kProtocolVersion = 1;
+inline constexpr std::uint8_t kProtocolVersion = 2;
 inline constexpr std::uint8_t kChannelControl = 0;
 inline constexpr std::uint8_t kChannelStream = 1;
 inline constexpr std::size_t kChannelCount = 2;
@@ -90,6 +95,7 @@ enum class MsgType : std::uint8_t {
     KeepAlive = 23,
     StatusRequest = 24,
     StatusReply = 25,
+    Redirect = 26,
 };
 
 // Who receives a remote call.
@@ -107,6 +113,7 @@ enum class JoinError : std::uint8_t {
     AlreadyInRoom = 6,
     BadRequest = 7,
     TooManyRooms = 8,
+    Unavailable = 9,  // the room directory cannot be reached
 };
 
 enum class LeaveReason : std::uint8_t { Requested = 0, Kicked = 1 };
@@ -130,6 +137,7 @@ enum class DisconnectCode : std::uint32_t {
     ServiceFull = 10,
     StatusDone = 11,
     InternalError = 12,  // the service failed on one of the peer's messages
+    Redirected = 13,     // sent elsewhere by a Redirect
 };
 
 // Human-readable text for a disconnect code, for logs and the game's diagnostics.
@@ -234,12 +242,16 @@ struct StatusRequest {};
 struct StatusReply {
     std::string json;
 };
+struct Redirect {
+    std::string host;  // empty: the host the client already speaks to
+    std::uint16_t port = 0;
+};
 
 using Message =
     std::variant<Hello, Welcome, Refused, ListRooms, RoomList, CreateRoom, JoinRoom, JoinRandom,
                  LeaveRoom, CloseRoom, RoomJoined, JoinFailed, RoomLeft, MemberJoined, MemberLeft,
                  RoomState, Call, CallDelivered, CreateObject, ObjectCreated, ObjectDestroyed,
-                 StreamFrame, KeepAlive, StatusRequest, StatusReply>;
+                 StreamFrame, KeepAlive, StatusRequest, StatusReply, Redirect>;
 
 MsgType TypeOf(const Message& m);
 

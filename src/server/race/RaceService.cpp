@@ -71,6 +71,7 @@ struct PollingScope {
 constexpr std::size_t kMaxObjectsPerRoom = 16;
 constexpr auto kClosingGrace = std::chrono::milliseconds(1500);
 constexpr auto kSweepEvery = std::chrono::milliseconds(20);
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 
 // ---- packet accounting: bytes handed to ENet for a peer and not yet sent or acknowledged ----
 
@@ -107,7 +108,20 @@ bool RaceService::Bucket::Take(double n, Clock::time_point now) {
 // ---- lifecycle ------------------------------------------------------------------------------
 
 RaceService::RaceService(RaceServiceConfig config)
-    : config_(std::move(config)), rng_(std::random_device{}()) {}
+    : config_(std::move(config)),
+      ownRooms_(std::make_unique<NodeRooms>(1)),
+      directory_(std::make_unique<LocalDirectory>(*ownRooms_)),
+      rng_(std::random_device{}()) {}
+
+RaceService::RaceService(RaceServiceConfig config, std::unique_ptr<RoomDirectory> directory,
+                         int loop, std::function<std::string()> status)
+    : config_(std::move(config)),
+      directory_(std::move(directory)),
+      loop_(loop),
+      nodeStatus_(std::move(status)),
+      rng_(std::random_device{}()) {
+    assert(directory_ && "a loop of a node needs the node's directory");
+}
 
 RaceService::~RaceService() {
     if (host_) {
@@ -136,6 +150,10 @@ std::optional<std::string> RaceService::Start() {
     host_->maximumPacketSize = config_.EffectiveMaxMessageBytes();
     host_->maximumWaitingData = config_.EffectiveMaxMessageBytes() * 4;
     host_->duplicatePeers = config_.maxPeersPerAddress + 8;
+    // Thousands of players' frames arrive in bursts while the loop is busy sending; a deep
+    // socket buffer (the kernel caps it at net.core.rmem_max / wmem_max) keeps the bursts.
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     if (config_.lossRate > 0) SetSimulatedLoss(host_, config_.lossRate, config_.lossSeed);
     chainedIntercept_ = host_->intercept;
     host_->intercept = &RaceService::InterceptDatagram;
@@ -144,9 +162,10 @@ std::optional<std::string> RaceService::Start() {
         port_ = bound.port;
     else
         port_ = config_.port;
+    if (ownRooms_) ownRooms_->SetLoopPort(0, port_);
     lastSweep_ = Clock::now();
-    spdlog::info("[race] listening on {}:{} (game version {}, protocol {})", config_.host, port_,
-                 config_.gameVersion, kProtocolVersion);
+    spdlog::info("[race] loop {} listening on {}:{} (game version {}, protocol {})", loop_,
+                 config_.host, port_, config_.gameVersion, kProtocolVersion);
     return std::nullopt;
 }
 
@@ -195,6 +214,8 @@ void RaceService::Shutdown() {
         else if (ev.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(ev.packet);
     }
+    // Rooms of players who never acknowledged the goodbye leave the directory all the same.
+    for (const auto& [name, room] : rooms_) directory_->Release(name);
     spdlog::info("[race] stopped");
 }
 
@@ -324,6 +345,7 @@ void RaceService::OnConnect(ENetPeer* enet) {
     enet->data = &p;
     enet_peer_timeout(enet, 0, config_.peerTimeoutMs / 2, config_.peerTimeoutMs);
     peers_.emplace(p.id, std::move(peer));
+    stats_.peers.store(peers_.size(), std::memory_order_relaxed);
     std::size_t& count = ++perAddress_[p.address];
     spdlog::debug("[race] peer {} connected from {}", p.id, p.addressText);
     if (count > config_.maxPeersPerAddress) Break(p, DisconnectCode::TooManyFromAddress);
@@ -343,7 +365,9 @@ void RaceService::Erase(Peer& p) {
     auto it = perAddress_.find(p.address);
     if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
     streamDirty_.erase(p.id);
+    if (p.state == PeerState::Lobby) stats_.inLobby.fetch_sub(1, std::memory_order_relaxed);
     peers_.erase(p.id);  // p is gone from here on
+    stats_.peers.store(peers_.size(), std::memory_order_relaxed);
 }
 
 void RaceService::OnReceive(Peer& p, std::uint8_t channel, std::span<const std::uint8_t> data) {
@@ -395,13 +419,14 @@ void RaceService::HandleHandshake(Peer& p, Message& m) {
         }
         p.name = hello->playerName;
         p.state = PeerState::Lobby;
+        stats_.inLobby.fetch_add(1, std::memory_order_relaxed);
         Send(p, Welcome{p.id, config_.idleTimeoutMs, config_.gameVersion});
         spdlog::info("[race] player {} \"{}\" joined the lobby from {}", p.id, p.name,
                      p.addressText);
         return;
     }
     if (std::holds_alternative<StatusRequest>(m)) {
-        Send(p, StatusReply{StatusJson()});
+        Send(p, StatusReply{nodeStatus_ ? nodeStatus_() : StatusJson()});
         Break(p, DisconnectCode::StatusDone, true);
         return;
     }
@@ -437,6 +462,7 @@ void RaceService::HandleLobby(Peer& p, std::uint8_t, Message& m,
             }
             if (p.room->open) {
                 p.room->open = false;
+                Publish(*p.room);
                 for (auto id : p.room->members)
                     if (Peer* q = Find(id)) Send(*q, RoomState{false});
                 spdlog::info("[race] room \"{}\" closed to new players", p.room->name);
@@ -465,9 +491,26 @@ void RaceService::HandleLobby(Peer& p, std::uint8_t, Message& m,
 
 std::string RaceService::FreshRoomName() {
     for (;;) {
-        std::string name = "Room-" + std::to_string(nextRoomNumber_++);
+        std::string name = directory_->FreshRoomName();
         if (!rooms_.count(name)) return name;
     }
+}
+
+RoomEntry RaceService::EntryOf(const Room& room) const {
+    return {room.name,      loop_,     static_cast<std::uint8_t>(room.members.size()),
+            room.maxPlayers, room.open, room.master};
+}
+
+void RaceService::Publish(const Room& room) {
+    directory_->Update(EntryOf(room));
+}
+
+void RaceService::RedirectTo(Peer& p, const RoomPlace& place) {
+    Bump(stats_.redirects);
+    spdlog::debug("[race] player {} sent to {}:{}", p.id, place.host.empty() ? "loop" : place.host,
+                  place.port);
+    Send(p, Redirect{place.host, place.port});
+    Break(p, DisconnectCode::Redirected, true);
 }
 
 void RaceService::CreateRoomFor(Peer& p, const CreateRoom& req) {
@@ -479,16 +522,35 @@ void RaceService::CreateRoomFor(Peer& p, const CreateRoom& req) {
     if (maxPlayers > config_.maxRoomPlayers)
         return fail(JoinError::BadRequest,
                     "A room holds at most " + std::to_string(config_.maxRoomPlayers) + " players");
-    std::string name = req.name.empty() ? FreshRoomName() : req.name;
-    if (rooms_.count(name)) return fail(JoinError::NameTaken, "Room name already exists");
+    if (!req.name.empty() && rooms_.count(req.name))
+        return fail(JoinError::NameTaken, "Room name already exists");
+    // A named room goes to the loop its name picks; the player repeats its request there.
+    const int target = directory_->LoopForNewRoom(loop_, req.name);
+    if (target != loop_) {
+        RoomPlace place;
+        place.loop = target;
+        place.port = directory_->LoopPort(target);
+        if (place.port != 0) return RedirectTo(p, place);
+    }
     if (rooms_.size() >= config_.maxRooms)
         return fail(JoinError::TooManyRooms, "The service has no room for more rooms");
     auto room = std::make_unique<Room>();
-    room->name = name;
     room->maxPlayers = maxPlayers;
     room->master = p.id;
+    // A picked name can meet one made meanwhile elsewhere; a new pick settles it.
+    for (int attempt = 0;; ++attempt) {
+        room->name = req.name.empty() ? FreshRoomName() : req.name;
+        const DirectoryAnswer claimed = directory_->Claim(EntryOf(*room));
+        if (claimed == DirectoryAnswer::Ok) break;
+        if (claimed == DirectoryAnswer::Unavailable)
+            return fail(JoinError::Unavailable, "The room directory is unavailable");
+        if (!req.name.empty() || attempt == 8)
+            return fail(JoinError::NameTaken, "Room name already exists");
+    }
+    const std::string name = room->name;
     Room& r = *room;
     rooms_.emplace(name, std::move(room));
+    stats_.rooms.store(rooms_.size(), std::memory_order_relaxed);
     spdlog::info("[race] player {} created room \"{}\"", p.id, name);
     AddMember(r, p, true);
 }
@@ -499,7 +561,21 @@ void RaceService::JoinRoomFor(Peer& p, const std::string& name) {
     };
     if (p.room) return fail(JoinError::AlreadyInRoom, "Already in a room");
     auto it = rooms_.find(name);
-    if (it == rooms_.end()) return fail(JoinError::Missing, "Room does not exist");
+    if (it == rooms_.end()) {
+        RoomPlace place;
+        switch (directory_->Locate(name, loop_, place)) {
+            case DirectoryAnswer::Ok:
+                if (place.loop == loop_ && place.host.empty()) break;  // gone meanwhile
+                if (!place.open) return fail(JoinError::Closed, "Room is closed");
+                if (place.players >= place.maxPlayers) return fail(JoinError::Full, "Room is full");
+                return RedirectTo(p, place);
+            case DirectoryAnswer::Unavailable:
+                return fail(JoinError::Unavailable, "The room directory is unavailable");
+            default:
+                break;
+        }
+        return fail(JoinError::Missing, "Room does not exist");
+    }
     Room& r = *it->second;
     if (!r.open) return fail(JoinError::Closed, "Room is closed");
     if (r.members.size() >= r.maxPlayers) return fail(JoinError::Full, "Room is full");
@@ -519,6 +595,15 @@ void RaceService::JoinRandomFor(Peer& p) {
         if (std::uniform_int_distribution<std::size_t>(0, seen++)(rng_) == 0) pick = room.get();
     }
     if (!pick) {
+        RoomPlace place;
+        const DirectoryAnswer found = directory_->PickJoinable(loop_, place);
+        if (found == DirectoryAnswer::Ok && !(place.loop == loop_ && place.host.empty()))
+            return RedirectTo(p, place);
+        if (found == DirectoryAnswer::Unavailable) {
+            Send(p, JoinFailed{RoomOp::JoinRandom, JoinError::Unavailable,
+                               "The room directory is unavailable"});
+            return;
+        }
         Send(p, JoinFailed{RoomOp::JoinRandom, JoinError::NoOpenRoom, "No open room"});
         return;
     }
@@ -532,6 +617,9 @@ void RaceService::AddMember(Room& room, Peer& p, bool created) {
     room.members.push_back(p.id);
     p.room = &room;
     p.announced = false;
+    stats_.inLobby.fetch_sub(1, std::memory_order_relaxed);
+    stats_.inRooms.fetch_add(1, std::memory_order_relaxed);
+    Publish(room);
     RoomJoined joined;
     joined.created = created;
     joined.name = room.name;
@@ -553,11 +641,15 @@ void RaceService::RemoveFromRoom(Peer& p, LeaveReason why, bool tellLeaver) {
     p.room = nullptr;
     p.pendingFrames.clear();
     std::erase(room->members, p.id);
+    stats_.inRooms.fetch_sub(1, std::memory_order_relaxed);
+    if (p.state == PeerState::Lobby) stats_.inLobby.fetch_add(1, std::memory_order_relaxed);
     if (tellLeaver) Send(p, RoomLeft{why});
     spdlog::info("[race] player {} left room \"{}\"{}", p.id, room->name,
                  why == LeaveReason::Kicked ? " (kicked)" : "");
     if (room->members.empty()) {
+        directory_->Release(room->name);
         rooms_.erase(room->name);  // room is gone from here on
+        stats_.rooms.store(rooms_.size(), std::memory_order_relaxed);
         return;
     }
     // The leaver's objects go with it.
@@ -571,6 +663,7 @@ void RaceService::RemoveFromRoom(Peer& p, LeaveReason why, bool tellLeaver) {
         room->master = room->members.front();
         spdlog::info("[race] room \"{}\": master is now player {}", room->name, room->master);
     }
+    Publish(*room);
     for (auto id : room->members) {
         Peer* q = Find(id);
         if (!q) continue;
@@ -584,12 +677,7 @@ void RaceService::RemoveFromRoom(Peer& p, LeaveReason why, bool tellLeaver) {
 
 void RaceService::SendRoomList(Peer& p) {
     RoomList list;
-    for (const auto& [name, room] : rooms_) {
-        if (!room->open) continue;
-        list.rooms.push_back(
-            {name, static_cast<std::uint8_t>(room->members.size()), room->maxPlayers, room->open});
-        if (list.rooms.size() == kMaxRoomsListed) break;
-    }
+    list.rooms = directory_->List(kMaxRoomsListed);
     Send(p, list);
 }
 
@@ -617,7 +705,7 @@ void RaceService::RelayCall(Peer& p, Call& call) {
         // joiner needs, so repeats cannot grow that list.
         why = "the joiner already announced itself in this room";
     if (why) {
-        ++stats_.callsDropped;
+        Bump(stats_.callsDropped);
         spdlog::warn("[race] dropped call \"{}\" from player {}: {}", call.name, p.id, why);
         return;
     }
@@ -630,7 +718,7 @@ void RaceService::RelayCall(Peer& p, Call& call) {
         if (!deliver) continue;
         if (Peer* q = Find(id)) Send(*q, out);
     }
-    ++stats_.callsRelayed;
+    Bump(stats_.callsRelayed);
     if (call.name == "SendKickPlayer") {
         // The kicked device leaves by its own name check too; the service makes it stick.
         std::string target(out.arg.begin(), out.arg.end());
@@ -668,7 +756,7 @@ void RaceService::RelayFrame(Peer& p, const StreamFrame& frame, std::span<const 
                      return o.id == frame.objectId && o.owner == p.id;
                  });
     if (!owned) {
-        ++stats_.framesDropped;
+        Bump(stats_.framesDropped);
         return;
     }
     // The client's message is forwarded as it came: the format is the same both ways.
@@ -677,7 +765,7 @@ void RaceService::RelayFrame(Peer& p, const StreamFrame& frame, std::span<const 
         Peer* q = Find(id);
         if (!q) continue;
         auto [it, fresh] = q->pendingFrames.try_emplace(frame.objectId);
-        if (!fresh) ++stats_.framesSuperseded;
+        if (!fresh) Bump(stats_.framesSuperseded);
         it->second.assign(raw.begin(), raw.end());
         streamDirty_.insert(id);
     }
@@ -698,7 +786,7 @@ void RaceService::FlushStream(Peer& q) {
     for (auto it = q.pendingFrames.begin(); it != q.pendingFrames.end();) {
         if (*q.queued > config_.streamBacklogBytes) return;  // wait; a newer frame may replace it
         if (SendRaw(q, it->second, kChannelStream, ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT))
-            ++stats_.framesRelayed;
+            Bump(stats_.framesRelayed);
         it = q.pendingFrames.erase(it);
     }
 }
@@ -742,12 +830,14 @@ bool RaceService::SendRaw(Peer& to, std::span<const std::uint8_t> data, std::uin
 
 void RaceService::Break(Peer& p, DisconnectCode code, bool graceful) {
     if (p.state == PeerState::Closing) return;
-    if (code != DisconnectCode::StatusDone && code != DisconnectCode::VersionRefused) {
-        ++stats_.peersBroken;
+    if (code != DisconnectCode::StatusDone && code != DisconnectCode::VersionRefused &&
+        code != DisconnectCode::Redirected) {
+        Bump(stats_.peersBroken);
         spdlog::warn("[race] disconnecting peer {} ({}): {}", p.id, p.addressText,
                      DisconnectText(static_cast<std::uint32_t>(code)));
     }
     if (p.room) RemoveFromRoom(p, LeaveReason::Requested, false);
+    if (p.state == PeerState::Lobby) stats_.inLobby.fetch_sub(1, std::memory_order_relaxed);
     p.state = PeerState::Closing;
     p.closingSince = Clock::now();
     p.pendingFrames.clear();
@@ -824,11 +914,12 @@ std::string RaceService::StatusJson() const {
         {"playersInRooms", inRooms},
         {"roomCount", rooms_.size()},
         {"rooms", rooms},
-        {"framesRelayed", stats_.framesRelayed},
-        {"framesSuperseded", stats_.framesSuperseded},
-        {"callsRelayed", stats_.callsRelayed},
-        {"callsDropped", stats_.callsDropped},
-        {"peersDisconnectedForLimits", stats_.peersBroken},
+        {"framesRelayed", stats_.framesRelayed.load()},
+        {"framesSuperseded", stats_.framesSuperseded.load()},
+        {"callsRelayed", stats_.callsRelayed.load()},
+        {"callsDropped", stats_.callsDropped.load()},
+        {"peersDisconnectedForLimits", stats_.peersBroken.load()},
+        {"redirects", stats_.redirects.load()},
     };
     // The status peer counts itself; fine for an operator's view. Names are checked when they
     // arrive; the replacing dump is the second line of defence, so the status never throws.
@@ -836,9 +927,19 @@ std::string RaceService::StatusJson() const {
 }
 
 RaceService::Stats RaceService::stats() const {
-    Stats s = stats_;
-    s.peers = peers_.size();
-    s.rooms = rooms_.size();
+    constexpr auto r = std::memory_order_relaxed;
+    Stats s;
+    s.framesRelayed = stats_.framesRelayed.load(r);
+    s.framesSuperseded = stats_.framesSuperseded.load(r);
+    s.framesDropped = stats_.framesDropped.load(r);
+    s.callsRelayed = stats_.callsRelayed.load(r);
+    s.callsDropped = stats_.callsDropped.load(r);
+    s.peersBroken = stats_.peersBroken.load(r);
+    s.redirects = stats_.redirects.load(r);
+    s.peers = stats_.peers.load(r);
+    s.rooms = stats_.rooms.load(r);
+    s.inLobby = stats_.inLobby.load(r);
+    s.inRooms = stats_.inRooms.load(r);
     return s;
 }
 

@@ -1,10 +1,12 @@
 // The velmora-race service: lobby, rooms of two, master client, checked remote calls,
-// network-created objects and their latest-frame-wins stream, over one ENet host.
+// network-created objects and their latest-frame-wins stream, over one ENet host. A node runs
+// one of these per event loop (see RaceNode); on its own it is a whole one-loop service.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 
 #include "platform/net/RaceProtocol.hpp"
 #include "server/race/RaceServiceConfig.hpp"
+#include "server/race/RoomDirectory.hpp"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -32,11 +35,19 @@ class RaceService {
         std::uint64_t callsRelayed = 0;
         std::uint64_t callsDropped = 0;  // did not fit the call's target rule
         std::uint64_t peersBroken = 0;   // disconnected for breaking a limit
+        std::uint64_t redirects = 0;     // peers sent to another loop or node
         std::size_t peers = 0;
         std::size_t rooms = 0;
+        std::size_t inLobby = 0;
+        std::size_t inRooms = 0;
     };
 
     explicit RaceService(RaceServiceConfig config);
+    // Makes this service loop `loop` of a node: rooms are found and claimed through
+    // `directory` (used on this loop's thread only), and a status request is answered with
+    // `status()`. Without it the service keeps its own one-loop directory. Before Start().
+    RaceService(RaceServiceConfig config, std::unique_ptr<RoomDirectory> directory, int loop,
+                std::function<std::string()> status);
     ~RaceService();
     RaceService(const RaceService&) = delete;
     RaceService& operator=(const RaceService&) = delete;
@@ -54,8 +65,11 @@ class RaceService {
     // Disconnects every peer with a shutdown notice and gives ENet a moment to send it.
     void Shutdown();
 
+    // This loop's own status (the rooms and peers it holds).
     std::string StatusJson() const;
+    // Safe to call from any thread while the loop runs.
     Stats stats() const;
+    int loop() const { return loop_; }
     const RaceServiceConfig& config() const { return config_; }
 
   private:
@@ -129,6 +143,10 @@ class RaceService {
     void CreateObjectFor(Peer& p, const CreateObject& req);
     void RelayFrame(Peer& p, const StreamFrame& frame, std::span<const std::uint8_t> raw);
     void SendRoomList(Peer& p);
+    RoomEntry EntryOf(const Room& room) const;
+    void Publish(const Room& room);
+    // Sends the peer to another loop or node, where it repeats its room request.
+    void RedirectTo(Peer& p, const RoomPlace& place);
 
     void Send(Peer& to, const Message& m);
     bool SendRaw(Peer& to, std::span<const std::uint8_t> data, std::uint8_t channel,
@@ -142,12 +160,33 @@ class RaceService {
     Peer* Find(std::uint32_t id);
     std::string FreshRoomName();
 
+    // Written on the loop's thread only; read by a node's status from other threads.
+    struct Counters {
+        std::atomic<std::uint64_t> framesRelayed{0};
+        std::atomic<std::uint64_t> framesSuperseded{0};
+        std::atomic<std::uint64_t> framesDropped{0};
+        std::atomic<std::uint64_t> callsRelayed{0};
+        std::atomic<std::uint64_t> callsDropped{0};
+        std::atomic<std::uint64_t> peersBroken{0};
+        std::atomic<std::uint64_t> redirects{0};
+        std::atomic<std::size_t> peers{0};
+        std::atomic<std::size_t> rooms{0};
+        std::atomic<std::size_t> inLobby{0};  // said hello, in no room
+        std::atomic<std::size_t> inRooms{0};
+    };
+    static void Bump(std::atomic<std::uint64_t>& c) {
+        c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+
     RaceServiceConfig config_;
+    std::unique_ptr<NodeRooms> ownRooms_;  // a service on its own
+    std::unique_ptr<RoomDirectory> directory_;
+    int loop_ = 0;
+    std::function<std::string()> nodeStatus_;
     _ENetHost* host_ = nullptr;
     std::uint16_t port_ = 0;
     std::uint32_t nextPeerId_ = 1;
     std::uint32_t nextObjectId_ = 1;
-    std::uint64_t nextRoomNumber_ = 1;
     std::unordered_map<std::uint32_t, std::unique_ptr<Peer>> peers_;
     std::unordered_map<std::uint32_t, std::size_t> perAddress_;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
@@ -156,7 +195,7 @@ class RaceService {
     Clock::time_point lastSweep_;
     int (*chainedIntercept_)(_ENetHost*, _ENetEvent*) = nullptr;  // the simulated loss, if any
     std::mt19937 rng_;
-    Stats stats_;
+    Counters stats_;
 };
 
 }  // namespace vel::race

@@ -3,7 +3,9 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <charconv>
+#include <thread>
 
 #include "platform/net/RaceProtocol.hpp"
 
@@ -11,6 +13,10 @@ namespace vel::race {
 
 std::size_t RaceServiceConfig::EffectiveMaxMessageBytes() const {
     return maxMessageBytes == 0 ? kMaxClientMessageBytes : maxMessageBytes;
+}
+
+std::size_t RaceServiceConfig::EffectiveThreads() const {
+    return threads != 0 ? threads : std::max(1U, std::thread::hardware_concurrency());
 }
 
 namespace {
@@ -56,6 +62,16 @@ std::optional<std::string> LoadConfigFile(const std::string& path, RaceServiceCo
         if (!s) return path + ": game_version must be a text";
         c.gameVersion = *s;
     }
+    for (auto [key, field] : {std::pair<const char*, std::string*>{"redis", &c.redis},
+                              {"redis_prefix", &c.redisPrefix},
+                              {"public_host", &c.publicHost},
+                              {"node_id", &c.nodeId}}) {
+        if (const toml::node* n = t.get(key)) {
+            auto s = n->value<std::string>();
+            if (!s) return path + ": " + key + " must be a text";
+            *field = *s;
+        }
+    }
     if (const toml::node* n = t.get("log_level")) {
         auto s = n->value<std::string>();
         if (!s) return path + ": log_level must be a text";
@@ -80,6 +96,8 @@ std::optional<std::string> LoadConfigFile(const std::string& path, RaceServiceCo
     read("peer_timeout_ms", c.peerTimeoutMs);
     read("loss_rate", c.lossRate);
     read("loss_seed", c.lossSeed);
+    read("threads", c.threads);
+    read("node_ttl_ms", c.nodeTtlMs);
     return err;
 }
 
@@ -97,6 +115,21 @@ std::optional<std::string> ValidateConfig(const RaceServiceConfig& c) {
     if (c.lossRate < 0 || c.lossRate >= 1) return "loss_rate must be in [0, 1)";
     if (c.gameVersion.empty() || c.gameVersion.size() > kMaxNameBytes)
         return "game_version must be 1..64 characters";
+    if (c.threads > 256) return "threads must be 0..256";
+    if (c.port != 0 && c.port + c.EffectiveThreads() - 1 > 65535)
+        return "the loops' ports (port + thread) run past 65535";
+    if (!c.redis.empty()) {
+        std::string host;
+        std::uint16_t port = 0;
+        if (!ParseHostPort(c.redis, host, port)) return "redis must be \"HOST:PORT\"";
+        if (c.nodeTtlMs < 300) return "node_ttl_ms must be at least 300";
+        if (c.redisPrefix.empty()) return "redis_prefix must not be empty";
+        const std::string& pub = c.publicHost.empty() ? c.host : c.publicHost;
+        if (pub == "0.0.0.0" || pub == "::" || pub.empty())
+            return "public_host must be set when listening on every address with redis";
+        if (pub.size() > 255 || !IsCleanText(pub)) return "public_host is not a host name";
+        if (c.nodeId.size() > 40 || !IsCleanText(c.nodeId)) return "node_id must be 0..40 characters";
+    }
     return std::nullopt;
 }
 

@@ -33,7 +33,16 @@ struct RaceServiceConfig {
     double lossRate = 0.0;                // simulated datagram loss (tests only)
     std::uint32_t lossSeed = 1;
     std::string logLevel = "info";
+    // Event loops, each its own ENet host on port + i; 0: one per core.
+    std::size_t threads = 0;
+    // The room directory shared by many nodes: Redis "HOST:PORT"; empty: this node alone.
+    std::string redis;
+    std::string redisPrefix = "velmora:race:";
+    std::string publicHost;  // where players reach this node (default: the listen host)
+    std::string nodeId;      // default: public host, port and a random tag
+    std::uint32_t nodeTtlMs = 3000;  // a node silent this long leaves the directory
 
+    std::size_t EffectiveThreads() const;
     std::size_t EffectiveMaxMessageBytes() const;
 };
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "server/race/RaceService.hpp"
+#include "server/race/RaceNode.hpp"
 #include "server/race/RaceServiceConfig.hpp"
 #include "server/race/RaceStatusQuery.hpp"
 
@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
     std::string listen, configFile, statusTarget, logLevel;
     RaceServiceConfig cli;
     std::optional<double> loss;
-    std::optional<std::uint32_t> idleMs, handshakeMs, perAddress;
+    std::optional<std::uint32_t> idleMs, handshakeMs, perAddress, nodeTtlMs;
+    std::optional<std::size_t> threads;
+    std::optional<std::string> redis, publicHost, nodeId, redisPrefix;
     app.add_option("--listen", listen, "address and port to serve, HOST:PORT");
     app.add_option("--config", configFile, "TOML settings file")->check(CLI::ExistingFile);
     app.add_option("--status", statusTarget, "print the status of the service at HOST:PORT");
@@ -37,6 +39,12 @@ int main(int argc, char** argv) {
     app.add_option("--handshake-timeout-ms", handshakeMs, "time a new peer has to say hello");
     app.add_option("--max-peers-per-address", perAddress, "peers allowed from one address");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error");
+    app.add_option("--threads", threads, "event loops on ports PORT..PORT+N-1 (0: one per core)");
+    app.add_option("--redis", redis, "shared room directory of many nodes, HOST:PORT");
+    app.add_option("--redis-prefix", redisPrefix, "prefix of this service's Redis keys");
+    app.add_option("--public-host", publicHost, "host players reach this node by (with --redis)");
+    app.add_option("--node-id", nodeId, "this node's name in the directory (default: generated)");
+    app.add_option("--node-ttl-ms", nodeTtlMs, "a node silent this long leaves the directory");
     CLI11_PARSE(app, argc, argv);
 
     if (!statusTarget.empty()) {
@@ -73,9 +81,15 @@ int main(int argc, char** argv) {
     if (handshakeMs) config.handshakeTimeoutMs = *handshakeMs;
     if (perAddress) config.maxPeersPerAddress = *perAddress;
     if (!logLevel.empty()) config.logLevel = logLevel;
+    if (threads) config.threads = *threads;
+    if (redis) config.redis = *redis;
+    if (redisPrefix) config.redisPrefix = *redisPrefix;
+    if (publicHost) config.publicHost = *publicHost;
+    if (nodeId) config.nodeId = *nodeId;
+    if (nodeTtlMs) config.nodeTtlMs = *nodeTtlMs;
 
     spdlog::set_level(spdlog::level::from_str(config.logLevel));
-    vel::race::RaceService service(config);
+    vel::race::RaceNode service(config);
     if (auto err = service.Start()) {
         std::cerr << "velmora-race: " << *err << "\n";
         return 1;

@@ -38,6 +38,7 @@ TEST(RaceProtocol, EveryMessageRoundTripsAndRefusesEveryTruncation) {
         KeepAlive{},
         StatusRequest{},
         StatusReply{"{\"peers\":1}"},
+        Redirect{"node-b.example", 7801},
     };
     ASSERT_EQ(all.size(), std::variant_size_v<Message>);
     for (const auto& m : all) {
@@ -60,7 +61,7 @@ TEST(RaceProtocol, BadHeadersAndValuesAreNamed) {
     const auto T = [](MsgType t) { return static_cast<std::uint8_t>(t); };
     std::vector<Case> cases = {
         {{}, DecodeError::Empty},
-        {{2, T(MsgType::Hello)}, DecodeError::Version},
+        {{kProtocolVersion + 1, T(MsgType::Hello)}, DecodeError::Version},
         {{kProtocolVersion}, DecodeError::Truncated},
         {{kProtocolVersion, 0}, DecodeError::UnknownType},
         {{kProtocolVersion, 200}, DecodeError::UnknownType},
@@ -70,9 +71,10 @@ TEST(RaceProtocol, BadHeadersAndValuesAreNamed) {
         {{kProtocolVersion, T(MsgType::StreamFrame), 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0},
          DecodeError::TooLong},  // 65537-byte frame
         {{kProtocolVersion, T(MsgType::RoomList), 0xff, 0xff}, DecodeError::TooLong},
+        {{kProtocolVersion, T(MsgType::Redirect), 0, 0, 0, 0}, DecodeError::BadValue},  // port 0
     };
     for (const auto& c : cases) EXPECT_EQ(Decode(c.wire).error, c.error) << c.wire.size();
-    EXPECT_EQ(Decode(Bytes{2, 1}).version, 2);
+    EXPECT_EQ(Decode(Bytes{kProtocolVersion + 1, 1}).version, kProtocolVersion + 1);
     EXPECT_FALSE(FitsWire(StreamFrame{1, 1, Bytes(kMaxPayloadBytes + 1)}));
     EXPECT_FALSE(FitsWire(JoinRoom{std::string(kMaxNameBytes + 1, 'x')}));
 }

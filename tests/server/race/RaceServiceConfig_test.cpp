@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "server/race/RaceServiceConfig.hpp"
 
@@ -39,4 +41,38 @@ TEST(RaceServiceConfig, FileOverridesDefaultsAndErrorsNameTheFile) {
     RaceServiceConfig e;
     e.lossRate = 1.0;
     EXPECT_TRUE(ValidateConfig(e));
+}
+
+TEST(RaceServiceConfig, LoopsAndTheRedisDirectoryAreChecked) {
+    RaceServiceConfig c;
+    auto path = WriteTemp(
+        "listen = \"0.0.0.0:7790\"\nthreads = 4\nredis = \"10.0.0.5:6379\"\n"
+        "public_host = \"race1.example.org\"\nnode_id = \"eu-1\"\nnode_ttl_ms = 2000\n");
+    ASSERT_EQ(LoadConfigFile(path, c), std::nullopt);
+    EXPECT_EQ(c.EffectiveThreads(), 4u);
+    EXPECT_EQ(c.redis, "10.0.0.5:6379");
+    EXPECT_EQ(c.publicHost, "race1.example.org");
+    EXPECT_EQ(c.nodeId, "eu-1");
+    EXPECT_EQ(c.nodeTtlMs, 2000u);
+    EXPECT_EQ(ValidateConfig(c), std::nullopt);
+    EXPECT_GE(RaceServiceConfig{}.EffectiveThreads(), 1u) << "0 means one loop per core";
+
+    struct Case {
+        std::function<void(RaceServiceConfig&)> change;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {[](auto& d) { d.port = 65533; }, "run past 65535"},  // 65533..65536
+        {[](auto& d) { d.redis = "nohost"; }, "redis must be"},
+        {[](auto& d) { d.publicHost.clear(); }, "public_host must be set"},
+        {[](auto& d) { d.nodeTtlMs = 100; }, "node_ttl_ms"},
+        {[](auto& d) { d.nodeId = std::string(41, 'x'); }, "node_id"},
+    };
+    for (const auto& k : cases) {
+        RaceServiceConfig d = c;
+        k.change(d);
+        auto err = ValidateConfig(d);
+        ASSERT_TRUE(err) << k.error;
+        EXPECT_NE(err->find(k.error), std::string::npos) << *err;
+    }
 }
