@@ -2,6 +2,7 @@
 #include "game/flow/PageMainGame.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"
+#include "game/flow/RunSession.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/localization/TextLang.hpp"
 #include "game/online/LoadListEnemy.hpp"
@@ -331,6 +332,7 @@ void PageMainGame::ResetGame(bool /*checkShowMoreGame*/) {
 
     Modules::ResetGame();
 
+    RunSession::PrepareRun();
     if (TerrainController* track = TerrainController::current()) track->ResetTerrain();
     if (CameraController* cam = CameraController::Main()) cam->CallStart();
     CreateCharacters();
@@ -408,6 +410,7 @@ void PageMainGame::ShowRateBox() {
 void PageMainGame::ClickPlayGame(bool playAudio) {
     // A second tap while the start animation runs starts nothing more.
     if (Modules::statusGame != StatusGame::menu || mesAniStart) return;
+    RunSession::OnTap();
     if (playAudio) Modules::PlayAudioClipFree(Modules::audioTapPlay, false);
     Modules::PlayAudioClipFree(Modules::audioPoStart, false);
     if (vel::Animator* a = animator()) {
@@ -502,7 +505,8 @@ void PageMainGame::Update() {
     Modules::statusGame = StatusGame::play;
     Show(containUIPlay, true);
     Show(buttonPause, !Modules::startViewOnline);
-    CreateButtonItemBuys();
+    // The daily run is the same contest for everyone: no boosters.
+    if (!RunSession::daily()) CreateButtonItemBuys();
     SetupCharacterPlay();
     Invoke("CheckAvatarEnemy", 1.0f);
     // In a race the rival panel shows the other player's live picture.

@@ -54,7 +54,10 @@
                                                                                                 X(onlineStart) X(                    \
                                                                                                     onlineLeave)                     \
                                                                                                     X(onlineCompetitor)              \
-                                                                                                        X(onlineWaiting)
+                                                                                                        X(onlineWaiting)                     \
+    /* the daily run, its board and watching a run */                                                                          \
+    X(menuDailyRun) X(runWatch) X(dailyBoardTitle) X(dailyPlay) X(dailyClose) X(dailyYourRank)                                \
+        X(dailyNotRanked) X(dailyPostFailed) X(dailyPosted) X(dailyOffline)
 
 #define VD_ITEM_KEYS(X) \
     X(heroInfoHero) X(heroInfoHoverboard) X(otherNameItemBonus) X(otherInfoItemBonus)

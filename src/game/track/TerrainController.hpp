@@ -80,6 +80,8 @@ class TerrainController : public vel::Behaviour<TerrainController> {
     // ---- run entry points ----
     // Rebuilds the chain from the saved position and starts the speed ramp.
     void ResetTerrain();
+    // The speed steps count from now (the tap that starts the run).
+    void RestartSpeedRamp();
     // Rebuilds the chain in another normal scene; -1 draws one (or returns from a bonus).
     void SetNewScene(int indexScene);
     // Rebuilds the chain in a bonus scene, first running in reverse.

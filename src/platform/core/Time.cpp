@@ -24,5 +24,6 @@ int Time::frameCount() { return clock().frameCount; }
 long Time::fixedStepCount() { return clock().fixedSteps; }
 bool Time::inFixedStep() { return clock().inFixedStep; }
 void Time::Reset() { clock() = Clock{}; }
+void Time::RestartFixedSteps() { clock().accumulator = 0; }
 
 }  // namespace vel
