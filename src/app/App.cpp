@@ -27,6 +27,7 @@
 #include "platform/ui/Ui.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "platform/audio/AudioDevice.hpp"
+#include "platform/audio/SoundBank.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/io/Browser.hpp"
@@ -501,6 +502,8 @@ int RunApp(const Options& o) {
         settings.configBase.clear();
         settings.raceAddress.clear();
         scratch.emplace();
+        // The verifier runs what decides the score; nobody hears its sounds.
+        if (verifying) vel::SoundBank::SetSilent(true);
         if (o.clock.empty()) {
             const std::string day = replay->date.empty() ? "2026-01-01" : replay->date;
             vel::Device::SetClock(*vel::DateTime::Parse(day + "T12:00:00"));
