@@ -5,6 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include <fstream>
 #include <functional>
 #include <map>
@@ -216,6 +225,187 @@ TEST(Replay, VerifierFollowsTheInputsAndRefusesWhatItCannotPlay) {
     GameRun r = RunGame({"--replay", (dir.path() / "old.replay").string()}, "", scratch.path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("recorded with game 0.9"), std::string::npos) << r.stderrText;
+}
+
+// A loopback stand-in for the leaderboard's two daily endpoints: it keeps every daily
+// post's form and answers the board with two rows and the player's rank.
+class DailyEndpoints {
+  public:
+    DailyEndpoints() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        ::listen(fd_, 16);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~DailyEndpoints() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    [[nodiscard]] std::vector<std::map<std::string, std::string>> posts() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return posts_;
+    }
+
+  private:
+    static std::string Decode(const std::string& s) {
+        std::string out;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '+') {
+                out += ' ';
+            } else if (s[i] == '%' && i + 2 < s.size()) {
+                out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    }
+    void Serve() {
+        std::vector<std::thread> workers;
+        while (!stop_) {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) break;
+            workers.emplace_back([this, c] { Answer(c); });
+        }
+        for (auto& w : workers) w.join();
+    }
+    void Answer(int c) {
+        {
+            std::string req;
+            char buf[65536];
+            size_t want = std::string::npos;
+            while (want == std::string::npos || req.size() < want) {
+                const ssize_t got = ::recv(c, buf, sizeof buf, 0);
+                if (got <= 0) break;
+                req.append(buf, static_cast<size_t>(got));
+                const auto head = req.find("\r\n\r\n");
+                if (head != std::string::npos && want == std::string::npos) {
+                    const auto cl = req.find("Content-Length: ");
+                    want = head + 4 + (cl == std::string::npos || cl > head ? 0 : std::stoul(req.substr(cl + 16)));
+                }
+            }
+            std::string body = "Unknown";
+            int code = 404;
+            const auto head = req.find("\r\n\r\n");
+            std::map<std::string, std::string> form;
+            if (head != std::string::npos) {
+                std::stringstream fields(req.substr(head + 4));
+                for (std::string kv; std::getline(fields, kv, '&');) {
+                    const auto eq = kv.find('=');
+                    if (eq != std::string::npos) form[Decode(kv.substr(0, eq))] = Decode(kv.substr(eq + 1));
+                }
+            }
+            if (req.rfind("POST /DailyRunPost ", 0) == 0) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                posts_.push_back(form);
+                code = 200;
+                body = "Done";
+            } else if (req.rfind("POST /DailyRunTop ", 0) == 0) {
+                code = 200;
+                body = "Ana;Null;900\nBo;Null;700\nrank;2;700\n";
+            }
+            const std::string reply = "HTTP/1.1 " + std::to_string(code) + " X\r\nContent-Length: " +
+                                      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(c);
+        }
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::map<std::string, std::string>> posts_;
+};
+
+std::string FromBase64(const std::string& s) {
+    static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    int bits = 0, value = 0;
+    for (char ch : s) {
+        const auto p = abc.find(ch);
+        if (p == std::string::npos) break;
+        value = (value << 6) | static_cast<int>(p);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((value >> bits) & 0xff);
+        }
+    }
+    return out;
+}
+
+// The daily run from the menu: two devices on the same day get the same track whatever
+// their own seed; another day another one. Its score is posted with its replay, which
+// the verifier accepts as that day's run; the board shows the day's rows and the rank.
+TEST(Replay, DailyRunIsTheSameTrackEverywhereAndItsPostedReplayProvesItsScore) {
+    DailyEndpoints server;
+    const std::string toRun = "press ButtonDailyRun\nframes 3\npress ButtonDailyPlay\n"
+                              "until modules.statusGame == 2 10\nwait 6\ndump\n";
+    // Online: the board first, then the run to its end, then the results offer the best
+    // run to watch (it plays in a process of its own).
+    const std::string script = kToMenu + "press ButtonDailyRun\nwait 2\ndump\npress ButtonDailyClose\n" +
+                               toRun + "until run.running == false 120\nwait 1\n"
+                               "press ContainHighScore\nframes 5\npress ButtonWatchBest\nframes 2\n";
+    auto play = [&](const char* seed, const char* clock, bool online) {
+        TempDir dir;
+        SeedPlayer(dir);
+        std::vector<std::string> args = {"--seed", seed, "--clock", clock};
+        if (online) args.insert(args.end(), {"--server", server.base()});
+        GameRun run = RunGame(args, online ? script : kToMenu + toRun, dir.path() / "prefs");
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        return std::make_pair(run, Slurp(dir.path() / "prefs" / "bestdaily.replay"));
+    };
+    auto [a, kept] = play("1", "2026-12-25T10:00:00", true);
+    auto [b, unused] = play("2", "2026-12-25T18:30:00", false);
+    auto [c, unused2] = play("1", "2026-12-26T10:00:00", false);
+    ASSERT_TRUE(a.dumps.size() == 2 && !b.dumps.empty() && !c.dumps.empty());
+    const vel::Json& ra = a.dumps[1];
+    EXPECT_EQ(ra["run"]["mode"], "daily");
+    EXPECT_EQ(ra["run"]["seed"], b.dumps[0]["run"]["seed"]);
+    EXPECT_EQ(ra["track"], b.dumps[0]["track"]);
+    EXPECT_EQ(ra["near"], b.dumps[0]["near"]);
+    EXPECT_NE(ra["run"]["seed"], c.dumps[0]["run"]["seed"]);
+    EXPECT_TRUE(ra["ui"]["boosters"].empty()) << "no boosters in the daily run";
+
+    // The post: the form the server gets, its replay that of the run.
+    const auto posts = server.posts();
+    ASSERT_EQ(posts.size(), 1u);
+    const auto& form = posts[0];
+    EXPECT_EQ(form.at("date"), "2026-12-25");
+    EXPECT_FALSE(form.at("id").empty());
+    const std::string replay = FromBase64(form.at("replay"));
+    EXPECT_EQ(replay, kept);
+    const auto lines = Lines(replay);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["mode"], "daily");
+    EXPECT_EQ(form.at("score"), std::to_string(lines.back()["score"].get<long>()));
+    TempDir scratch;
+    std::ofstream(scratch.path() / "daily.replay") << replay;
+    GameRun v = RunGame({"--verify", (scratch.path() / "daily.replay").string()}, "", scratch.path());
+    const vel::Json verdict = Verdict(v);
+    EXPECT_EQ(verdict["ok"], true) << v.stdoutText;
+    EXPECT_EQ(verdict["mode"], "daily");
+    EXPECT_EQ(verdict["date"], "2026-12-25");
+    EXPECT_EQ(verdict["score"], lines.back()["score"]);
+
+    // The board as the server sent it.
+    const vel::Json& board = a.dumps[0]["texts"]["DailyBoard"];
+    ASSERT_TRUE(board.is_array()) << a.dumps[0]["texts"].dump();
+    const std::string all = board.dump();
+    EXPECT_NE(all.find("1. Ana  900"), std::string::npos) << all;
+    EXPECT_NE(all.find("2. Bo  700"), std::string::npos) << all;
+    EXPECT_NE(all.find(": 2  (700)"), std::string::npos) << all;
 }
 
 }  // namespace
