@@ -263,7 +263,8 @@ vel::Json DumpState() {
                 {"mode", RunSession::current().mode},
                 {"seed", RunSession::current().seed},
                 {"daily", RunSession::daily()},
-                {"replaying", RunSession::replaying()}};
+                {"replaying", RunSession::replaying()},
+                {"ghost", RunSession::GhostDump()}};
     j["camera"] = DumpCamera();
     j["worn"] = DumpWorn();
     j["magnet"] = DumpMagnet();

@@ -408,5 +408,32 @@ TEST(Replay, DailyRunIsTheSameTrackEverywhereAndItsPostedReplayProvesItsScore) {
     EXPECT_NE(all.find(": 2  (700)"), std::string::npos) << all;
 }
 
+// The second daily run of a day has the first one beside it: a figure that starts level
+// with the hero and follows the first run's lanes (here: the first kept to the middle,
+// the second steps left, so the figure stays in the middle lane).
+TEST(Replay, SecondDailyRunOfTheDayRunsBesideTheFirst) {
+    TempDir dir;
+    SeedPlayer(dir);
+    const std::string toRun = kToMenu + "press ButtonDailyRun\nframes 3\npress ButtonDailyPlay\n"
+                                        "until modules.statusGame == 2 10\n";
+    const std::vector<std::string> day = {"--clock", "2026-12-25T10:00:00"};
+    GameRun first = RunGame(day, toRun + "dump\nuntil run.running == false 120\nwait 1\n", dir.path() / "prefs");
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    EXPECT_TRUE(first.last()["run"]["ghost"].is_null()) << "no ghost before the day's first run";
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "prefs" / "bestdaily.ghost"));
+
+    GameRun second = RunGame(day, toRun + "dump\nswipe left\nwait 1.5\ndump\n", dir.path() / "prefs");
+    ASSERT_EQ(second.exitCode, 0) << second.stderrText;
+    ASSERT_EQ(second.dumps.size(), 2u);
+    const vel::Json start = second.dumps[0]["run"]["ghost"];
+    const vel::Json later = second.dumps[1]["run"]["ghost"];
+    ASSERT_TRUE(start.is_object() && later.is_object()) << second.dumps[0]["run"].dump();
+    EXPECT_EQ(start["shown"], true);
+    EXPECT_GT(start["steps"].get<int>(), 300);
+    EXPECT_NEAR(start["position"][2].get<double>(), 0.0, 0.05) << "level with the hero at the start";
+    EXPECT_NEAR(later["position"][0].get<double>(), 0.0, 0.05) << "in the middle lane";
+    EXPECT_LT(second.dumps[1]["hero"]["position"][0].get<double>(), -1.0) << "the hero went left";
+}
+
 }  // namespace
 }  // namespace vd::test

@@ -142,8 +142,9 @@ void DailyRunPage::OnDestroy() {
 
 void DailyRunPage::Update() {
     PageMainGame* page = PageMainGame::instance();
+    // The day's contest opens once the guided first run is done.
     const bool menu = page && Modules::statusGame == StatusGame::menu && Active(page->containUIMenu) &&
-                      !Active(board_) && !RunSession::replaying();
+                      !Active(board_) && !RunSession::replaying() && Modules::gameGuide != "YES";
     Show(entry_, menu);
     // The results page offers the best run, once there is one.
     const bool results = Active(Modules::containAchievement) && watchReplay &&

@@ -19,6 +19,9 @@
 #include "platform/core/Time.hpp"
 #include "platform/io/Device.hpp"
 #include "platform/io/Log.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshFactory.hpp"
+#include "platform/render/MeshRenderer.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -51,6 +54,12 @@ struct Replay {
     int menuFrames = 0;
 };
 
+// Where the hero was at one physics step: lane offset, height, distance down the track.
+struct GhostSample {
+    float x = 0, y = 0;
+    double distance = 0;
+};
+
 struct Session {
     RunSession::Config config;
     bool installed = false;
@@ -62,6 +71,9 @@ struct Session {
     vel::Json trackValues = vel::Json::object();
     std::optional<Replay> replay;
     bool daily = false;
+    std::vector<GhostSample> path;   // this run's, one a step
+    std::vector<GhostSample> ghost;  // the best daily run of the day, while it is shown
+    vel::GameObject* ghostFigure = nullptr;
 };
 
 Session& S() {
@@ -130,6 +142,78 @@ void PressButton(const ReplayEvent& e) {
     }
 }
 
+// ============================================================ the ghost
+
+constexpr const char* kGhostMagic = "velmora-ghost 1 ";
+
+void SaveGhost(const std::filesystem::path& file, const std::string& date,
+               const std::vector<GhostSample>& path) {
+    std::string bytes = kGhostMagic + date + "\n";
+    for (const GhostSample& g : path) {
+        // Centimetres are fine enough for a figure seen beside the runner.
+        const int32_t v[3] = {static_cast<int32_t>(std::lround(g.x * 100.0f)),
+                              static_cast<int32_t>(std::lround(g.y * 100.0f)),
+                              static_cast<int32_t>(std::llround(g.distance * 100.0))};
+        bytes.append(reinterpret_cast<const char*>(v), sizeof v);
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<GhostSample> LoadGhost(const std::filesystem::path& file, const std::string& date) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head;
+    if (!in || !std::getline(in, head) || head != kGhostMagic + date) return {};
+    std::vector<GhostSample> out;
+    int32_t v[3];
+    while (in.read(reinterpret_cast<char*>(v), sizeof v))
+        out.push_back({v[0] / 100.0f, v[1] / 100.0f, v[2] / 100.0});
+    return out;
+}
+
+// A see-through figure of body and head: drawn only, it touches nothing.
+vel::GameObject* MakeGhostFigure() {
+    auto material = vel::MakeMaterial({0.55f, 0.8f, 1.0f, 0.4f}, "Ghost");
+    material->transparent = true;
+    material->unlit = true;
+    // Beside the hero, in the frame the hero moves in.
+    vel::GameObject* hero = Modules::mainCharacter;
+    vel::GameObject* root = vel::GameObject::Create(
+        "Ghost", hero && hero->parent() ? &hero->parent()->transform() : nullptr);
+    vel::GameObject* body = vel::GameObject::Create("GhostBody", &root->transform());
+    body->transform().setLocalPosition({0.0f, 0.8f, 0.0f});
+    body->AddComponent<vel::MeshRenderer>(vel::MeshFactory::Capsule(0.35f, 1.5f), material);
+    vel::GameObject* head = vel::GameObject::Create("GhostHead", &root->transform());
+    head->transform().setLocalPosition({0.0f, 1.85f, 0.0f});
+    head->AddComponent<vel::MeshRenderer>(vel::MeshFactory::Sphere(0.3f), material);
+    // Drawn by the cameras that draw the hero.
+    if (hero) {
+        for (vel::GameObject* g : {root, body, head}) g->setLayer(hero->layer());
+    }
+    return root;
+}
+
+void MoveGhost() {
+    Session& s = S();
+    vel::GameObject* fig = s.ghostFigure;
+    if (!fig || !vel::GameObject::IsAlive(fig)) return;
+    const size_t k = s.path.empty() ? 0 : s.path.size() - 1;
+    if (k >= s.ghost.size()) {
+        fig->SetActive(false);  // the ghost's run ended here
+        return;
+    }
+    const GhostSample& g = s.ghost[k];
+    const double ahead = g.distance - s.path.back().distance;
+    fig->transform().setLocalPosition({g.x, g.y, static_cast<float>(ahead)});
+}
+
+void RemoveGhost() {
+    Session& s = S();
+    if (s.ghostFigure && vel::GameObject::IsAlive(s.ghostFigure)) vel::Destroy(s.ghostFigure);
+    s.ghostFigure = nullptr;
+    s.ghost.clear();
+}
+
 // ============================================================ the run clock
 
 // Rides on the hero at the place the bot would (attached on the first frame of play),
@@ -155,6 +239,13 @@ class RunClock final : public vel::EngineSystem {
             vel::Time::RestartFixedSteps();
             s.tapSteps = vel::Time::fixedStepCount();
             if (TerrainController* track = TerrainController::current()) track->RestartSpeedRamp();
+            s.path.clear();
+            RemoveGhost();
+            // In the daily run the player's own best run of the day runs beside them.
+            if (s.daily && !s.replay && !s.config.keepDir.empty()) {
+                s.ghost = LoadGhost(s.config.keepDir / "bestdaily.ghost", s.rec.date);
+                if (!s.ghost.empty()) s.ghostFigure = MakeGhostFigure();
+            }
         }
         // Frames in which game time stands still (pause) are not frames of the run.
         if (s.running && vel::Time::deltaTime() > 0.0f) ++s.frame;
@@ -169,6 +260,16 @@ class RunClock final : public vel::EngineSystem {
             !g->GetComponent<ReplayDriver>()) {
             g->AddComponent<ReplayDriver>();
         }
+    }
+    void PhysicsStep(float /*dt*/) override {
+        Session& s = S();
+        if (!s.running) return;
+        vel::GameObject* g = Modules::mainCharacter;
+        TerrainController* track = TerrainController::current();
+        if (!g || !vel::GameObject::IsAlive(g) || !track) return;
+        const glm::vec3 p = g->transform().position();
+        s.path.push_back({p.x, p.y, track->distanceRun});
+        MoveGhost();
     }
     void EndFrame() override {
         Session& s = S();
@@ -235,8 +336,10 @@ void KeepRun(const ReplayFile& run) {
     if (!best || !best->ended || run.score > best->score) WriteAtomically(dir / "bestrun.replay", text);
     if (run.mode == "daily") {
         const auto bestDaily = ReadReplay(dir / "bestdaily.replay");
-        if (!bestDaily || bestDaily->date != run.date || run.score > bestDaily->score)
+        if (!bestDaily || bestDaily->date != run.date || run.score > bestDaily->score) {
             WriteAtomically(dir / "bestdaily.replay", text);
+            SaveGhost(dir / "bestdaily.ghost", run.date, S().path);
+        }
     }
 }
 
@@ -354,6 +457,7 @@ void RunSession::PrepareRun() {
         vel::log::Info(kArea, "run left at frame {}; not kept", s.frame);
         s.running = false;
         s.tapped = false;
+        RemoveGhost();
     }
     uint64_t seed = 0;
     if (s.replay) {
@@ -422,6 +526,7 @@ void RunSession::OnRunEnd() {
     s.rec.score = static_cast<long>(std::nearbyint(Modules::scorePlayer));
     vel::log::Info(kArea, "run over at frame {} ({} steps), score {}", s.rec.endFrame, s.rec.steps,
                    s.rec.score);
+    RemoveGhost();
     if (s.replay) {
         s.replay->runEnded = true;
         s.replay->done = true;
@@ -442,6 +547,14 @@ void RunSession::OnProcessEnd() {
     partial.steps = steps();
     partial.score = static_cast<long>(std::nearbyint(Modules::scorePlayer));
     WriteAtomically(s.config.recordPath, partial.Text());
+}
+
+vel::Json RunSession::GhostDump() {
+    Session& s = S();
+    vel::GameObject* fig = s.ghostFigure;
+    if (!fig || !vel::GameObject::IsAlive(fig)) return nullptr;
+    const glm::vec3 p = fig->transform().position();
+    return {{"shown", fig->activeSelf()}, {"steps", s.ghost.size()}, {"position", {p.x, p.y, p.z}}};
 }
 
 bool RunSession::running() { return S().running; }

@@ -54,6 +54,9 @@ class RunSession {
 
     // ---- state ----
     [[nodiscard]] static bool running();
+    // The ghost of the day's best daily run while it runs beside the player (null when
+    // none is shown): whether it is on show, its steps and where it is.
+    [[nodiscard]] static vel::Json GhostDump();
     [[nodiscard]] static long frame();
     [[nodiscard]] static long steps();  // fixed steps since the tap
     // The run being recorded (or the last one finished).

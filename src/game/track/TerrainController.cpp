@@ -178,6 +178,7 @@ void TerrainController::LateUpdate() {
     const float d =
         numEditSpeed * Modules::speedGame * Modules::speedAddMoreUse * vel::Time::deltaTime();
     ScrollChain(-d * static_cast<float>(runFront));
+    distanceRun += static_cast<double>(d) * runFront;
 
     // Recycle at most one segment per frame.
     bool recycle = false;
@@ -403,6 +404,7 @@ void TerrainController::RestartSpeedRamp() {
 }
 
 void TerrainController::ResetTerrain() {
+    distanceRun = 0.0;
     CancelInvoke("UpdateSpeedBack");
     CancelInvoke("UpdateSpeedMap");
     oldIndexScenesNow = -1;

@@ -36,6 +36,7 @@ class TerrainController : public vel::Behaviour<TerrainController> {
     int originMaxShowFront = 4;
     int originMaxShowBack = 4;
     int runFront = 1;  // 1 forward, -1 reverse (first pass of a bonus scene)
+    double distanceRun = 0.0;  // how far the track has carried the hero this run
     std::vector<vel::GameObject*> listShowTerrain;
     int runCodeTerrain = 0;
     float pointCodeTerrain = 0.0f;
