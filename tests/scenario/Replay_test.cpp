@@ -354,7 +354,9 @@ TEST(Replay, DailyRunIsTheSameTrackEverywhereAndItsPostedReplayProvesItsScore) {
                               "until modules.statusGame == 2 10\nwait 6\ndump\n";
     // Online: the board first, then the run to its end, then the results offer the best
     // run to watch (it plays in a process of its own).
-    const std::string script = kToMenu + "press ButtonDailyRun\nwait 2\ndump\npress ButtonDailyClose\n" +
+    const std::string script = kToMenu + "press ButtonDailyRun\n"
+                               // the reply comes in real time, the game's seconds race by
+                               "until texts.DailyBoard.5 != null 600\ndump\npress ButtonDailyClose\n" +
                                toRun + "until run.running == false 120\nwait 1\n"
                                "press ContainHighScore\nframes 5\npress ButtonWatchBest\nframes 2\n";
     auto play = [&](const char* seed, const char* clock, bool online) {
