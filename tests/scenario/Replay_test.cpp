@@ -80,10 +80,11 @@ Recorded Record(const TempDir& dir, const std::vector<std::string>& extra, const
 }
 
 // A player past the guide, in `dir`/prefs.
-void SeedPlayer(const TempDir& dir) {
+void SeedPlayer(const TempDir& dir, std::map<std::string, std::string> more = {}) {
     std::filesystem::create_directories(dir.path() / "prefs");
     TempDir seeded;  // SeedPrefs wants a folder of its own
-    SeedPrefs(seeded, kPlayer);
+    more.insert(kPlayer.begin(), kPlayer.end());
+    SeedPrefs(seeded, more);
     std::filesystem::copy(seeded.path(), dir.path() / "prefs",
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
@@ -118,6 +119,33 @@ TEST(Replay, RecordedFingerRunReplaysToTheSameEnd) {
             m->erase(k);
     EXPECT_EQ(a, b);
     EXPECT_EQ(PlayState(dumps[0])["hero"], PlayState(rec.run.last())["hero"]);
+}
+
+// Two continues bought with keys, then the offer left to run out: the replay takes the
+// same continues at the same frames, in a store that has no keys at all.
+TEST(Replay, ContinuesForKeysReplayInAStoreWithoutKeys) {
+    TempDir dir;
+    SeedPlayer(dir, {{"SaveKey", "20"}});
+    const std::string crash = "until modules.statusGame == 5 60\nwait 1.1\npress ButtonSaveMe\nframes 2\n";
+    Recorded rec = Record(dir, {"--seed", "1"},
+                          kToMenu + "press TapToPlay\nuntil modules.statusGame == 2 10\n" + crash +
+                              crash + "until run.running == false 120\ndump\n");
+    ASSERT_EQ(rec.run.exitCode, 0) << rec.run.stderrText;
+    int continues = 0;
+    for (const auto& l : rec.lines) continues += l.value("c", "") == "K";
+    EXPECT_EQ(continues, 2);
+    EXPECT_EQ(rec.lines[0]["values"]["totalKey"], 20);
+
+    TempDir other;
+    const auto out = dir.path() / "end.json";
+    GameRun play = RunGame({"--replay", rec.file.string(), "--dump", out.string()}, "", other.path());
+    ASSERT_EQ(play.exitCode, 0) << play.stderrText;
+    const auto end = Lines(Slurp(out));
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0]["run"]["frame"], rec.lines.back()["end"]);
+    EXPECT_EQ(end[0]["modules"]["timeSaveMe"], 2);
+    EXPECT_EQ(end[0]["modules"]["totalKey"], rec.run.last()["modules"]["totalKey"]);
+    EXPECT_EQ(end[0]["modules"]["scorePlayer"], rec.run.last()["modules"]["scorePlayer"]);
 }
 
 // The same replay in the window build (drawn off screen) and headless: the whole final
