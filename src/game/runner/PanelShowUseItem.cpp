@@ -3,9 +3,9 @@
 
 #include "game/runner/HeroController.hpp"
 #include "game/state/Modules.hpp"
+#include "game/state/RunRandom.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
-#include "game/state/RunRandom.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/ui/Image.hpp"
