@@ -121,6 +121,29 @@ TEST(Replay, RecordedFingerRunReplaysToTheSameEnd) {
     EXPECT_EQ(PlayState(dumps[0])["hero"], PlayState(rec.run.last())["hero"]);
 }
 
+// Three minutes of the bot: power-ups, their timed ends and the magnet's scans all come
+// back on the same frames in another process, whose menu stood for another time.
+TEST(Replay, ThreeMinutesOfTheBotReplayToTheSameState) {
+    TempDir dir;
+    SeedPlayer(dir);
+    Recorded rec = Record(dir, {"--seed", "8", "--autoplay"},
+                          kToMenu + "frames 37\npress TapToPlay\nwait 182\ndump\n");
+    ASSERT_EQ(rec.run.exitCode, 0) << rec.run.stderrText;
+    TempDir other;
+    const auto out = dir.path() / "end.json";
+    GameRun play = RunGame({"--replay", rec.file.string(), "--dump", out.string()}, "", other.path());
+    ASSERT_EQ(play.exitCode, 0) << play.stderrText;
+    const auto end = Lines(Slurp(out));
+    ASSERT_EQ(end.size(), 1u);
+    const vel::Json& a = rec.run.last();
+    const vel::Json& b = end[0];
+    EXPECT_EQ(b["run"]["frame"], a["run"]["frame"]);
+    EXPECT_GT(a["modules"]["coinPlayer"].get<int>(), 100) << "the bot ran on";
+    for (const char* k : {"scorePlayer", "coinPlayer", "speedGame", "xPointPlayer"})
+        EXPECT_EQ(b["modules"][k], a["modules"][k]) << k;
+    for (const char* k : {"hero", "track", "near", "chaser", "magnet", "worn"}) EXPECT_EQ(b[k], a[k]) << k;
+}
+
 // Two continues bought with keys, then the offer left to run out: the replay takes the
 // same continues at the same frames, in a store that has no keys at all.
 TEST(Replay, ContinuesForKeysReplayInAStoreWithoutKeys) {
