@@ -127,7 +127,7 @@ TEST(Replay, ThreeMinutesOfTheBotReplayToTheSameState) {
     TempDir dir;
     SeedPlayer(dir);
     Recorded rec = Record(dir, {"--seed", "8", "--autoplay"},
-                          kToMenu + "frames 37\npress TapToPlay\nwait 182\ndump\n");
+                          kToMenu + "press TapToPlay\nwait 182\ndump\n");
     ASSERT_EQ(rec.run.exitCode, 0) << rec.run.stderrText;
     TempDir other;
     const auto out = dir.path() / "end.json";
