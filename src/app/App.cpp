@@ -2,8 +2,12 @@
 #include "app/App.hpp"
 
 #include "app/Expression.hpp"
+#include "app/GameIdentity.hpp"
 #include "app/Script.hpp"
 #include "game/Game.hpp"
+#include "game/flow/DailyRunPage.hpp"
+#include "game/flow/RunSession.hpp"
+#include "game/state/ReplayFile.hpp"
 #include "game/runner/AutoplayBot.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
@@ -23,6 +27,7 @@
 #include "platform/ui/Ui.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "platform/audio/AudioDevice.hpp"
+#include "platform/audio/SoundBank.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/io/Browser.hpp"
@@ -40,6 +45,12 @@
 #include <random>
 #include <thread>
 #include <sstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace vd {
 namespace {
@@ -127,6 +138,25 @@ struct Systems {
 };
 
 Systems* g_systems = nullptr;
+
+// Watching a kept run: the game plays it in a process of its own (its own window, its own
+// scratch store), so nothing of the player's save is touched while it plays.
+std::vector<pid_t> g_watchers;
+bool SpawnWatcher(const std::string& file, bool headless) {
+    for (auto it = g_watchers.begin(); it != g_watchers.end();) {
+        it = ::waitpid(*it, nullptr, WNOHANG) != 0 ? g_watchers.erase(it) : it + 1;
+    }
+    std::vector<std::string> args = {"/proc/self/exe", "--replay", file};
+    if (headless) args.push_back("--headless");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    g_watchers.push_back(pid);
+    vel::log::Info("Runner", "watching {} (process {})", file, pid);
+    return true;
+}
 // The game asks for its frame rate at start (60, vertical sync off); the window loop
 // paces itself to it.
 int g_targetFps = 60;
@@ -145,17 +175,17 @@ bool RequestScreenshot(const std::string& file) {
 
 bool PressControl(const std::string& name) { return vel::Ui::PressByName(name); }
 
-// The interactive window loop: real time, paced to 60 frames a second.
+// The interactive window loop: every frame is the same fixed frame time the headless
+// build uses (so a run played here replays exactly), paced to the wall clock. A machine
+// that falls far behind slows the game down rather than stretching its frames.
 int RunInteractive(const Options& o) {
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    auto due = Clock::now();
     long frame = 0;
     for (;;) {
-        const auto target = std::chrono::microseconds(1000000 / std::max(1, g_targetFps));
-        const auto start = Clock::now();
-        const double dt = std::chrono::duration<double>(start - last).count();
-        last = start;
-        vel::Engine::Get().Frame(dt);
+        const int fps = std::max(1, g_targetFps);
+        const auto target = std::chrono::microseconds(1000000 / fps);
+        vel::Engine::Get().Frame(1.0 / fps);
         ++frame;
         if (vel::Input::quitRequested()) {
             OnLeaveGame();
@@ -166,8 +196,10 @@ int RunInteractive(const Options& o) {
             if (frame == o.screenshotFrames) RequestScreenshot(o.screenshot);
             if (frame > o.screenshotFrames && !g_systems->renderer->screenshotPending()) return 0;
         }
-        const auto spent = Clock::now() - start;
-        if (spent < target) std::this_thread::sleep_for(target - spent);
+        due += target;
+        const auto now = Clock::now();
+        if (now > due + std::chrono::milliseconds(250)) due = now;
+        std::this_thread::sleep_until(due);
     }
 }
 
@@ -305,6 +337,105 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// Reads a replay named on the command line ("-": standard input).
+bool ReadReplayText(const std::string& name, std::string& text) {
+    std::stringstream ss;
+    if (name == "-") {
+        ss << std::cin.rdbuf();
+    } else {
+        std::ifstream in(name, std::ios::binary);
+        if (!in) return false;
+        ss << in.rdbuf();
+    }
+    text = ss.str();
+    return true;
+}
+
+// Checks a replay against this game. Returns the reason it cannot be played, or "".
+std::string CheckReplay(const ReplayFile& r) {
+    const GameIdentity& id = CurrentGameIdentity();
+    if (r.game != id.version || r.content != id.content) {
+        return "the replay was recorded with game " + r.game + " (content " + r.content +
+               "); this is game " + id.version + " (content " + id.content + ")";
+    }
+    if (!r.ended) return "the replay has no end line";
+    if (r.mode == "daily" && r.seed != RunSession::DailySeed(r.date))
+        return "the seed is not the daily seed of " + r.date;
+    return {};
+}
+
+std::string VerdictError(const std::string& message) {
+    vel::Json j = vel::Json::object();
+    j["ok"] = false;
+    j["error"] = message;
+    return j.dump(-1, ' ', false, vel::Json::error_handler_t::replace);
+}
+
+// A folder of its own for a replay's store, so it plays the same whatever the player's
+// folder holds, and leaves that folder untouched; removed when the replay ends.
+struct ScratchPrefs {
+    std::filesystem::path dir;
+    ScratchPrefs() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-replay-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) dir = tmpl;
+    }
+    ~ScratchPrefs() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// Plays a replay from the start of the game to the end of its run: as fast as it goes
+// headless, at the recorded pace in the window (unless a dump is asked for: that is a
+// check, not someone watching).
+int RunReplay(const Options& o, const ReplayFile& r, bool verifying) {
+    const double dt = 1.0 / r.fps;
+    // The loading scene and the menu come first; a replay whose run never starts, or
+    // never ends, stops here rather than running on.
+    const long startLimit = 60L * r.fps;
+    const long limit = startLimit + r.endFrame + 2L * r.fps;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    long frames = 0;
+    while (!RunSession::replayDone()) {
+        if (frames >= limit || (frames >= startLimit && !RunSession::running() && RunSession::frame() == 0)) {
+            const std::string why = "the replay's run did not come to its end";
+            if (verifying) {
+                std::cout << VerdictError(why) << '\n' << std::flush;
+                return 1;
+            }
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 3;
+        }
+        if (!o.headless && o.dump.empty()) {
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(frames * dt)));
+        }
+        vel::Engine::Get().Frame(dt);
+        ++frames;
+        if (vel::Input::quitRequested()) return 0;
+    }
+    if (!o.dump.empty()) WriteDump(o.dump, DumpState());
+    if (!verifying) return 0;
+    if (!RunSession::replayRunEnded()) {
+        std::cout << VerdictError("the run had not ended at the replay's end (frame " +
+                                  std::to_string(r.endFrame) + ")")
+                  << '\n'
+                  << std::flush;
+        return 1;
+    }
+    const ReplayFile& run = RunSession::current();
+    vel::Json j = vel::Json::object();
+    j["ok"] = true;
+    j["score"] = run.score;
+    j["mode"] = r.mode;
+    j["date"] = r.date.empty() ? vel::Json(nullptr) : vel::Json(r.date);
+    j["seed"] = r.seed;
+    j["steps"] = run.steps;
+    std::cout << j.dump() << '\n' << std::flush;
+    return 0;
+}
+
 }  // namespace
 
 int RunApp(const Options& o) {
@@ -353,18 +484,63 @@ int RunApp(const Options& o) {
     }
     if (!o.race.empty()) settings.raceAddress = o.race;
 
-    const auto prefs = PrefsDir(o);
+    SetGameIdentity({GameVersion(), ContentHash(vel::DataDir())});
+    const bool verifying = !o.verify.empty();
+    std::optional<ReplayFile> replay;
+    std::optional<ScratchPrefs> scratch;
+    if (verifying || !o.replay.empty()) {
+        const std::string& name = verifying ? o.verify : o.replay;
+        std::string text, error;
+        if (!ReadReplayText(name, text)) {
+            error = "cannot read " + name;
+        } else if (auto parsed = ReplayFile::Parse(text, error)) {
+            error = CheckReplay(*parsed);
+            if (error.empty()) replay = std::move(parsed);
+        } else {
+            error = "malformed replay: " + error;
+        }
+        if (!replay) {
+            if (verifying) {
+                std::cout << VerdictError(error) << '\n' << std::flush;
+                return 1;
+            }
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return 2;
+        }
+        // A replay runs offline, never steered by the bot, on its own store and clock.
+        settings.serverBase.clear();
+        settings.configBase.clear();
+        settings.raceAddress.clear();
+        scratch.emplace();
+        // The verifier runs what decides the score; nobody hears its sounds.
+        if (verifying) vel::SoundBank::SetSilent(true);
+        if (o.clock.empty()) {
+            const std::string day = replay->date.empty() ? "2026-01-01" : replay->date;
+            vel::Device::SetClock(*vel::DateTime::Parse(day + "T12:00:00"));
+        }
+    }
+
+    const auto prefs = scratch ? scratch->dir : PrefsDir(o);
     // The game's own keys are kept whatever the store holds beside them.
     vel::PrefsStore::Open(prefs, &vd::Modules::IsStoredKey);
     vel::Device::LoadDeviceId(prefs);
-    vel::Random::Seed(o.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
+    // A replay draws what is not its run's (names, effects) from its own seed too, so two
+    // plays of it match to the last field.
+    vel::Random::Seed(replay ? replay->seed
+                             : o.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
 
     ListResourcesGame::applyFrameRate = [](int fps, bool /*vSync: always off here*/) {
         g_targetFps = fps;
     };
     RegisterGame();
     // The bot takes over the hero whenever a run is in play.
-    AutoplayBot::Enable(o.autoplay);
+    AutoplayBot::Enable(o.autoplay && !replay);
+    // Runs are kept beside the store; a replay keeps nothing.
+    RunSession::Configure({o.record, replay ? std::filesystem::path() : prefs});
+    if (replay) RunSession::StartReplay(*replay);
+    DailyRunPage::watchReplay = [headless = o.headless](const std::string& file) {
+        return SpawnWatcher(file, headless);
+    };
     const std::string first = o.scene.empty() ? FirstScene() : o.scene;
     if (!vel::SceneManager::Has(first)) {
         std::fprintf(stderr, "no scene named %s\n", first.c_str());
@@ -373,15 +549,23 @@ int RunApp(const Options& o) {
     Systems systems;
     if (!systems.Install(o.headless)) return 1;
     g_systems = &systems;
+    RunSession::Install();
     vel::SceneManager::LoadScene(first);
     int code = 0;
-    if (o.headless || !o.script.empty()) {
+    if (replay) {
+        code = RunReplay(o, *replay, verifying);
+    } else if (o.headless || !o.script.empty()) {
         // Scripts run on the fixed frame time in both builds; with a window they render.
         HeadlessRunner runner(o);
         code = runner.Run(steps);
     } else {
         code = RunInteractive(o);
     }
+    RunSession::OnProcessEnd();
+    RunSession::Uninstall();
+    DailyRunPage::watchReplay = nullptr;
+    for (pid_t pid : g_watchers) ::waitpid(pid, nullptr, 0);
+    g_watchers.clear();
     g_systems = nullptr;
     return code;
 }

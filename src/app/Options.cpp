@@ -32,6 +32,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--scene", o.scene, "start in this scene (e.g. showcase)");
     app.add_option("--settings", o.settings, "settings file (TOML) read over data/settings.toml")
         ->check(CLI::ExistingFile);
+    app.add_option("--record", o.record, "write the run the process plays to FILE");
+    app.add_option("--replay", o.replay, "play a recorded run back (with --dump: its final state)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--verify", o.verify,
+                   "re-simulate a replay (FILE or - for stdin) and print one JSON line");
     app.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
     try {
@@ -40,6 +45,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return app.exit(e) == 0 ? 0 : 2;
     }
     if (seedOpt->count()) o.seed = seed;
+    if (!o.verify.empty()) o.headless = true;
     if (secondsOpt->count()) o.seconds = seconds;
     return std::nullopt;
 }

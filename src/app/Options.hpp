@@ -26,6 +26,9 @@ struct Options {
     std::string settings;  // a settings file read over data/settings.toml
     std::string logLevel = "info";
     std::string ads;  // which ad networks fill: fill, nofill, primary, second, fallback
+    std::string record;  // write the run the process plays to this file
+    std::string replay;  // play this replay back
+    std::string verify;  // re-simulate this replay (- for stdin) and print the verdict
 };
 
 // Parses argv. Returns an exit code when the program should stop now (help shown:

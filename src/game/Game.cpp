@@ -1,6 +1,7 @@
 // The game's scenes, its component types for scene files, and the state dump.
 #include "game/Game.hpp"
 
+#include "game/flow/RunSession.hpp"
 #include "game/flow/UiDump.hpp"
 #include "game/flow/CrackGlass.hpp"
 #include "game/flow/FlowComponents.hpp"
@@ -267,6 +268,14 @@ vel::Json DumpState() {
     j["daily"] = DailyDialogs::Dump();
     j["ranking"] = ButtonMultiplayerRanking::Dump();
     j["chaser"] = DumpChaser();
+    j["run"] = {{"running", RunSession::running()},
+                {"frame", RunSession::frame()},
+                {"steps", RunSession::running() ? RunSession::steps() : RunSession::current().steps},
+                {"mode", RunSession::current().mode},
+                {"seed", RunSession::current().seed},
+                {"daily", RunSession::daily()},
+                {"replaying", RunSession::replaying()},
+                {"ghost", RunSession::GhostDump()}};
     j["camera"] = DumpCamera();
     j["worn"] = DumpWorn();
     j["magnet"] = DumpMagnet();

@@ -120,7 +120,7 @@ TEST(Ads, ContinueByVideoRevivesAndTripleCoinsPays) {
     SeedPrefs(prefs, {{"SaveGameGuide", "NO"}, {"SaveBonusWinFirst", "1"}, {"SaveKey", "0"}});
     const std::string crash = "until modules.statusGame == 5 120\nwait 1.1\n";
     GameRun run =
-        RunGame({"--clock", "2026-03-02T15:30:20", "--seed", "13", "--ads", "second"},
+        RunGame({"--clock", "2026-03-02T15:30:20", "--seed", "1", "--ads", "second"},
                 kMenu + "press TapToPlay\nuntil modules.statusGame == 2 10\n" + crash +
                     "press ButtonFree\nframes 2\npress ButtonCloseAd\nwait 1\ndump\n" + crash +
                     "press PanelOutside\nframes 5\nwait 3.1\npress ButtonCloseAd\n"

@@ -246,7 +246,7 @@ TEST(Economy, ABoxPickedUpInARunIsOpenedAfterTheRunAndItsRewardKept) {
              // The shop opened from the results goes back there.
              "press BtnCollect\nframes 5\npress ButtonShop\nframes 2\ndump\n"
              "press ButtonBack\nframes 2\ndump\n",
-             "27");
+             "14");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 5u);
     const vel::Json& over = run.dumps[0];

@@ -39,7 +39,7 @@ TEST(Flow, ContinueForKeysDoublesThePriceEachTime) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
     GameRun run =
-        RunGame({"--seed", "13"},
+        RunGame({"--seed", "1"},
                 kToRun + kToCrash + "dump\npress ButtonSaveMe\nframes 2\ndump\nwait 1\ndump\n" +
                     kToCrash + "dump\npress ButtonSaveMe\nframes 2\ndump\n",
                 prefs.path());
@@ -92,7 +92,7 @@ TEST(Flow, FirstGameOverGivesTheWelcomeBonusThenHighScoreThenResults) {
     TempDir prefs;
     SeedPrefs(prefs, {{"SaveGameGuide", "NO"}, {"SaveKey", "20"}});
     GameRun run =
-        RunGame({"--seed", "13"},
+        RunGame({"--seed", "7"},
                 kToRun + kToCrash + "dump\nwait 4\ndump\npress ButtonCloseBox\nframes 30\ndump\n" +
                     "wait 2\ndump\n"
                     "press ContainHighScore\nframes 30\ndump\n",
@@ -124,7 +124,7 @@ TEST(Flow, FirstGameOverGivesTheWelcomeBonusThenHighScoreThenResults) {
     EXPECT_FALSE(results["modules"]["checkHighScore"].get<bool>());
 
     // The next game over of this installation skips the bonus.
-    GameRun again = RunGame({"--seed", "13"}, kToRun + kToCrash + "wait 4\ndump\n", prefs.path());
+    GameRun again = RunGame({"--seed", "7"}, kToRun + kToCrash + "wait 4\ndump\n", prefs.path());
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_FALSE(Shown(again.last(), "BonusFirstBox"));
     EXPECT_TRUE(Shown(again.last(), "ContainAchievement")) << "an equal score is no new best";

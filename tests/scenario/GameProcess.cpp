@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -41,14 +42,31 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+namespace {
+GameRun RunBuild(bool headless, const std::vector<std::string>& args, const std::string& script,
+                 const std::filesystem::path& prefsDir);
+}  // namespace
+
 GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
                 const std::filesystem::path& prefsDir) {
+    return RunBuild(true, args, script, prefsDir);
+}
+
+GameRun RunWindowGame(const std::vector<std::string>& args, const std::string& script,
+                      const std::filesystem::path& prefsDir) {
+    return RunBuild(false, args, script, prefsDir);
+}
+
+namespace {
+GameRun RunBuild(bool headless, const std::vector<std::string>& args, const std::string& script,
+                 const std::filesystem::path& prefsDir) {
     TempDir work;
     const auto scriptFile = work.path() / "run.script";
     const auto outFile = work.path() / "stdout.txt";
     const auto errFile = work.path() / "stderr.txt";
-    std::vector<std::string> argv = {VELMORA_BINARY_DIR "/src/app/velmora", "--headless",
-                                     "--prefs-dir", prefsDir.string(), "--log-level", "warn"};
+    std::vector<std::string> argv = {VELMORA_BINARY_DIR "/src/app/velmora", "--prefs-dir",
+                                     prefsDir.string(), "--log-level", "warn"};
+    if (headless) argv.insert(argv.begin() + 1, "--headless");
     if (!script.empty()) {
         std::ofstream(scriptFile) << script;
         argv.push_back("--script");
@@ -69,6 +87,11 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::setenv("VELMORA_DATA_DIR", VELMORA_SOURCE_DIR "/data", 1);
+        if (!headless) {
+            // The window build draws off screen: no display needed.
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            ::setenv("ALSOFT_DRIVERS", "null", 0);
+        }
         std::vector<char*> cargs;
         for (auto& a : argv) cargs.push_back(a.data());
         cargs.push_back(nullptr);
@@ -90,6 +113,7 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
     }
     return run;
 }
+}  // namespace
 
 void SeedPrefs(const TempDir& dir, const std::map<std::string, std::string>& values) {
     vel::PrefsStore::Open(dir.path());

@@ -33,6 +33,9 @@ private:
 // Runs `velmora --headless` with `args`, the script text (if any) and the prefs folder.
 GameRun RunGame(const std::vector<std::string>& args, const std::string& script,
                 const std::filesystem::path& prefsDir);
+// The same with the window build (no --headless; tests set SDL's offscreen driver).
+GameRun RunWindowGame(const std::vector<std::string>& args, const std::string& script,
+                      const std::filesystem::path& prefsDir);
 
 // The preference store as the game left it.
 vel::Json ReadPrefs(const std::filesystem::path& prefsDir);

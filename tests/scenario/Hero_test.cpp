@@ -43,7 +43,7 @@ TEST(Hero, StockPickedUpOnTheTrackIsStillThereAfterARelaunch) {
     SeedPrefs(prefs, player);
     // The bot runs until it has picked a head start off the track; the process then ends
     // in the middle of the run, with no game over to save anything.
-    GameRun run = RunGame({"--seed", "1", "--autoplay"},
+    GameRun run = RunGame({"--seed", "2", "--autoplay"},
                           kToRun + "dump\nuntil modules.totalHeadStart > 0 300\nframes 2\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -142,7 +142,7 @@ TEST(Hero, BalloonRideKeepsTheHeroInThePictureAndEndsAtTheNormalPitch) {
     // The bot runs until a balloon takes the hero up; the ride is watched twice a second
     // until the run is back on the road.
     GameRun run =
-        RunGame({"--seed", "2", "--autoplay"},
+        RunGame({"--seed", "1", "--autoplay"},
                 kToRun + "until modules.statusGame == 4 300\n" + Repeat("wait 0.25\ndump\n", 52),
                 prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -194,7 +194,7 @@ TEST(Hero, CrashStopsTheHeroAtTheBarriersFace) {
     // The runner keeps to the middle lane until a barrier stops it; every frame of the
     // fall is watched.
     GameRun run = RunGame(
-        {"--seed", "2"},
+        {"--seed", "1"},
         kToRun + "until modules.statusGame == 5 60\ndump\n" + Repeat("frames 1\ndump\n", 40),
         prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;

@@ -44,7 +44,7 @@ TEST(Track, HeadStartRideCollectsTheAirborneCoinLine) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
     // No steering: the hero rides in the middle lane, where the first line is laid.
-    GameRun run = RunGame({"--seed", "3"},
+    GameRun run = RunGame({"--seed", "1"},
                           kToRun +
                               "until modules.allowUseHoverbike == true 10\ndump\n"
                               "press ButtonHeadStart\nwait 4\ndump\n"
@@ -71,7 +71,7 @@ TEST(Track, WornMagnetPullsCoinsFromTheNextLane) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
     // With this seed the magnet stands in the right lane of the fourth piece of track.
-    GameRun run = RunGame({"--seed", "19"},
+    GameRun run = RunGame({"--seed", "9"},
                           kToRun +
                               "swipe right\nuntil modules.useMagnet == true 12\ndump\n"
                               "wait 3\ndump\n",
@@ -94,7 +94,7 @@ TEST(Track, AutoplayRunsThroughTheGoldenGateIntoTheBonusRoadAndBack) {
     SeedPrefs(prefs, kPlayer);
     // The gate ends each lap of a city and stands there 35 times in 100; with this seed it
     // stands at the end of the first lap (about a minute of play).
-    GameRun run = RunGame({"--seed", "1", "--autoplay"},
+    GameRun run = RunGame({"--seed", "4", "--autoplay"},
                           kToRun +
                               "until modules.useBonus == true 90\ndump\n"
                               "until track.scene == 3 10\ndump\n"

@@ -1,6 +1,7 @@
 // ButtonItemBuy: using a head start or score booster from stock during a run.
 #include "game/flow/ButtonItemBuy.hpp"
 
+#include "game/flow/RunSession.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/state/Modules.hpp"
@@ -48,6 +49,7 @@ void ButtonItemBuy::Close() {
 
 void ButtonItemBuy::ClickButton() {
     if (Modules::statusGame != StatusGame::play) return;
+    RunSession::NoteButton('I', codeItem);
     HeroController* hero = MainHero();
     const float heroX = hero ? hero->transform().position().x : 0.0f;
     if (codeItem == "headStart") {

@@ -1,6 +1,7 @@
 // Start-up: screen policy, time scale, launch counter, stored values.
 #include "game/flow/LoadDataGame.hpp"
 
+#include "game/flow/RunSession.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/io/Log.hpp"
@@ -25,6 +26,7 @@ void LoadDataGame::Awake() {
     vel::PrefsStore::SetInt("SaveTotalUseGame", Modules::totalUseGame);
     vel::PrefsStore::Save();
     Modules::LoadDataSave();
+    RunSession::AfterLoad();
     Modules::listResources = listResources;
     vel::log::Info("Start", "launch {} loaded", Modules::totalUseGame);
 }

@@ -1,6 +1,7 @@
 // MessageSaveMe: the offer's deadline in physics steps, its seconds in real time.
 #include "game/flow/MessageSaveMe.hpp"
 
+#include "game/flow/RunSession.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
 #include "game/state/AdHooks.hpp"
@@ -96,6 +97,7 @@ void MessageSaveMe::Update() {
 }
 
 void MessageSaveMe::EndRun() {
+    RunSession::OnRunEnd();
     if (Modules::bonusFirst < 1)
         Modules::ShowBonusFirst();
     else
@@ -103,6 +105,7 @@ void MessageSaveMe::EndRun() {
 }
 
 void MessageSaveMe::ButtonSaveMeClick() {
+    RunSession::NoteButton('K');
     if (tunTime >= totalTime || Modules::statusGame != StatusGame::over) return;
     DialogPanel::ButtonSound();
     const int price = Price();
@@ -144,6 +147,7 @@ void MessageSaveMe::WatchAds() {
 
 void MessageSaveMe::CallReward(bool obj) {
     if (!obj) return;
+    RunSession::NoteButton('A');
     mesShow = false;
     Invoke("HandleClickAdsDone", 0.5f);
 }
@@ -168,6 +172,7 @@ void MessageSaveMe::HandleClickAdsDone() {
 
 void MessageSaveMe::PanelOutsideClick() {
     if (Modules::statusGame != StatusGame::over || !gameObject().activeInHierarchy()) return;
+    RunSession::NoteButton('G');
     mesShow = false;
     gameObject().SetActive(false);
     EndRun();

@@ -3,6 +3,7 @@
 
 #include "game/flow/ButtonItemBuy.hpp"
 #include "game/flow/RelaxedPace.hpp"
+#include "game/flow/RunSession.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/localization/TextLang.hpp"
 #include "game/online/LoadListEnemy.hpp"
@@ -338,6 +339,7 @@ void PageMainGame::ResetGame(bool /*checkShowMoreGame*/) {
 
     Modules::ResetGame();
 
+    RunSession::PrepareRun();
     if (TerrainController* track = TerrainController::current()) track->ResetTerrain();
     if (CameraController* cam = CameraController::Main()) cam->CallStart();
     CreateCharacters();
@@ -415,6 +417,7 @@ void PageMainGame::ShowRateBox() {
 void PageMainGame::ClickPlayGame(bool playAudio) {
     // A second tap while the start animation runs starts nothing more.
     if (Modules::statusGame != StatusGame::menu || mesAniStart) return;
+    RunSession::OnTap();
     if (playAudio) Modules::PlayAudioClipFree(Modules::audioTapPlay, false);
     Modules::PlayAudioClipFree(Modules::audioPoStart, false);
     // The chaser's shout is a warning: he starts right behind the runner.
@@ -519,7 +522,8 @@ void PageMainGame::Update() {
     Modules::statusGame = StatusGame::play;
     Show(containUIPlay, true);
     Show(buttonPause, !Modules::startViewOnline);
-    CreateButtonItemBuys();
+    // The daily run is the same contest for everyone: no boosters.
+    if (!RunSession::daily()) CreateButtonItemBuys();
     SetupCharacterPlay();
     RelaxedPace::OnRunStart();
     Invoke("CheckAvatarEnemy", 1.0f);

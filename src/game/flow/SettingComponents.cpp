@@ -6,6 +6,7 @@
 // MessageListLanguage: "textTitle", "listArea" (holding the template row "Item"),
 // "rowSpacing". ButtonLanguage: "index".
 #include "game/flow/FlowComponents.hpp"
+#include "game/flow/DailyRunPage.hpp"
 #include "game/flow/MessageListLanguage.hpp"
 #include "game/flow/MessageSetting.hpp"
 #include "game/flow/SettingPages.hpp"
@@ -82,6 +83,11 @@ void RegisterSettingComponents() {
             c.timeShow = r.Float("timeShow", c.timeShow);
         });
     ComponentTypes::Register<CurvedWorldEffect>("CurvedWorldEffect", nullptr);
+    ComponentTypes::Register<DailyRunPage>(
+        "DailyRunPage", [](DailyRunPage& c, const FieldReader& r) {
+            c.file = r.String("file", c.file);
+            c.sortingOrder = r.Int("sortingOrder", c.sortingOrder);
+        });
 }
 
 }  // namespace vd

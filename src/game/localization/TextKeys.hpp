@@ -58,7 +58,10 @@
             X(controlJump) X(controlRoll) X(controlHoverboard) X(controlPause) X(controlPressKey) \
             X(controlTaken) X(controlReserved) X(controlReset) X(relaxedNotice) \
             X(playSwipeLeftPad) X(playSwipeRightPad) X(playSwipeUpPad) X(playSwipeDownPad) \
-            X(playUseHoverboardPad)
+            X(playUseHoverboardPad) \
+    /* the daily run, its board and watching a run */                                                                          \
+    X(menuDailyRun) X(runWatch) X(dailyBoardTitle) X(dailyPlay) X(dailyClose) X(dailyYourRank)                                \
+        X(dailyNotRanked) X(dailyPostFailed) X(dailyPosted) X(dailyOffline)
 
 #define VD_ITEM_KEYS(X) \
     X(heroInfoHero) X(heroInfoHoverboard) X(otherNameItemBonus) X(otherInfoItemBonus)

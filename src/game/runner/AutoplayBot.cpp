@@ -1,6 +1,7 @@
 // AutoplayBot: reads the track through ray casts and steers with the hero's commands.
 #include "game/runner/AutoplayBot.hpp"
 
+#include "game/runner/HeroCommands.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/TerrainController.hpp"
@@ -406,7 +407,7 @@ void AutoplayBot::Decide(HeroController& hero) {
     if (r.way == LaneWay::jump && JumpFits(hero, r)) {
         const float lead = RiseTime(hero, r.height + kJumpMargin) + 1.5f * dt;
         if (r.timeTo <= lead && canJump) {
-            hero.MoveUp(false);
+            HeroCommands::Give(hero, HeroCommand::up, false, true);
             ++jumps;
             lastDecision = "jump";
             return;
@@ -414,7 +415,7 @@ void AutoplayBot::Decide(HeroController& hero) {
     }
     // Under a bar, as late as is safe: a roll does not last long.
     if (r.way == LaneWay::roll && r.timeTo <= kRollLead + dt && !hero.isDown && hero.doneBackHero) {
-        hero.MoveDown(false);
+        HeroCommands::Give(hero, HeroCommand::down, false, true);
         ++rolls;
         lastDecision = "roll";
         return;
@@ -447,9 +448,9 @@ void AutoplayBot::Decide(HeroController& hero) {
             const int next = cur + (best > cur ? 1 : -1);
             if (LaneChangeClear(next)) {
                 if (next < cur)
-                    hero.MoveLeft(false);
+                    HeroCommands::Give(hero, HeroCommand::left, false, true);
                 else
-                    hero.MoveRight(false);
+                    HeroCommands::Give(hero, HeroCommand::right, false, true);
                 ++laneChanges;
                 lastDecision = next < cur ? "left" : "right";
                 return;
@@ -459,7 +460,7 @@ void AutoplayBot::Decide(HeroController& hero) {
     // Nowhere to go and about to crash: a hoverboard from stock takes the hit.
     if (r.blockedTime <= 0.15f + dt && options.spendBoards && !Modules::useSkis &&
         Modules::totalSkis > 0) {
-        hero.UseSkis();
+        HeroCommands::Give(hero, HeroCommand::board, false, true);
         if (Modules::useSkis) {
             ++boardsCalled;
             lastDecision = "board";

@@ -17,11 +17,11 @@
 #include "game/track/MoveToMagnet.hpp"
 #include "game/track/TerrainController.hpp"
 #include "game/track/TrackClearing.hpp"
+#include "game/state/RunRandom.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Layers.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/physics/Physics.hpp"
@@ -1269,7 +1269,7 @@ void HeroController::ApplyBonusBox() {
     if (!Modules::useBonus) return;
     Modules::PlayAudioClipFree(Modules::audioEatBonusBox, false);
     static constexpr int kAmount[] = {15, 15, 10, 7};
-    const int r = vel::Random::Range(1, 5);
+    const int r = RunRandom::Play().Range(1, 5);
     Modules::BonusMissionsChallenge(r, "", kAmount[r - 1], glm::vec3(0.0f));
     SetDownBonusRoad(2);
 }
@@ -1623,7 +1623,7 @@ void HeroController::PlayRunClip(TypeAniRun family, float speedMore) {
 
 void HeroController::PlayRandom(const ClipList& clips, TypeAniRun typeAni, float speedMore) {
     if (clips.empty()) return;
-    const int i = vel::Random::Range(0, static_cast<int>(clips.size()));
+    const int i = RunRandom::Play().Range(0, static_cast<int>(clips.size()));
     CallAniNew(clips[static_cast<size_t>(i)], typeAni, false, speedMore, 0.0f, -1.0f);
 }
 
@@ -1782,7 +1782,7 @@ void HeroController::SetAniDown() {
 }
 
 void HeroController::SetAniSeeSide() {
-    if (vel::Random::Range(0, 2) == 0)
+    if (RunRandom::Play().Range(0, 2) == 0)
         CallAniNew(aniSideLeft, TypeAniRun::seeSideLeft, false, 1, 0, -1);
     else
         CallAniNew(aniSideRight, TypeAniRun::seeSideRight, false, 1, 0, -1);

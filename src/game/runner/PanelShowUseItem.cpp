@@ -3,9 +3,9 @@
 
 #include "game/runner/HeroController.hpp"
 #include "game/state/Modules.hpp"
+#include "game/state/RunRandom.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/ui/Image.hpp"
@@ -51,7 +51,7 @@ void PanelShowUseItem::ResetTime(const glm::vec2& pair) {
     timeUseItem = pair;
     const float lo = std::min(pair.x, pair.y);
     const float hi = std::max(pair.x, pair.y);
-    const float d = std::nearbyint(vel::Random::Range(lo, hi));  // whole seconds, halves to even
+    const float d = std::nearbyint(RunRandom::Play().Range(lo, hi));  // whole seconds, halves to even
     totalTime = Modules::SecondsToTimePerFrame(d);
     runTimeCool = 0;
     // A power-up taken again while its panel was closing keeps running: the pending

@@ -1,6 +1,7 @@
 // SwipeInput: pointer down, held and up turned into swipes and double taps.
 #include "game/runner/SwipeInput.hpp"
 
+#include "game/runner/HeroCommands.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/Time.hpp"
@@ -68,6 +69,11 @@ void SwipeInput::Update() {
         firstSwipe = false;
         oldSwipe.clear();
     }
+    if (HeroCommands::replayFinger) {
+        // A replay plays: the recorded finger steers, the real one does not.
+        if (this == gInstance) HeroCommands::replayFinger();
+        return;
+    }
     if (!pollPointer) return;
     if (vel::Input::GetPointerDown()) InputButtonDown();
     if (vel::Input::GetPointer()) InputButtonStay();
@@ -113,7 +119,8 @@ void SwipeInput::CheckTouchMoved() {
 void SwipeInput::InputButtonUp() {
     CheckTouchMoved();
     if (pendingDoubleTap && !touchMoved) {
-        if (HeroController* hero = MainHero()) hero->UseSkis();
+        if (HeroController* hero = MainHero())
+            HeroCommands::Give(*hero, HeroCommand::board, false, false);
     }
     pendingDoubleTap = false;
     firstSwipe = false;
@@ -145,14 +152,11 @@ void SwipeInput::InputButtonStay() {
     firstSwipe = false;
     HeroController* hero = MainHero();
     if (!hero) return;
-    if (dir == "left")
-        hero->MoveLeft(checkMoreMove);
-    else if (dir == "right")
-        hero->MoveRight(checkMoreMove);
-    else if (dir == "up")
-        hero->MoveUp(checkMoreMove);
-    else
-        hero->MoveDown(checkMoreMove);
+    const HeroCommand c = dir == "left"    ? HeroCommand::left
+                          : dir == "right" ? HeroCommand::right
+                          : dir == "up"    ? HeroCommand::up
+                                           : HeroCommand::down;
+    HeroCommands::Give(*hero, c, checkMoreMove, false);
 }
 
 }  // namespace vd

@@ -141,6 +141,29 @@ void DumpOne(vel::Json& out, const char* name, const T& v) {
     // Scene references, assets and catalogs are not state a dump can show.
 }
 
+template <class T>
+void SetOne(const vel::Json& in, const char* name, T& v) {
+    auto it = in.find(name);
+    if (it == in.end()) return;
+    if constexpr (std::is_enum_v<T>) {
+        if (it->is_number_integer()) v = static_cast<T>(it->template get<int>());
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (it->is_boolean()) v = it->template get<bool>();
+    } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
+        if (it->is_number()) v = it->template get<T>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (it->is_string()) v = it->template get<std::string>();
+    } else if constexpr (std::is_same_v<T, StringList> || std::is_same_v<T, FloatList>) {
+        if (it->is_array()) {
+            try {
+                v = it->template get<T>();
+            } catch (const vel::Json::exception&) {
+                // A list of another kind: the field keeps its value.
+            }
+        }
+    }
+}
+
 }  // namespace
 
 // ---- defaults, settings, dump ----
@@ -203,6 +226,13 @@ vel::Json Modules::DumpFields() {
     VD_MODULES_FIELDS(VD_MODULES_DUMP)
 #undef VD_MODULES_DUMP
     return out;
+}
+
+void Modules::SetFields(const vel::Json& values) {
+    if (!values.is_object()) return;
+#define VD_MODULES_SET(type, name, def) SetOne<type>(values, #name, name);
+    VD_MODULES_FIELDS(VD_MODULES_SET)
+#undef VD_MODULES_SET
 }
 
 // ---- number texts ----

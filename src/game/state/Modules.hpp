@@ -317,6 +317,9 @@ class Modules {
     // Every number, text, flag, pair and list of numbers or texts, under its own name;
     // enums as integers.
     [[nodiscard]] static vel::Json DumpFields();
+    // Puts the named fields of `values` (as DumpFields writes them) into Modules; names
+    // it does not know and values of another type are left alone.
+    static void SetFields(const vel::Json& values);
 
     // ---- load and save ----
     static void LoadDataSave();

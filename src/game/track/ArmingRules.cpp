@@ -5,7 +5,7 @@
 #include "game/track/GameBarrierController.hpp"
 #include "game/track/ItemInformation.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/Random.hpp"
+#include "game/state/RunRandom.hpp"
 
 namespace vd {
 
@@ -33,7 +33,7 @@ bool ArmingRules::MayShow(float nearZ, bool flightHidden) {
 }
 
 bool ArmingRules::Roll(int percent) {
-    return vel::Random::Range(0, 100) < percent;
+    return RunRandom::Track().Range(0, 100) < percent;
 }
 
 bool ArmingRules::ArmObject(vel::GameObject& object) {

@@ -4,7 +4,7 @@
 #include "game/track/ArmingRules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Layers.hpp"
-#include "platform/core/Random.hpp"
+#include "game/state/RunRandom.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/Collision.hpp"
 
@@ -64,7 +64,7 @@ void BonusRoadDown::Update() {
     } else if (startRunEnd) {
         if (runEnd >= timeDownEnd) {
             startRunEnd = false;
-            Invoke("StartTrap", vel::Random::Range(timeFall.x, timeFall.y));
+            Invoke("StartTrap", RunRandom::Track().Range(timeFall.x, timeFall.y));
         } else {
             MoveDown(-speedDownEnd * dt);
             runEnd += dt;

@@ -6,7 +6,7 @@
 #include "game/track/ItemInformation.hpp"
 #include "game/track/TerrainController.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/Random.hpp"
+#include "game/state/RunRandom.hpp"
 #include "platform/render/ParticleSystem.hpp"
 
 #include <cmath>
@@ -70,7 +70,7 @@ void HighItemsController::Lay(vel::GameObject& item, float x) {
 
 void HighItemsController::NewLine() {
     runCoinLane = 1;
-    totalCoinLane = vel::Random::Range(RoundEven(rangeChange.x), RoundEven(rangeChange.y));
+    totalCoinLane = RunRandom::Track().Range(RoundEven(rangeChange.x), RoundEven(rangeChange.y));
 }
 
 void HighItemsController::FixedUpdate() {
@@ -112,12 +112,12 @@ void HighItemsController::FixedUpdate() {
     oldIndexCoins = next;
     ++runCoinLane;
     if (runCoinLane == RoundEven(rangeChange.x / 2.0f) &&
-        (vel::Random::Range(0, 100) < percentItems || Modules::useJumper)) {
+        (RunRandom::Track().Range(0, 100) < percentItems || Modules::useJumper)) {
         LayPowerUps();
     }
     if (runCoinLane < totalCoinLane) return;
     oldLane = indexLane;
-    indexLane = indexLane == 0 ? (vel::Random::Range(0, 2) == 0 ? -1 : 1) : 0;
+    indexLane = indexLane == 0 ? (RunRandom::Track().Range(0, 2) == 0 ? -1 : 1) : 0;
     NewLine();
 }
 
@@ -132,10 +132,10 @@ void HighItemsController::LayPowerUps() {
             continue;
         candidates.push_back(g);
     }
-    const int mode = Modules::useJumper ? 1 : vel::Random::Range(0, 2);
+    const int mode = Modules::useJumper ? 1 : RunRandom::Track().Range(0, 2);
     std::vector<int> lanes;
     if (mode == 0 && !candidates.empty()) {
-        lanes = {indexLane == 0 ? (vel::Random::Range(0, 2) == 0 ? -1 : 1) : 0};
+        lanes = {indexLane == 0 ? (RunRandom::Track().Range(0, 2) == 0 ? -1 : 1) : 0};
     } else if (mode == 1 && candidates.size() >= 2) {
         if (indexLane == -1)
             lanes = {0, 1};
@@ -145,7 +145,7 @@ void HighItemsController::LayPowerUps() {
             lanes = {-1, 1};
     }
     for (int lane : lanes) {
-        const int k = vel::Random::Range(0, static_cast<int>(candidates.size()));
+        const int k = RunRandom::Track().Range(0, static_cast<int>(candidates.size()));
         vel::GameObject* item = candidates[k];
         candidates.erase(candidates.begin() + k);
         Lay(*item, static_cast<float>(lane) * 5.0f);

@@ -15,10 +15,11 @@
 namespace vd {
 
 void MagnetController::FixedUpdate() {
-    // Scanning the world every step is too dear; ten times a second is enough.
-    const float now = vel::Time::time();
-    if (now - oldTime < 0.1f) return;
-    oldTime = now;
+    // Scanning the world every step is too dear; ten times a second is enough. Counted
+    // in steps, not clock seconds: the same steps scan however long the game has run.
+    const long step = vel::Time::fixedStepCount();
+    if (lastScanStep >= 0 && step - lastScanStep < kScanSteps) return;
+    lastScanStep = step;
     if (typeMagnet == TypeMagnet::sneaker && Modules::useMagnet) return;
     if (typeMagnet == TypeMagnet::hoverboard && (Modules::useMagnet || Modules::usePower)) return;
 

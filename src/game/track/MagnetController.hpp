@@ -16,7 +16,8 @@ class MagnetController : public vel::Behaviour<MagnetController> {
     float speedMove = 0.1f;      // pull per physics step
     float radiusEnd = 0.1f;      // a pulled coin this close counts as taken
     TypeMagnet typeMagnet = TypeMagnet::magnet;
-    float oldTime = -1000.0f;  // time of the last scan; long ago, so the first step scans
+    static constexpr long kScanSteps = 5;  // 0.1 s of 0.02 s steps
+    long lastScanStep = -1;                // step of the last scan; none yet: the first step scans
 
     void FixedUpdate() override;
     // Starts pulling the coins toward `objectFollow`.

@@ -5,7 +5,7 @@
 #include "game/track/TerrainInformation.hpp"
 #include "game/track/TrackData.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/Random.hpp"
+#include "game/state/RunRandom.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/render/Texture.hpp"
@@ -139,7 +139,7 @@ int TerrainController::DrawNormalScene(int differentFrom) const {
     if (!another) return listIndexScenesNormal.front();
     int pick = differentFrom;
     while (pick == differentFrom) {
-        pick = listIndexScenesNormal[vel::Random::Range(
+        pick = listIndexScenesNormal[RunRandom::Track().Range(
             0, static_cast<int>(listIndexScenesNormal.size()))];
     }
     return pick;
@@ -178,6 +178,7 @@ void TerrainController::LateUpdate() {
     const float d =
         numEditSpeed * Modules::speedGame * Modules::speedAddMoreUse * vel::Time::deltaTime();
     ScrollChain(-d * static_cast<float>(runFront));
+    distanceRun += static_cast<double>(d) * runFront;
 
     // Recycle at most one segment per frame.
     bool recycle = false;
@@ -270,9 +271,9 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
         const std::vector<std::string>& alts = info ? info->listTerrainRan : none;
         int pick = -1;
         if (listCodeTerrain.empty()) {
-            const int r = vel::Random::Range(0, 100);
+            const int r = RunRandom::Track().Range(0, 100);
             if (info && r < info->percentRan && !alts.empty()) {
-                pick = vel::Random::Range(0, static_cast<int>(alts.size()));
+                pick = RunRandom::Track().Range(0, static_cast<int>(alts.size()));
             }
         } else {
             // Replaying the saved chain: one code per forward placement, whatever happens.
@@ -367,7 +368,7 @@ void TerrainController::SetBonusScene() {
     ClearShown();
     oldIndexScenesNow = indexScenesNow;
     indexScenesNow =
-        listIndexScenesBonus[vel::Random::Range(0, static_cast<int>(listIndexScenesBonus.size()))];
+        listIndexScenesBonus[RunRandom::Track().Range(0, static_cast<int>(listIndexScenesBonus.size()))];
     const std::vector<std::string>* codes = SceneCodes(indexScenesNow);
     runCodeTerrain = codes ? static_cast<int>(codes->size()) - 1 : 0;
     pointCodeTerrain = 0.0f;
@@ -399,7 +400,13 @@ void TerrainController::UpdateSpeedBack() {
 
 // ---- starting a run ----
 
+void TerrainController::RestartSpeedRamp() {
+    CancelInvoke("UpdateSpeedMap");
+    Invoke("UpdateSpeedMap", timeChangeSpeed);
+}
+
 void TerrainController::ResetTerrain() {
+    distanceRun = 0.0;
     CancelInvoke("UpdateSpeedBack");
     CancelInvoke("UpdateSpeedMap");
     oldIndexScenesNow = -1;

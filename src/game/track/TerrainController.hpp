@@ -36,6 +36,7 @@ class TerrainController : public vel::Behaviour<TerrainController> {
     int originMaxShowFront = 4;
     int originMaxShowBack = 4;
     int runFront = 1;  // 1 forward, -1 reverse (first pass of a bonus scene)
+    double distanceRun = 0.0;  // how far the track has carried the hero this run
     std::vector<vel::GameObject*> listShowTerrain;
     int runCodeTerrain = 0;
     float pointCodeTerrain = 0.0f;
@@ -80,6 +81,8 @@ class TerrainController : public vel::Behaviour<TerrainController> {
     // ---- run entry points ----
     // Rebuilds the chain from the saved position and starts the speed ramp.
     void ResetTerrain();
+    // The speed steps count from now (the tap that starts the run).
+    void RestartSpeedRamp();
     // Rebuilds the chain in another normal scene; -1 draws one (or returns from a bonus).
     void SetNewScene(int indexScene);
     // Rebuilds the chain in a bonus scene, first running in reverse.

@@ -226,7 +226,20 @@ float SoundBank::NoteFrequency(const std::string& note) {
     return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
 }
 
+namespace {
+bool gSilent = false;
+}  // namespace
+
+void SoundBank::SetSilent(bool silent) { gSilent = silent; }
+
 std::vector<int16_t> SoundBank::Synthesize(const SoundRecipe& r, int rate) {
+    if (gSilent) {
+        float longest = 0;
+        for (const SoundLayer& l : r.layers)
+            longest = std::max(longest, l.start + LayerLength(l, r.tempo));
+        const auto n = static_cast<size_t>(longest * static_cast<float>(rate));
+        return std::vector<int16_t>(n * static_cast<size_t>(r.repeat), 0);
+    }
     std::vector<float> mix;
     uint32_t seed = 0x5eed1234u;
     for (const SoundLayer& l : r.layers) {

@@ -58,6 +58,9 @@ class SoundBank {
     // Renders a recipe to 16-bit mono samples. Deterministic: noise comes from a fixed
     // seed per layer, so a sound is the same on every start.
     [[nodiscard]] static std::vector<int16_t> Synthesize(const SoundRecipe& recipe, int sampleRate);
+    // Nobody will hear the clips (a replay checked for its score): they are made silent,
+    // of the same lengths, without rendering a tone.
+    static void SetSilent(bool silent);
     // "A4" → 440, "C#5", "Bb3"; "R" is a rest (0). Negative when the text is no note.
     [[nodiscard]] static float NoteFrequency(const std::string& note);
 

@@ -4,10 +4,6 @@
 namespace vel {
 namespace {
 
-struct State {
-    uint64_t s[4];
-};
-
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -15,25 +11,21 @@ uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-State Make(uint64_t seed) {
-    State st;
-    for (auto& v : st.s) v = SplitMix(seed);
-    return st;
-}
-
-State& S() {
-    static State st = Make(0x5EED);
-    return st;
-}
-
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+RandomStream& Shared() {
+    static RandomStream st(0x5EED);
+    return st;
+}
 
 }  // namespace
 
-void Random::Seed(uint64_t seed) { S() = Make(seed); }
+void RandomStream::Seed(uint64_t seed) {
+    for (auto& v : s_) v = SplitMix(seed);
+}
 
-uint64_t Random::Next() {
-    auto& s = S().s;
+uint64_t RandomStream::Next() {
+    auto& s = s_;
     const uint64_t result = Rotl(s[1] * 5, 7) * 9;
     const uint64_t t = s[1] << 17;
     s[2] ^= s[0];
@@ -45,7 +37,7 @@ uint64_t Random::Next() {
     return result;
 }
 
-int Random::Range(int a, int b) {
+int RandomStream::Range(int a, int b) {
     if (b <= a) return a;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
     // Rejection keeps the draw exactly uniform.
@@ -57,11 +49,17 @@ int Random::Range(int a, int b) {
     return static_cast<int>(a + static_cast<int64_t>(r % span));
 }
 
-float Random::value() {
+float RandomStream::value() {
     // 24 random bits over [0, 2^24], both ends reachable.
     return static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * value(); }
+float RandomStream::Range(float a, float b) { return a + (b - a) * value(); }
+
+void Random::Seed(uint64_t seed) { Shared().Seed(seed); }
+uint64_t Random::Next() { return Shared().Next(); }
+int Random::Range(int a, int b) { return Shared().Range(a, b); }
+float Random::value() { return Shared().value(); }
+float Random::Range(float a, float b) { return Shared().Range(a, b); }
 
 }  // namespace vel

@@ -24,5 +24,11 @@ int Time::frameCount() { return clock().frameCount; }
 long Time::fixedStepCount() { return clock().fixedSteps; }
 bool Time::inFixedStep() { return clock().inFixedStep; }
 void Time::Reset() { clock() = Clock{}; }
+void Time::RestartFixedSteps() {
+    // The step clock catches up with the frame clock: a call timed from inside a step is
+    // then due on the same frame whatever was dropped.
+    clock().accumulator = 0;
+    clock().fixedTime = clock().time;
+}
 
 }  // namespace vel

@@ -24,6 +24,9 @@ public:
     // The engine's side: only the frame loop writes these.
     struct Clock;
     static Clock& clock();
+    // Drops the part of a fixed step carried over from earlier frames, so the steps
+    // from here on fall on the same frames whatever came before (a run's start).
+    static void RestartFixedSteps();
     static void Reset();
 };
 

@@ -212,6 +212,14 @@ DateTime Device::Now() {
     return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+DateTime Device::UtcNow() {
+    if (D().clockStart) return Now();
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
 void Device::SetClock(const DateTime& start) {
     D().clockStart = start;
     D().clockSeconds = 0;

@@ -45,6 +45,9 @@ public:
     // time; otherwise it is the system's local time.
     [[nodiscard]] static DateTime Now();
     static void SetClock(const DateTime& start);
+    // The date and time in UTC. A fixed start (--clock) stands for UTC as well, so two
+    // test processes on one --clock share their day.
+    [[nodiscard]] static DateTime UtcNow();
     // Game seconds since the fixed start; the engine feeds it every frame.
     static void AdvanceClock(double gameSeconds);
 

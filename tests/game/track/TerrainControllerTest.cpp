@@ -1,6 +1,8 @@
 // The segment stream driven through the real frame loop.
 #include "TrackFixture.hpp"
 
+#include "game/state/RunRandom.hpp"
+#include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
 
 #include <cmath>
@@ -124,21 +126,26 @@ TEST_F(StreamTest, VariantsFollowThePercentDraws) {
     }
 }
 
+// The stream draws from the run's own generator: the same run seed lays the same track
+// whatever else draws from the shared generator in between (an effect, a mystery box).
 TEST_F(StreamTest, VariantChoiceRepeatsWithTheSameSeed) {
-    auto codes = [&](uint64_t seed) {
+    auto codes = [&](uint64_t seed, int otherDraws) {
         TearDown();
         SetUp();
         TerrainController* t = Mini(50);
-        vel::Random::Seed(seed);
+        RunRandom::Seed(seed);
         std::string all;
         for (int run = 0; run < 20; ++run) {
+            for (int i = 0; i < otherDraws; ++i) (void)vel::Random::Next();
             t->ResetTerrain();
             all += ShownCodes(*t)[1] + ",";
         }
         return all;
     };
-    const std::string a = codes(5);
-    EXPECT_EQ(a, codes(5));
+    const std::string a = codes(5, 0);
+    EXPECT_EQ(a, codes(5, 0));
+    EXPECT_EQ(a, codes(5, 7));
+    EXPECT_NE(a, codes(6, 0));
     EXPECT_NE(a.find("S1v"), std::string::npos);  // at 50 % both turn up in 20 runs
     EXPECT_NE(a.find("S1,"), std::string::npos);
 }

@@ -24,6 +24,41 @@ public:
 
 using TimedCallsTest = EngineTest;
 
+// Starts its call from inside a fixed step, as the game's power-up panels do.
+class StepInvoker : public Behaviour<StepInvoker> {
+public:
+    bool armed = false;
+    int ticks = 0;
+    StepInvoker() { RegisterCall("Tick", &StepInvoker::Tick); }
+    void Tick() { ++ticks; }
+    void FixedUpdate() override {
+        if (!armed) return;
+        armed = false;
+        Invoke("Tick", 0.3f);
+    }
+};
+
+// After the steps restart (a run's start), a call timed inside a step falls on the same
+// frame whatever part of a step the frames before had left over.
+TEST_F(TimedCallsTest, RestartedStepsTimeCallsAlikeWhateverCameBefore) {
+    auto framesUntilTick = [&](int framesBefore) {
+        Engine::Get().Reset();
+        auto* c = GameObject::Create("c")->AddComponent<StepInvoker>();
+        Frames(framesBefore);
+        Time::RestartFixedSteps();
+        c->armed = true;
+        int n = 0;
+        while (c->ticks == 0 && n < 200) {
+            Frames(1);
+            ++n;
+        }
+        return n;
+    };
+    const int first = framesUntilTick(10);
+    EXPECT_LT(first, 200);
+    for (int before : {11, 12, 13, 14, 15, 1000}) EXPECT_EQ(framesUntilTick(before), first) << before;
+}
+
 TEST_F(TimedCallsTest, FixedStepsComeFromTheAccumulator) {
     auto* c = GameObject::Create("c")->AddComponent<Counter>();
     Frames(60);  // one second at 60 fps
