@@ -361,7 +361,7 @@ TEST(Controls, RelaxedRunsKeepTheStartSpeedAndAreNotPosted) {
         SeedPrefs(p.prefs, seeded);
         const long before = PostCount(port);
         ASSERT_GE(before, 0) << "the server counts its score posts";
-        p.run = RunGame({"--seed", "7", "--server", base}, toResults, p.prefs.path());
+        p.run = RunGame({"--seed", "2", "--server", base}, toResults, p.prefs.path());
         ASSERT_EQ(p.run.exitCode, 0) << p.run.stderrText;
         ASSERT_EQ(p.run.dumps.size(), 154u);
         p.posts = PostCount(port) - before;

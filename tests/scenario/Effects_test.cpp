@@ -177,7 +177,7 @@ const vel::Json* CaptionOf(const vel::Json& dump, const std::string& kind) {
     return nullptr;
 }
 
-// With music and game sounds off, the warnings are shown: the chaser's shout at the
+// With music and game sounds off (seed 1 brings a train into the runner's lane), the warnings are shown: the chaser's shout at the
 // bottom edge as the run starts (he is close behind), a train's horn from ahead. With
 // the sounds on, the same moments show nothing.
 TEST(Effects, SilentGameShowsTheWarningsItWouldHaveSounded) {
@@ -191,7 +191,7 @@ TEST(Effects, SilentGameShowsTheWarningsItWouldHaveSounded) {
     player["SaveSetVolumeBG"] = "0";
     player["SaveSetVolumeAT"] = "0";
     SeedPrefs(prefs, player);
-    GameRun run = RunGame({"--seed", "2"}, script, prefs.path());
+    GameRun run = RunGame({"--seed", "1"}, script, prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 3u);
     const vel::Json& start = run.dumps[0];
@@ -208,7 +208,7 @@ TEST(Effects, SilentGameShowsTheWarningsItWouldHaveSounded) {
     TempDir loud;
     SeedPrefs(loud, kPlayer);
     const std::string at = std::to_string(honk["frame"].get<int>());
-    GameRun heard = RunGame({"--seed", "2"}, kToRun + "dump\nuntil frame >= " + at + " 60\ndump\n",
+    GameRun heard = RunGame({"--seed", "1"}, kToRun + "dump\nuntil frame >= " + at + " 60\ndump\n",
                             loud.path());
     ASSERT_EQ(heard.exitCode, 0) << heard.stderrText;
     for (const vel::Json& d : heard.dumps)

@@ -1,6 +1,8 @@
 // Focus moves, presses and the focus ring.
 #include "platform/ui/FocusNavigator.hpp"
 
+#include "platform/ui/Canvas.hpp"
+
 #include "platform/core/GameObject.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/Selectable.hpp"
@@ -51,11 +53,29 @@ float Distance(const FocusNavigator::Candidate& from, const FocusNavigator::Cand
     return inLine ? ahead + std::fabs(side) : kOutOfLine + ahead + 2.0f * std::fabs(side);
 }
 
+// Whether the top-most thing a press in the middle of the screen would reach lies on
+// `canvas` (a dialog's box or backdrop does; a lone side button does not).
+bool OwnsScreenMiddle(
+    const Canvas* canvas,
+    const std::vector<std::pair<const Canvas*, std::pair<glm::vec2, glm::vec2>>>& rects) {
+    for (const auto& [c, rect] : rects) {
+        if (c != canvas) continue;
+        GameObject* hit = Ui::Raycast((rect.first + rect.second) * 0.5f);
+        return hit && IsAncestorOrSelf(&canvas->gameObject(), hit);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<FocusNavigator::Candidate> FocusNavigator::Candidates() {
     std::vector<Candidate> out;
+    // Each canvas's own rect on screen, to find what covers the middle of the screen.
+    std::vector<std::pair<const Canvas*, std::pair<glm::vec2, glm::vec2>>> canvasRects;
     detail::WalkUi([&](const detail::UiNode& n) {
+        if (n.canvas && n.object == &n.canvas->gameObject())
+            canvasRects.push_back({n.canvas, {n.fit.CanvasToScreen(n.placement.canvasMin()),
+                                              n.fit.CanvasToScreen(n.placement.canvasMax())}});
         if (!n.raycasts) return;
         for (Selectable* s : n.object->GetComponents<Selectable>()) {
             if (!s->isActiveAndEnabled() || !s->IsInteractable()) continue;
@@ -77,8 +97,10 @@ std::vector<FocusNavigator::Candidate> FocusNavigator::Candidates() {
                              }),
               out.end());
     // Canvases are walked from the bottom up: what the top-most canvas with a control
-    // offers (a dialog over the run's buttons) is what the focus walks.
-    if (!out.empty()) {
+    // offers (a dialog over the run's buttons) is what the focus walks, when that canvas
+    // holds the middle of the screen. A canvas that only adds a button at the side of
+    // the page under it (the daily run's entry beside the menu) is walked with that page.
+    if (!out.empty() && OwnsScreenMiddle(out.back().canvas, canvasRects)) {
         const Canvas* top = out.back().canvas;
         out.erase(std::remove_if(out.begin(), out.end(),
                                  [top](const Candidate& c) { return c.canvas != top; }),
