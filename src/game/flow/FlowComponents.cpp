@@ -18,6 +18,8 @@
 #include "game/flow/ButtonItemBuy.hpp"
 #include "game/flow/CrackGlass.hpp"
 #include "game/flow/IconImage.hpp"
+#include "game/flow/NewBestBurst.hpp"
+#include "game/flow/UiSkin.hpp"
 #include "game/flow/ItemPanelColumns.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/flow/PageShowcase.hpp"
@@ -157,6 +159,8 @@ void RegisterFlowComponents() {
     RegisterOverComponents();
     RegisterItemPanelColumns();
     RegisterIconImage();
+    UiSkin::Install();
+    RegisterNewBestBurst();
     RegisterPageShowcase();
     vel::ComponentTypes::Register<CrackGlass>(
         "CrackGlass", [](CrackGlass& c, const FieldReader& r) {
