@@ -25,7 +25,7 @@ class Text : public Behaviour<Text, Graphic> {
     enum class Overflow { Wrap, Overflow };
 
     std::string text;
-    std::string font = "Noto Sans";  // a Fontconfig name; the face is chosen per text
+    std::string font = "DejaVu Sans";  // a Fontconfig name; the face is chosen per text
     bool bold = false;
     int fontSize = 24;  // canvas units
     float lineSpacing = 1.0f;

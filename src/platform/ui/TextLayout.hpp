@@ -14,7 +14,7 @@ namespace vel {
 struct FontFace;
 
 struct TextSettings {
-    std::string font = "Noto Sans";  // a Fontconfig name: family, generic or "Family:bold"
+    std::string font = "DejaVu Sans";  // a Fontconfig name: family, generic or "Family:bold"
     bool bold = false;
     int pixelSize = 24;        // em size in pixels
     float lineSpacing = 1.0f;  // multiple of the font's line height
