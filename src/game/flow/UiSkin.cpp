@@ -66,6 +66,10 @@ std::string Classify(const vel::Image& image, glm::vec2 size) {
     if (PageSized(size)) return InDialog(&g) && alpha < 1.0f && !control ? "backdrop" : "plain";
     if (control && (!control->targetGraphic || control->targetGraphic == &image)) return "button";
     if (size.x >= 36.0f && size.y >= 36.0f) return "panel";
+    // A small square (a count pip, a dot): round, not a placeholder square.
+    const float aspect = size.x / std::max(size.y, 1e-3f);
+    if (!control && size.x >= 8.0f && size.y >= 8.0f && aspect > 0.8f && aspect < 1.25f)
+        return "disc";
     return "plain";
 }
 

@@ -14,7 +14,7 @@ class Image;
 
 namespace vd::UiSkin {
 
-// What the rule makes of an image: "button", "panel", "backdrop", "plain" or "" (left as
+// What the rule makes of an image: "button", "panel", "backdrop", "disc", "plain" or "" (left as
 // it is: icons, pictures, invisible hit areas).
 [[nodiscard]] std::string Classify(const vel::Image& image, glm::vec2 size);
 // Dresses the image as Classify says.
