@@ -3,6 +3,7 @@
 
 #include "game/state/IconPainter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -312,6 +313,35 @@ void Trophy(IconPainter& p) {
     p.Box({28, 74}, {72, 88}, 4, Shade(0xd98a2b, 0x9c5410));
 }
 
+void Flag(IconPainter& p) {
+    p.Box({16, 8}, {26, 94}, 4, Shade(0xe8ecf8, 0x9aa4c0));
+    p.Fill(
+        [](V q) {
+            // A cloth that waves: its top and foot follow one sine.
+            const float wave = 5.0f * std::sin((q.x - 26.0f) * 0.11f);
+            const float top = 12.0f + wave, foot = 52.0f + wave;
+            return std::max({top - q.y, q.y - foot, 24.0f - q.x, q.x - 90.0f});
+        },
+        {24, 6}, {90, 58}, Shade(0xff6b6b, 0xc4162a));
+}
+
+void Race(IconPainter& p) {
+    // Two crossed chequered flags on a bright disc.
+    p.Circle({50, 52}, 44, Shade(0x7fe0ff, 0x2a7ae0));
+    for (float side : {-1.0f, 1.0f}) {
+        p.SetRotation(side * 22.0f);
+        p.Box({46, 8}, {54, 96}, 3, Shade(0xe8ecf8, 0x9aa4c0));
+        const float x0 = side < 0 ? 54.0f : 14.0f;
+        p.Box({x0, 10}, {x0 + 32, 42}, 3, kWhite);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                if ((r + c) % 2 == 0)
+                    p.Box({x0 + 8.0f * c, 10.0f + 8.0f * r}, {x0 + 8.0f * (c + 1), 18.0f + 8.0f * r},
+                          0, IconRgb(0x1b1436), false);
+    }
+    p.SetRotation(0.0f);
+}
+
 const std::vector<std::pair<std::string, Draw>>& Drawings() {
     static const std::vector<std::pair<std::string, Draw>> list = {
         {"hoverboard", Hoverboard},
@@ -341,6 +371,8 @@ const std::vector<std::pair<std::string, Draw>>& Drawings() {
         {"home", Home},
         {"mysteryBox", MysteryBox},
         {"trophy", Trophy},
+        {"flag", Flag},
+        {"race", Race},
     };
     return list;
 }
