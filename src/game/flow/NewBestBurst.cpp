@@ -18,7 +18,7 @@ namespace vd {
 
 namespace {
 
-constexpr float kPop = 0.45f;      // seconds the rays take to pop in
+constexpr float kPop = 0.45f;       // seconds the rays take to pop in
 constexpr float kGravity = 420.0f;  // confetti's fall, canvas units per second squared
 constexpr float kConfettiLife = 2.4f;
 
@@ -34,17 +34,18 @@ void AddTurnedQuad(vel::UiMesh::Part& part, glm::vec2 centre, float half, float 
     const float a = glm::radians(degrees), c = std::cos(a) * half, s = std::sin(a) * half;
     const glm::vec2 ax{c, s}, ay{-s, c};
     const glm::vec2 ua = sprite.uvMin(), ub = sprite.uvMax();
-    const vel::UiVertex v00{centre - ax - ay, ua, colour}, v10{centre + ax - ay, {ub.x, ua.y}, colour},
-        v11{centre + ax + ay, ub, colour}, v01{centre - ax + ay, {ua.x, ub.y}, colour};
+    const vel::UiVertex v00{centre - ax - ay, ua, colour},
+        v10{centre + ax - ay, {ub.x, ua.y}, colour}, v11{centre + ax + ay, ub, colour},
+        v01{centre - ax + ay, {ua.x, ub.y}, colour};
     part.vertices.insert(part.vertices.end(), {v00, v10, v11, v00, v11, v01});
 }
 
 }  // namespace
 
 void NewBestBurst::Scatter() {
-    static const glm::vec4 kColours[] = {
-        {1.00f, 0.84f, 0.25f, 1}, {1.00f, 0.42f, 0.55f, 1}, {0.35f, 0.85f, 1.00f, 1},
-        {0.55f, 1.00f, 0.45f, 1}, {1.00f, 0.60f, 0.20f, 1}, {0.80f, 0.55f, 1.00f, 1}};
+    static const glm::vec4 kColours[] = {{1.00f, 0.84f, 0.25f, 1}, {1.00f, 0.42f, 0.55f, 1},
+                                         {0.35f, 0.85f, 1.00f, 1}, {0.55f, 1.00f, 0.45f, 1},
+                                         {1.00f, 0.60f, 0.20f, 1}, {0.80f, 0.55f, 1.00f, 1}};
     std::mt19937 rng(seed);  // its own generator: the run's draws stay untouched
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     pieces_.clear();
@@ -83,13 +84,16 @@ void NewBestBurst::Populate(vel::UiMesh& mesh, const vel::UiPlacement& place, fl
                   vel::ToColor32(front));
     // Confetti: flies out from behind the score and falls, fading at the end.
     if (age_ >= kConfettiLife) return;
-    const float fade = 1.0f - std::clamp((age_ - kConfettiLife * 0.6f) / (kConfettiLife * 0.4f), 0.0f, 1.0f);
+    const float fade =
+        1.0f - std::clamp((age_ - kConfettiLife * 0.6f) / (kConfettiLife * 0.4f), 0.0f, 1.0f);
     for (size_t i = 0; i < pieces_.size(); ++i) {
         const Piece& p = pieces_[i];
-        const glm::vec2 at = centre + p.velocity * age_ + glm::vec2(0.0f, -0.5f * kGravity * age_ * age_);
+        const glm::vec2 at =
+            centre + p.velocity * age_ + glm::vec2(0.0f, -0.5f * kGravity * age_ * age_);
         const glm::vec4 c = glm::vec4(glm::vec3(p.colour), p.colour.a * fade * color.a);
         // Every other piece a round dot, the rest little turning paper squares.
-        AddTurnedQuad(part, at, p.size * 0.5f, p.spin * age_, i % 2 ? *disc : *white, vel::ToColor32(c));
+        AddTurnedQuad(part, at, p.size * 0.5f, p.spin * age_, i % 2 ? *disc : *white,
+                      vel::ToColor32(c));
     }
 }
 
@@ -107,11 +111,13 @@ void RegisterNewBestBurst() {
             static std::unique_ptr<vel::SoundBank> bank;
             if (!bank) {
                 auto b = std::make_unique<vel::SoundBank>();
-                if (!b->LoadFile(vel::DataDir() / "audio/ui_sounds.json")) r.Fail("sound", b->lastError());
+                if (!b->LoadFile(vel::DataDir() / "audio/ui_sounds.json"))
+                    r.Fail("sound", b->lastError());
                 bank = std::move(b);
             }
             const std::string name = r.String("sound");
-            if (!bank->Has(name)) r.Fail("sound", "no sound \"" + name + "\" in audio/ui_sounds.json");
+            if (!bank->Has(name))
+                r.Fail("sound", "no sound \"" + name + "\" in audio/ui_sounds.json");
             c.sound = bank->Get(name);
         });
 }

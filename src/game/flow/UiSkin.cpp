@@ -59,8 +59,7 @@ std::string Classify(const vel::Image& image, glm::vec2 size) {
     if (alpha < 0.03f) return {};  // an invisible area that only catches taps
     const bool stretched = Stretched(g);
     const auto* control = g.GetComponent<vel::Selectable>();
-    if (stretched && (IsDialog(&g) || (control && InDialog(&g) && alpha < 0.7f)))
-        return "backdrop";
+    if (stretched && (IsDialog(&g) || (control && InDialog(&g) && alpha < 0.7f))) return "backdrop";
     // As big as the screen: a see-through one in a dialog is its backdrop, the rest are
     // page backgrounds that stay flat.
     if (PageSized(size)) return InDialog(&g) && alpha < 1.0f && !control ? "backdrop" : "plain";

@@ -108,7 +108,8 @@ TEST(UiSkin, EveryDialogIsASolidBoxOverADimBackdrop) {
                 const glm::vec4 before = p.colourBefore.at(im);
                 if (before.a < 0.7f || IsBackdrop(*im)) return;  // hit areas and veils
                 ++buttons;
-                EXPECT_EQ(im->sprite ? im->sprite->name : "", "skin:button") << p.file << ": " << g.name();
+                EXPECT_EQ(im->sprite ? im->sprite->name : "", "skin:button")
+                    << p.file << ": " << g.name();
             });
         }
     }
