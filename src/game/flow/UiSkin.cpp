@@ -11,6 +11,7 @@
 #include "platform/ui/Sprite.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vd::UiSkin {
 
@@ -64,11 +65,13 @@ std::string Classify(const vel::Image& image, glm::vec2 size) {
     // page backgrounds that stay flat.
     if (PageSized(size)) return InDialog(&g) && alpha < 1.0f && !control ? "backdrop" : "plain";
     if (control && (!control->targetGraphic || control->targetGraphic == &image)) return "button";
-    if (size.x >= 36.0f && size.y >= 36.0f) return "panel";
-    // A small square (a count pip, a dot): round, not a placeholder square.
     const float aspect = size.x / std::max(size.y, 1e-3f);
-    if (!control && size.x >= 8.0f && size.y >= 8.0f && aspect > 0.8f && aspect < 1.25f)
-        return "disc";
+    const bool square = aspect > 0.8f && aspect < 1.25f;
+    if (size.x >= 36.0f && size.y >= 36.0f) return "panel";
+    // A small square (a count pip, a dot) is round; a small box (a count badge) is a little
+    // rounded panel, its corners shrunk to fit.
+    if (size.x >= 8.0f && size.y >= 8.0f && square) return "disc";
+    if (size.x >= 20.0f && size.y >= 20.0f) return "panel";
     return "plain";
 }
 
