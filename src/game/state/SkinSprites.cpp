@@ -99,7 +99,7 @@ glm::vec4 PanelPixel(glm::vec2 p) {
     // from above at any size.
     const float t = std::clamp((p.y - lo.y) / (hi.y - lo.y), 0.0f, 1.0f);
     glm::vec3 face = glm::vec3(0.94f);
-    const float rim = Inside(-d - 3.0f);  // 1 inside the rim's inner edge
+    const float rim = Inside(d + 3.0f);  // 1 inside the rim's inner edge
     const float edge = 1.0f - Smooth(3.0f, 7.0f, -d);
     face = glm::mix(face, glm::vec3(1.0f), 0.7f * edge * Smooth(0.55f, 0.9f, t) * rim);
     face = glm::mix(face, glm::vec3(0.80f), 0.6f * edge * (1.0f - Smooth(0.1f, 0.45f, t)) * rim);
@@ -125,7 +125,7 @@ glm::vec4 ButtonPixel(glm::vec2 p) {
     const float gloss = (1.0f - Smooth(3.0f, 6.0f, -df)) * Smooth(0.5f, 0.9f, t);
     face = glm::mix(face, glm::vec3(1.0f), 0.55f * gloss);
     glm::vec3 body = glm::mix(glm::vec3(0.56f), face, onFace);
-    const float rim = Inside(-d - 2.5f);
+    const float rim = Inside(d + 2.5f);
     body = glm::mix(glm::vec3(0.30f, 0.32f, 0.42f), body, rim);
     return Over(c, body, cover);
 }

@@ -147,3 +147,32 @@ TEST(UiSkin, IconsPicturesAndHitAreasKeepTheirLook) {
 
 }  // namespace
 }  // namespace vd::test
+
+namespace vd::test {
+namespace {
+
+// The pieces are tinted by the layouts' colours, so their faces must be near white: a
+// grey face would darken every button and panel of the game.
+TEST(SkinSprites, FacesAreNearWhiteAndTheShadowIsClearAtTheEdge) {
+    for (const char* name : {"panel", "button", "white", "disc", "ring"}) {
+        const SpritePtr s = SkinSprites::Named(name);
+        ASSERT_TRUE(s) << name;
+        const auto& px = s->texture->pixels();
+        const int w = s->texture->width();
+        auto at = [&](float fx, float fy) {
+            const int x = static_cast<int>(s->rect.x + fx * s->rect.z);
+            const int y = static_cast<int>(s->rect.y + fy * s->rect.w);
+            return &px[static_cast<size_t>((y * w + x) * 4)];
+        };
+        // The ring's band is a little way out from the middle.
+        const uint8_t* face = std::string(name) == "ring" ? at(0.5f, 0.9f) : at(0.5f, 0.5f);
+        EXPECT_GE(face[0], 220) << name;
+        EXPECT_GE(face[3], 250) << name;
+        if (std::string(name) == "panel" || std::string(name) == "button") {
+            EXPECT_LT(at(0.0f, 0.0f)[3], 10) << name << ": the corner is clear";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vd::test
