@@ -14,6 +14,8 @@ PACKAGES=(
   # engine: window, GL, math, physics, audio, text, pictures
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
+  # the UI skin's type: a rounded display face, text faces for every script (icons are drawn)
+  fonts-comfortaa fonts-noto-core fonts-noto-cjk
   libfribidi-dev libutf8proc-dev
   libstb-dev libturbojpeg0-dev libgl1-mesa-dri libegl1 libgles2 mesa-utils
   # data, net, logging, command line

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -430,6 +431,7 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
     const vel::Json& high = run.dumps[2]["ui"]["highScore"];
     EXPECT_TRUE(high["shown"].get<bool>());
     EXPECT_TRUE(high["characterDrawn"].get<bool>()) << high;
+    EXPECT_TRUE(Shown(run.dumps[2], "NewBestCelebration")) << "the new best is celebrated";
 
     const vel::Json& rating = run.dumps[3]["ui"];
     EXPECT_TRUE(rating["rateBox"]["shown"].get<bool>()) << "a first results page asks once";
@@ -452,6 +454,17 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
         const uint8_t* top = s->At(s->width / 2, 0);
         const uint8_t* page = s->AtCanvas(40, 500);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(top[k], page[k], 6) << "channel " << k;
+    }
+    // Warm rays shine around the new best score: round the middle of the burst the page
+    // is far redder than its own blue.
+    {
+        const uint8_t* page = shotHigh.AtCanvas(40, 500);
+        int red = 0;
+        for (int i = 0; i < 24; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / 24.0f;
+            red += shotHigh.AtCanvas(240 + 70 * std::cos(a), 590 + 70 * std::sin(a))[0];
+        }
+        EXPECT_GT(red / 24, page[0] + 40) << "no burst behind the new best score";
     }
     int characterPixels = 0;
     const uint8_t* ground = shotResults.AtCanvas(40, 400);

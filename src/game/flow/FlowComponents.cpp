@@ -19,6 +19,8 @@
 #include "game/flow/CaptionIcons.hpp"
 #include "game/flow/CrackGlass.hpp"
 #include "game/flow/IconImage.hpp"
+#include "game/flow/NewBestBurst.hpp"
+#include "game/flow/UiSkin.hpp"
 #include "game/flow/ItemPanelColumns.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/flow/PageShowcase.hpp"
@@ -158,6 +160,8 @@ void RegisterFlowComponents() {
     RegisterOverComponents();
     RegisterItemPanelColumns();
     RegisterIconImage();
+    UiSkin::Install();
+    RegisterNewBestBurst();
     RegisterPageShowcase();
     RegisterCaptionIcons();
     vel::ComponentTypes::Register<CrackGlass>(

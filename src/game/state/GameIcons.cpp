@@ -3,9 +3,11 @@
 
 #include "game/state/IconPainter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <utility>
 
 namespace vd::GameIcons {
@@ -244,6 +246,102 @@ void Moon(IconPainter& p) {
     p.Polygon(StarPoints({74, 72}, 11, 5), IconRgb(0xfff27a));
 }
 
+// --- page controls ------------------------------------------------------------------------
+
+void Settings(IconPainter& p) {
+    p.Fill(
+        [](V q) {
+            // A gear: a disc with eight square teeth, a hole in the middle.
+            const V d = q - V(50, 50);
+            const float r = glm::length(d);
+            const float a = std::atan2(d.y, d.x);
+            const float step = 2.0f * std::numbers::pi_v<float> / 8.0f;
+            const float k = std::round(a / step) * step;
+            const V local(std::cos(-k) * d.x - std::sin(-k) * d.y, std::sin(-k) * d.x + std::cos(-k) * d.y);
+            const float tooth = IconPainter::BoxDistance(local + V(50, 50), {74, 40}, {92, 60}, 3);
+            const float body = r - 32.0f;
+            return std::max(std::min(body, tooth), 13.0f - r);
+        },
+        {6, 6}, {94, 94}, Shade(0xf4f6ff, 0xb4bcd8));
+}
+
+void Share(IconPainter& p) {
+    const P dot = Shade(0xffffff, 0xd6dcf0);
+    p.Line({28, 50}, {72, 24}, 9, dot);
+    p.Line({28, 50}, {72, 76}, 9, dot);
+    p.Circle({26, 50}, 15, dot);
+    p.Circle({74, 23}, 15, dot);
+    p.Circle({74, 77}, 15, dot);
+}
+
+void Pause(IconPainter& p) {
+    const P bar = Shade(0xffffff, 0xd6dcf0);
+    p.Box({24, 16}, {43, 84}, 6, bar);
+    p.Box({57, 16}, {76, 84}, 6, bar);
+}
+
+void Play(IconPainter& p) {
+    p.Polygon({{28, 14}, {86, 50}, {28, 86}}, Shade(0xffffff, 0xd6dcf0));
+}
+
+void Home(IconPainter& p) {
+    p.Polygon({{50, 10}, {92, 48}, {80, 48}, {80, 88}, {20, 88}, {20, 48}, {8, 48}},
+              Shade(0xffffff, 0xd6dcf0));
+    p.Box({42, 60}, {58, 88}, 3, IconRgb(0x3a4868), false);
+}
+
+void MysteryBox(IconPainter& p) {
+    p.Box({12, 34}, {88, 92}, 8, Shade(0xb77cff, 0x5a22c8));
+    p.Box({6, 22}, {94, 42}, 7, Shade(0xd4a8ff, 0x7a3ae0));
+    p.Box({44, 22}, {56, 92}, 0, Shade(0xfff07a, 0xf0b020), false);
+    p.Stroke({{36, 56}, {40, 48}, {50, 45}, {60, 49}, {60, 58}, {50, 63}, {50, 70}}, 7,
+             kWhite, true);
+    p.Circle({50, 81}, 5, kWhite);
+}
+
+void Trophy(IconPainter& p) {
+    const P gold = Shade(0xfff27a, 0xe0960e);
+    p.Ring({22, 38}, 13, 6, gold);
+    p.Ring({78, 38}, 13, 6, gold);
+    p.Fill(
+        [](V q) {
+            const float cup = std::max(IconPainter::CircleDistance(q, {50, 30}, 32), q.y - 60.0f);
+            return std::max(cup, 12.0f - q.y);
+        },
+        {18, 12}, {82, 62}, gold);
+    p.Box({44, 58}, {56, 76}, 0, gold);
+    p.Box({28, 74}, {72, 88}, 4, Shade(0xd98a2b, 0x9c5410));
+}
+
+void Flag(IconPainter& p) {
+    p.Box({16, 8}, {26, 94}, 4, Shade(0xe8ecf8, 0x9aa4c0));
+    p.Fill(
+        [](V q) {
+            // A cloth that waves: its top and foot follow one sine.
+            const float wave = 5.0f * std::sin((q.x - 26.0f) * 0.11f);
+            const float top = 12.0f + wave, foot = 52.0f + wave;
+            return std::max({top - q.y, q.y - foot, 24.0f - q.x, q.x - 90.0f});
+        },
+        {24, 6}, {90, 58}, Shade(0xff6b6b, 0xc4162a));
+}
+
+void Race(IconPainter& p) {
+    // Two crossed chequered flags on a bright disc.
+    p.Circle({50, 52}, 44, Shade(0x7fe0ff, 0x2a7ae0));
+    for (float side : {-1.0f, 1.0f}) {
+        p.SetRotation(side * 22.0f);
+        p.Box({46, 8}, {54, 96}, 3, Shade(0xe8ecf8, 0x9aa4c0));
+        const float x0 = side < 0 ? 54.0f : 14.0f;
+        p.Box({x0, 10}, {x0 + 32, 42}, 3, kWhite);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                if ((r + c) % 2 == 0)
+                    p.Box({x0 + 8.0f * c, 10.0f + 8.0f * r}, {x0 + 8.0f * (c + 1), 18.0f + 8.0f * r},
+                          0, IconRgb(0x1b1436), false);
+    }
+    p.SetRotation(0.0f);
+}
+
 const std::vector<std::pair<std::string, Draw>>& Drawings() {
     static const std::vector<std::pair<std::string, Draw>> list = {
         {"hoverboard", Hoverboard},
@@ -266,6 +364,15 @@ const std::vector<std::pair<std::string, Draw>>& Drawings() {
         {"bolt", Bolt},
         {"clover", Clover},
         {"moon", Moon},
+        {"settings", Settings},
+        {"share", Share},
+        {"pause", Pause},
+        {"play", Play},
+        {"home", Home},
+        {"mysteryBox", MysteryBox},
+        {"trophy", Trophy},
+        {"flag", Flag},
+        {"race", Race},
     };
     return list;
 }

@@ -8,11 +8,50 @@
 
 namespace vel {
 
+std::function<void(Image&, glm::vec2)> Image::skinRule;
+
 void Image::setFillAmount(float amount) {
     fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
 }
 
+void Image::AddSliced(UiMesh& mesh, glm::vec2 a, glm::vec2 b, glm::u8vec4 c) {
+    UiMesh::Part& part = mesh.PartFor(sprite->texture.get(), false);
+    a -= glm::vec2(sprite->padding.x, sprite->padding.y) * sliceScale;
+    b += glm::vec2(sprite->padding.z, sprite->padding.w) * sliceScale;
+    const glm::vec2 ua = sprite->uvMin(), ub = sprite->uvMax();
+    const glm::vec2 texSize = glm::max(sprite->size(), glm::vec2(1e-6f));
+    // Margins on screen, shrunk together when the rect is smaller than both of them.
+    glm::vec2 lo = glm::vec2(sprite->border.x, sprite->border.y) * sliceScale;
+    glm::vec2 hi = glm::vec2(sprite->border.z, sprite->border.w) * sliceScale;
+    const glm::vec2 size = b - a;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float need = lo[axis] + hi[axis];
+        if (need > size[axis] && need > 0) {
+            const float k = std::max(size[axis], 0.0f) / need;
+            lo[axis] *= k;
+            hi[axis] *= k;
+        }
+    }
+    const glm::vec2 uvLo = ua + (ub - ua) * (glm::vec2(sprite->border.x, sprite->border.y) / texSize);
+    const glm::vec2 uvHi = ub - (ub - ua) * (glm::vec2(sprite->border.z, sprite->border.w) / texSize);
+    const float xs[4] = {a.x, a.x + lo.x, b.x - hi.x, b.x};
+    const float ys[4] = {a.y, a.y + lo.y, b.y - hi.y, b.y};
+    const float us[4] = {ua.x, uvLo.x, uvHi.x, ub.x};
+    const float vs[4] = {ua.y, uvLo.y, uvHi.y, ub.y};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            mesh.AddQuad(part, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
+                         {us[i + 1], vs[j + 1]}, c);
+        }
+    }
+}
+
 void Image::Populate(UiMesh& mesh, const UiPlacement& place, float) {
+    if (!skinned_) {
+        skinned_ = true;
+        if (skinRule && skin != "none") skinRule(*this, place.max - place.min);
+    }
     glm::vec2 a = place.min, b = place.max;
     if (preserveAspect && sprite && sprite->rect.z > 0 && sprite->rect.w > 0) {
         const float want = sprite->rect.z / sprite->rect.w;
@@ -29,7 +68,11 @@ void Image::Populate(UiMesh& mesh, const UiPlacement& place, float) {
                     ub = sprite ? sprite->uvMax() : glm::vec2(1);
     const glm::u8vec4 c = ToColor32(color);
     UiMesh::Part& part = mesh.PartFor(sprite ? sprite->texture.get() : nullptr, false);
-    if (type == Type::Simple || fillAmount_ >= 1.0f) {
+    if (type == Type::Sliced && sprite) {
+        AddSliced(mesh, a, b, c);
+        return;
+    }
+    if (type != Type::Filled || fillAmount_ >= 1.0f) {
         mesh.AddQuad(part, a, b, ua, ub, c);
         return;
     }

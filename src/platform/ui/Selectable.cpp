@@ -23,9 +23,27 @@ void Selectable::OnPointerUp(const PointerEventData&) {
 }
 
 void Selectable::LateUpdate() {
+    // Held down: the control sinks a little. Applied as a factor so scale tweens on the
+    // same object keep their own value.
+    const float scale = pressed_ && IsInteractable() ? pressedScale : 1.0f;
+    if (scale != appliedScale_) {
+        Transform& t = gameObject().transform();
+        t.setLocalScale(t.localScale() * (scale / appliedScale_));
+        appliedScale_ = scale;
+    }
     Graphic* g = targetGraphic ? targetGraphic : gameObject().GetComponent<Graphic>();
     if (!g) return;
     g->tint = !IsInteractable() ? disabledTint : pressed_ ? pressedTint : normalTint;
+}
+
+void Selectable::OnDisable() {
+    // A control hidden while held comes back at its own size.
+    pressed_ = false;
+    if (appliedScale_ != 1.0f) {
+        Transform& t = gameObject().transform();
+        t.setLocalScale(t.localScale() / appliedScale_);
+        appliedScale_ = 1.0f;
+    }
 }
 
 void Selectable::RemapReferences(const CloneMap& map) {

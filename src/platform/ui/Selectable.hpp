@@ -17,7 +17,9 @@ class Selectable : public Component, public PointerHandler {
     // when not set.
     Graphic* targetGraphic = nullptr;
     glm::vec4 normalTint{1.0f}, pressedTint{0.78f, 0.78f, 0.78f, 1.0f},
-        disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+        disabledTint{0.62f, 0.62f, 0.68f, 0.55f};
+    // The control shrinks to this while it is held down.
+    float pressedScale = 0.93f;
 
     // Interactable, active and not inside a non-interactable CanvasGroup.
     [[nodiscard]] bool IsInteractable() const;
@@ -29,10 +31,12 @@ class Selectable : public Component, public PointerHandler {
     void OnPointerDown(const PointerEventData&) override;
     void OnPointerUp(const PointerEventData&) override;
     void LateUpdate() override;
+    void OnDisable() override;
     void RemapReferences(const CloneMap& map) override;
 
   protected:
     bool pressed_ = false;
+    float appliedScale_ = 1.0f;  // the press scale now on the transform
 };
 
 }  // namespace vel

@@ -11,6 +11,8 @@ class RectTransform;
 class Slider : public Behaviour<Slider, Selectable> {
   public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+    // A slider follows the finger; it does not sink while held.
+    Slider() { pressedScale = 1.0f; }
 
     Direction direction = Direction::LeftToRight;
     float minValue = 0, maxValue = 1;

@@ -68,6 +68,8 @@ void RegisterUiComponents() {
             c.fillClockwise = r.Bool("fillClockwise", c.fillClockwise);
         }
         c.setFillAmount(r.Float("fillAmount", 1.0f));
+        c.skin = r.String("skin", c.skin);
+        c.sliceScale = r.Float("sliceScale", c.sliceScale);
     });
     ComponentTypes::Register<Text>("Text", [](Text& c, const FieldReader& r) {
         ReadGraphic(c, r);

@@ -1,13 +1,17 @@
 // The drawn icons: each one a readable picture of its own, and the names the scene uses.
 #include "game/state/GameIcons.hpp"
 #include "game/state/IconPainter.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Sprite.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,7 +53,11 @@ TEST(GameIcons, EveryIconIsASolidColourfulPictureOnAClearGround) {
         EXPECT_EQ(p.At(0, 0)[3], 0) << name << ": the corner shows the page behind";
         EXPECT_GT(covered / area, 0.2) << name << ": too thin to read at 48 px";
         EXPECT_LT(covered / area, 0.95) << name << ": a square, not a shape";
-        if (name != "avatar" && name != "pointer") {  // grey and white on purpose
+        // The avatar is grey and the page controls white on purpose: they sit on coloured
+        // buttons.
+        static const std::set<std::string> plain = {"avatar", "pointer", "settings", "share",
+                                                    "pause",  "play",    "home"};
+        if (!plain.count(name)) {
             EXPECT_GT(colourful, covered / 4) << name << ": mostly grey";
         }
     }
@@ -67,6 +75,47 @@ TEST(GameIcons, NoTwoIconsLookAlike) {
             diff /= static_cast<double>(a.rgba->size()) * 255.0;
             EXPECT_GT(diff, 0.08) << names[i] << " and " << names[j];
         }
+    }
+}
+
+// Every icon name the shipped data refers to: layout images ("icon") and the catalogs of
+// the resource holder (item, bonus, booster, avatar and mission icons).
+void CollectIconNames(const vel::Json& node, std::set<std::string>& names) {
+    if (node.is_array()) {
+        for (const auto& n : node) CollectIconNames(n, names);
+        return;
+    }
+    if (!node.is_object()) return;
+    for (const auto& [key, value] : node.items()) {
+        const bool single = key == "icon" || key == "iconHeadStart" ||
+                            key == "iconScoreBooster" || key == "iconAvatarNull";
+        if (single && value.is_string()) names.insert(value.get<std::string>());
+        if ((key == "listIconItem" || key == "listIconBonus") && value.is_array())
+            for (const auto& v : value) names.insert(v.get<std::string>());
+        if (value.is_object() || value.is_array()) CollectIconNames(value, names);
+    }
+}
+
+TEST(GameIcons, EveryIconTheDataNamesIsAReadablePicture) {
+    const std::filesystem::path data = std::filesystem::path(VELMORA_SOURCE_DIR) / "data";
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const vel::Json doc = vel::Json::parse(in, nullptr, false);
+        if (!doc.is_discarded()) CollectIconNames(doc, names);
+    }
+    // The menu's and the run's controls wear drawn icons too.
+    for (const char* control : {"settings", "share", "pause", "key", "coin", "mysteryBox"})
+        EXPECT_TRUE(names.count(control)) << control << " is not on any page";
+    ASSERT_GT(names.size(), 20u) << "the walk found the catalogs";
+    for (const std::string& name : names) {
+        const Picture p = Draw(name);
+        if (!p.rgba) continue;
+        int covered = 0;
+        for (int y = 0; y < p.size; ++y)
+            for (int x = 0; x < p.size; ++x) covered += p.At(x, y)[3] >= 128 ? 1 : 0;
+        EXPECT_GT(covered, p.size * p.size / 5) << name << " is all but empty";
     }
 }
 
