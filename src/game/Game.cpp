@@ -1,6 +1,7 @@
 // The game's scenes, its component types for scene files, and the state dump.
 #include "game/Game.hpp"
 
+#include "game/flow/DailyRunPage.hpp"
 #include "game/flow/RunSession.hpp"
 #include "game/flow/UiDump.hpp"
 #include "game/flow/CrackGlass.hpp"
@@ -274,6 +275,7 @@ vel::Json DumpState() {
                 {"mode", RunSession::current().mode},
                 {"seed", RunSession::current().seed},
                 {"daily", RunSession::daily()},
+                {"dailyPost", DailyRunPage::postState},
                 {"replaying", RunSession::replaying()},
                 {"ghost", RunSession::GhostDump()}};
     j["camera"] = DumpCamera();

@@ -215,8 +215,10 @@ vel::Routine DailyRunPage::PostRun(std::string date, long score, std::string rep
         .Add("score", std::to_string(score))
         .Add("date", date)
         .Add("replay", Base64(replay));
+    postState = "sending";
     WebReply reply;
     co_await WebRequest::Post(url, form, Modules::requestTime, Modules::maxTime, &reply);
+    postState = reply.text == "Done" ? "posted" : "refused";
     if (reply.text == "Done") {
         status_ = AllLanguages::Get(AllLanguages::dailyPosted);
         vel::log::Info(kArea, "daily score {} of {} posted", score, date);

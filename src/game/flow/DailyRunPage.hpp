@@ -36,6 +36,9 @@ class DailyRunPage : public vel::Behaviour<DailyRunPage> {
 
     // Plays a kept replay for the player to watch (the window's loop sets it).
     static inline std::function<bool(const std::string& file)> watchReplay;
+    // Where the last daily score post stands: "" (none yet), "sending", "posted" or
+    // "refused" (the server did not take it, or did not answer).
+    static inline std::string postState;
     // The board's reply: up to 30 lines "name;avatar;score", then "rank;R;S". Returns
     // the rows as shown and the rank line's text parts.
     struct Board {
