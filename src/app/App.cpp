@@ -2,6 +2,7 @@
 #include "app/App.hpp"
 
 #include "app/Expression.hpp"
+#include "app/FrameStats.hpp"
 #include "app/Script.hpp"
 #include "game/Game.hpp"
 #include "game/runner/AutoplayBot.hpp"
@@ -145,6 +146,34 @@ bool RequestScreenshot(const std::string& file) {
 
 bool PressControl(const std::string& name) { return vel::Ui::PressByName(name); }
 
+// Frame-time figures (--frame-stats): every frame, and the frames of runs in play.
+struct FrameTimes {
+    bool on = false;
+    FrameStats all, inPlay;
+
+    // One engine frame, timed on the wall clock.
+    void Frame(double dt) {
+        if (!on) {
+            vel::Engine::Get().Frame(dt);
+            return;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        vel::Engine::Get().Frame(dt);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        all.Add(ms);
+        if (Modules::statusGame == StatusGame::play) inPlay.Add(ms);
+    }
+    void Print() const {
+        if (!on) return;
+        std::string play = inPlay.Line();
+        play.erase(0, play.find(':') + 1);
+        std::printf("%s | in play:%s\n", all.Line().c_str(), play.c_str());
+        std::fflush(stdout);
+    }
+};
+FrameTimes g_frameTimes;
+
 // The interactive window loop: real time, paced to 60 frames a second.
 int RunInteractive(const Options& o) {
     using Clock = std::chrono::steady_clock;
@@ -155,7 +184,7 @@ int RunInteractive(const Options& o) {
         const auto start = Clock::now();
         const double dt = std::chrono::duration<double>(start - last).count();
         last = start;
-        vel::Engine::Get().Frame(dt);
+        g_frameTimes.Frame(dt);
         ++frame;
         if (vel::Input::quitRequested()) {
             OnLeaveGame();
@@ -279,7 +308,7 @@ private:
             std::this_thread::sleep_until(due);
             ++frames_;
         }
-        vel::Engine::Get().Frame(dt_);
+        g_frameTimes.Frame(dt_);
         if (vel::Input::quitRequested() && !stopped_) {
             OnLeaveGame();
             stopped_ = true;
@@ -363,6 +392,8 @@ int RunApp(const Options& o) {
     Systems systems;
     if (!systems.Install(o.headless)) return 1;
     g_systems = &systems;
+    g_frameTimes.on = o.frameStats;
+    if (o.frameStats) systems.renderer->setFinishFrames(true);
     vel::SceneManager::LoadScene(first);
     int code = 0;
     if (o.headless || !o.script.empty()) {
@@ -372,6 +403,7 @@ int RunApp(const Options& o) {
     } else {
         code = RunInteractive(o);
     }
+    g_frameTimes.Print();
     g_systems = nullptr;
     return code;
 }

@@ -32,6 +32,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--scene", o.scene, "start in this scene (e.g. showcase)");
     app.add_option("--settings", o.settings, "settings file (TOML) read over data/settings.toml")
         ->check(CLI::ExistingFile);
+    app.add_flag("--frame-stats", o.frameStats,
+                 "print one line of frame-time figures at exit (fps, p50, p99, frames over 20 ms)");
     app.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
     try {

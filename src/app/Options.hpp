@@ -26,6 +26,7 @@ struct Options {
     std::string settings;  // a settings file read over data/settings.toml
     std::string logLevel = "info";
     std::string ads;  // which ad networks fill: fill, nofill, primary, second, fallback
+    bool frameStats = false;  // print frame-time figures at exit
 };
 
 // Parses argv. Returns an exit code when the program should stop now (help shown:

@@ -728,6 +728,7 @@ void Renderer::EndFrame() {
             shotDone_ = {};
             if (done) done(ok);
         }
+        if (finishFrames_) glFinish();
         window_->Swap();
     } else if (!shotPath_.empty()) {
         log::Warn("Render", "no window: screenshot {} not taken", shotPath_);
