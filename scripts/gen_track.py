@@ -42,9 +42,9 @@ PALETTES = {
 
 # Each scene's sky, haze, sun, fog and ambient light (data/style/README.md). The fog is
 # complete before the far end of the segments on show (4 x 30 units, the rearmost up to
-# 30 behind the runner, the camera 9 behind him: never nearer than 84 units), so a new
+# 30 behind the runner, the camera 9 behind him: never nearer than 84 units; the fog is complete 8 units short of that), so a new
 # segment is laid inside the haze and fades in.
-FOG_START, FOG_END = 34.0, 80.0
+FOG_START, FOG_END = 32.0, 76.0
 LOOKS = {
     "harbour": dict(skyTop="#3d9cf0", skyHorizon="#a9d8fb", hazeColor="#f3dcc0", hazeHeight=0.06,
                     sunElevation=7, sunAzimuth=8, sunColor="#fff2c4", sunSize=2.4, sunGlow=0.3,
@@ -64,6 +64,7 @@ LOOKS = {
 def look(district):
     out = {"sky": True, "fog": True, "fogStart": FOG_START, "fogEnd": FOG_END}
     out.update(LOOKS[district])
+    out["fogColor"] = out["hazeColor"]  # for cameras that draw no sky
     return out
 
 

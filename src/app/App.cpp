@@ -32,6 +32,7 @@
 #include "platform/io/PrefsStore.hpp"
 #include "platform/io/Settings.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,13 +163,23 @@ struct FrameTimes {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         all.Add(ms);
-        if (Modules::statusGame == StatusGame::play) inPlay.Add(ms);
+        if (Modules::statusGame == StatusGame::play) {
+            inPlay.Add(ms);
+            if (g_systems && g_systems->renderer) {
+                const auto& st = g_systems->renderer->stats();
+                draws += st.drawCalls;
+                instances += st.instances;
+            }
+        }
     }
+    long draws = 0, instances = 0;
     void Print() const {
         if (!on) return;
         std::string play = inPlay.Line();
         play.erase(0, play.find(':') + 1);
-        std::printf("%s | in play:%s\n", all.Line().c_str(), play.c_str());
+        const double n = double(std::max<size_t>(inPlay.frames(), 1));
+        std::printf("%s | in play:%s draws %.0f instances %.0f\n", all.Line().c_str(), play.c_str(),
+                    double(draws) / n, double(instances) / n);
         std::fflush(stdout);
     }
 };

@@ -142,7 +142,7 @@ TEST(Hero, BalloonRideKeepsTheHeroInThePictureAndEndsAtTheNormalPitch) {
     // The bot runs until a balloon takes the hero up; the ride is watched twice a second
     // until the run is back on the road.
     GameRun run =
-        RunGame({"--seed", "2", "--autoplay"},
+        RunGame({"--seed", "9", "--autoplay"},
                 kToRun + "until modules.statusGame == 4 300\n" + Repeat("wait 0.25\ndump\n", 52),
                 prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;

@@ -233,6 +233,7 @@ void RegisterRenderComponents() {
             c.viewport = Vec(r.json(), "viewport", c.viewport, 4, r.path());
             c.clearColor = r.Color("clearColor", c.clearColor);
             c.depth = r.Float("depth", c.depth);
+            c.sky = r.Bool("sky", c.sky);
             std::string mode = r.String("clearMode", "color");
             if (mode == "color") c.clearMode = ClearMode::Color;
             else if (mode == "depth") c.clearMode = ClearMode::DepthOnly;

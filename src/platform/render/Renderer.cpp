@@ -52,11 +52,13 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vTint;
 out vec3 vViewPos;  // before bending: fog follows the true distance
-out vec3 vWorldDir;  // from the eye, for the colour of the sky behind
+out vec3 vFogColor;  // the sky behind this vertex: what the fog fades it into
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 worldPos = model * vec4(aPosition, 1.0);
-    vWorldDir = worldPos.xyz - uEye;
+    // Per vertex: the haze changes slowly across the view, and the software renderer
+    // pays for every instruction of the pixel stage.
+    vFogColor = SkyColor(worldPos.xyz - uEye, false);
     vec4 viewPos = uView * worldPos;
     vViewPos = viewPos.xyz;
     if (uCurve.z > 0.5) {
@@ -120,7 +122,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vTint;
 in vec3 vViewPos;
-in vec3 vWorldDir;
+in vec3 vFogColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uFlags;  // 1 texture, 2 unlit, 4 soft disc, 8 fog, 16 fog takes the sky's colour
@@ -151,7 +153,7 @@ void main() {
     if ((uFlags & 8) != 0) {
         // Eased in and out: the near track stays clear and the far end melts smoothly.
         float f = smoothstep(uFogRange.x, max(uFogRange.y, uFogRange.x + 0.001), length(vViewPos));
-        rgb = mix(rgb, (uFlags & 16) != 0 ? SkyColor(vWorldDir, false) : uFogColor, f);
+        rgb = mix(rgb, (uFlags & 16) != 0 ? vFogColor : uFogColor, f);
     }
     fragColor = vec4(rgb, base.a);
 }
@@ -204,9 +206,9 @@ GLuint CompileStage(GLenum stage, const char* body, bool gles, const char* commo
     return s;
 }
 
-GLuint LinkProgram(const char* vs, const char* fs, bool gles, const char* fsCommon = "") {
-    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, gles);
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, gles, fsCommon);
+GLuint LinkProgram(const char* vs, const char* fs, bool gles, const char* common = "") {
+    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, gles, common);
+    GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, gles, common);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -601,7 +603,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (cam.clearMode == ClearMode::Color && rs.sky) {
+    const bool drawSky = rs.sky && cam.sky && cam.clearMode == ClearMode::Color;
+    if (drawSky) {
         glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel left uncovered
     } else if (cam.clearMode == ClearMode::Color) {
         glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
@@ -622,7 +625,6 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
     const glm::vec3 forward = cam.transform().forward();
     const uint32_t mask = cam.cullingMask;
     const bool fogCull = rs.fog;
-    const bool drawSky = rs.sky && cam.clearMode == ClearMode::Color;
     fogFromSky = drawSky;
     auto seen = [&](const GameObject& o) {
         int layer = o.layer();
