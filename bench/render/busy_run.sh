@@ -34,7 +34,7 @@ wait 0.6
 press ButtonHeadStart
 wait 2.5
 until modules.useCable == false 40
-until modules.statusGame == 5 120
+until modules.statusGame == 5 || modules.gameGuide == "NO" 120
 wait 2
 END
 "$bin" --headless --script "$work/guide.script" --prefs-dir "$work" --seed 1 --log-level error \

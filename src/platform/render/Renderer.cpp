@@ -98,23 +98,51 @@ vec3 SkyColor(vec3 d, bool disc) {
 }
 )";
 
+// The sky: a grid over the viewport on the far plane, coloured per vertex (the gradient
+// and the haze change slowly, and the software renderer pays for every pixel
+// instruction), then the sun's disc as a small quad of its own. uMode 0 draws the grid
+// (kSkyColumns x kSkyRows cells, from gl_VertexID), 1 the disc.
 const char* kSkyVertex = R"(
 uniform mat4 uInvViewProjection;
 uniform vec3 uEye;
-out vec3 vDir;
+uniform int uMode;
+uniform vec4 uDisc;  // centre and radius of the disc in clip space
+out vec3 vColor;
+out vec2 vDiscUv;
+const int kColumns = 8;
+const int kRows = 16;
 void main() {
-    // One triangle over the whole viewport, on the far plane.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 w = uInvViewProjection * vec4(p, 1.0, 1.0);
-    vDir = w.xyz / w.w - uEye;
+    int corner = gl_VertexID % 6;
+    // Two triangles per cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p;
+    if (uMode == 0) {
+        int cell = gl_VertexID / 6;
+        p = vec2(float(cell % kColumns + cx) / float(kColumns),
+                 float(cell / kColumns + cy) / float(kRows)) * 2.0 - 1.0;
+        vec4 w = uInvViewProjection * vec4(p, 1.0, 1.0);
+        vColor = SkyColor(w.xyz / w.w - uEye, false);
+    } else {
+        vDiscUv = vec2(float(cx), float(cy)) * 2.0 - 1.0;
+        p = uDisc.xy + vDiscUv * uDisc.zw;
+        vColor = uSunColor * 1.15;
+    }
+    vDiscUv = vec2(float(cx), float(cy)) * 2.0 - 1.0;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec3 vDir;
+in vec3 vColor;
+in vec2 vDiscUv;
+uniform int uMode;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(SkyColor(vDir, true), 1.0); }
+void main() {
+    float a = 1.0;
+    if (uMode == 1) a = 1.0 - smoothstep(0.8, 1.0, length(vDiscUv));
+    fragColor = vec4(min(vColor, vec3(1.0)), a);
+}
 )";
 
 const char* kSceneFragment = R"(
@@ -284,7 +312,7 @@ struct Renderer::Impl {
     struct SkyUniforms {
         GLint top, horizon, haze, sunDir, sunColor, sun;
     } su{}, ssky{};
-    GLint skyInvViewProjection = -1, skyEye = -1;
+    GLint skyInvViewProjection = -1, skyEye = -1, skyMode = -1, skyDisc = -1;
     GLuint skyVao = 0;
     bool fogFromSky = false;
     GLint uiScreen = -1, uiTexture = -1, uiMode = -1;
@@ -331,6 +359,8 @@ bool Renderer::Impl::Init(bool gles) {
     ssky = skyUniforms(sky);
     skyInvViewProjection = glGetUniformLocation(sky, "uInvViewProjection");
     skyEye = glGetUniformLocation(sky, "uEye");
+    skyMode = glGetUniformLocation(sky, "uMode");
+    skyDisc = glGetUniformLocation(sky, "uDisc");
     glGenVertexArrays(1, &skyVao);
     uiScreen = glGetUniformLocation(ui, "uScreen");
     uiTexture = glGetUniformLocation(ui, "uTexture");
@@ -492,21 +522,48 @@ void Renderer::Impl::SetSky(const SkyUniforms& w, const RenderSettings& rs) {
 void Renderer::Impl::DrawSky(const glm::mat4& viewProjection, const glm::vec3& eye,
                              const RenderSettings& rs, FrameStats& stats) {
     // Drawn after the opaque things on the far plane, so only the pixels they left
-    // uncovered are shaded.
+    // uncovered are filled.
+    constexpr int kSkyColumns = 8, kSkyRows = 16;  // as in kSkyVertex
     glUseProgram(sky);
     glUniformMatrix4fv(skyInvViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
     glUniform3fv(skyEye, 1, glm::value_ptr(eye));
     SetSky(ssky, rs);
-    glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUniform1i(skyMode, 0);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+    ++stats.drawCalls;
+    stats.triangles += kSkyColumns * kSkyRows * 2;
+    // The sun's disc, where it stands in front of the camera.
+    const glm::vec3 sunDir = rs.SunDirection();
+    const glm::vec4 c = viewProjection * glm::vec4(eye + sunDir * 100.0f, 1.0f);
+    if (c.w > 0.0f) {
+        // Points on the disc's rim across and up give its radius on screen in x and y.
+        const glm::vec2 centre = glm::vec2(c) / c.w;
+        const glm::vec3 across = glm::normalize(glm::cross(glm::vec3(0, 1, 0), sunDir) + glm::vec3(1e-4f));
+        const glm::vec3 up = glm::cross(sunDir, across);
+        const float t = std::tan(glm::radians(rs.sunSize));
+        auto onScreen = [&](const glm::vec3& d) {
+            const glm::vec4 p = viewProjection * glm::vec4(eye + glm::normalize(d) * 100.0f, 1.0f);
+            return glm::vec2(p) / std::max(p.w, 1e-4f);
+        };
+        const glm::vec2 a = onScreen(sunDir + across * t) - centre, b = onScreen(sunDir + up * t) - centre;
+        const float rx = std::max(std::abs(a.x), std::abs(b.x)), ry = std::max(std::abs(a.y), std::abs(b.y));
+        if (std::abs(centre.x) < 1.0f + rx && std::abs(centre.y) < 1.0f + ry) {
+            glEnable(GL_BLEND);
+            glUniform1i(skyMode, 1);
+            glUniform4f(skyDisc, centre.x, centre.y, rx, ry);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++stats.drawCalls;
+            stats.triangles += 2;
+            glDisable(GL_BLEND);
+        }
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glUseProgram(scene);
-    ++stats.drawCalls;
-    ++stats.triangles;
 }
 
 void Renderer::Impl::DrawItems(std::vector<Item>& items, bool sortByDistance, FrameStats& stats,
