@@ -55,7 +55,7 @@ LOOKS = {
     "canyon": dict(skyTop="#2f86e0", skyHorizon="#ffcf8f", hazeColor="#f7cf9a", hazeHeight=0.07,
                    sunElevation=8, sunAzimuth=10, sunColor="#fff0c0", sunSize=2.2, sunGlow=0.3,
                    ambientSky="#8a8aa0", ambientGround="#654a38"),
-    "bonus": dict(skyTop="#7ec8ff", skyHorizon="#fff1b8", hazeColor="#fff8de", hazeHeight=0.12,
+    "bonus": dict(skyTop="#4fb0ff", skyHorizon="#fff1b8", hazeColor="#fff8de", hazeHeight=0.12,
                   sunElevation=8, sunAzimuth=0, sunColor="#ffffff", sunSize=2.4, sunGlow=0.4,
                   ambientSky="#9a9eb4", ambientGround="#6c5e4a"),
 }
