@@ -63,7 +63,7 @@ until modules.statusGame == 2 15'
 # ---- the moments ---------------------------------------------------------------------
 # A first launch: the menu, the guided run (hoverboard and head start of the guide), the
 # first crash with its offer, too few keys, the welcome bonus, the new high score, results.
-group 01-first fresh --seed 1
+group 01-first fresh --seed 3
 moment 01-menu-first-launch "shown:MenuUI"
 step "$play" 'wait 1'
 moment 02-run-guide "shown:GuidePanel"

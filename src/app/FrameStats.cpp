@@ -23,15 +23,17 @@ FrameStats::Summary FrameStats::Summarize() const {
     double total = 0;
     for (double v : ms_) total += v;
     s.fps = total > 0 ? 1000.0 * double(ms_.size()) / total : 0.0;
-    s.slow = size_t(std::count_if(ms_.begin(), ms_.end(), [](double v) { return v > kSlowFrameMs; }));
+    s.slow =
+        size_t(std::count_if(ms_.begin(), ms_.end(), [](double v) { return v > kSlowFrameMs; }));
     return s;
 }
 
 std::string FrameStats::Line() const {
     const Summary s = Summarize();
     char buf[160];
-    std::snprintf(buf, sizeof buf, "frame-stats: frames %zu fps %.1f p50 %.2f ms p99 %.2f ms over20ms %zu",
-                  s.frames, s.fps, s.p50, s.p99, s.slow);
+    std::snprintf(buf, sizeof buf,
+                  "frame-stats: frames %zu fps %.1f p50 %.2f ms p99 %.2f ms over20ms %zu", s.frames,
+                  s.fps, s.p50, s.p99, s.slow);
     return buf;
 }
 

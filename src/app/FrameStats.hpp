@@ -8,7 +8,7 @@
 namespace vd {
 
 class FrameStats {
-public:
+  public:
     // Frames slower than this count as missed at 60 frames a second with some slack.
     static constexpr double kSlowFrameMs = 20.0;
 
@@ -26,7 +26,7 @@ public:
     // "frame-stats: frames 600 fps 71.3 p50 13.2 ms p99 19.8 ms over20ms 3"
     [[nodiscard]] std::string Line() const;
 
-private:
+  private:
     std::vector<double> ms_;
 };
 

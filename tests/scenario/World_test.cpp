@@ -29,7 +29,8 @@ TEST(World, AMinuteOfPlayLaysNewPiecesEachBeyondTheFog) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
     std::string script =
-        "until scene == \"Play\" 30\nframes 10\npress TapToPlay\nuntil modules.statusGame == 2 10\n";
+        "until scene == \"Play\" 30\nframes 10\npress TapToPlay\nuntil modules.statusGame == 2 "
+        "10\n";
     // Sampled every 6 frames: a piece is seen at most that much nearer than where it was laid.
     for (int i = 0; i < 600; ++i) script += "frames 6\ndump\n";
     // The bot steers round everything on this seed for the whole minute.
@@ -74,15 +75,16 @@ TEST(World, AMinuteOfPlayLaysNewPiecesEachBeyondTheFog) {
             // Each position of a scene's list is laid once in the minute: it does not wrap.
             const int position = track["runCodeTerrain"].get<int>() - 1;
             EXPECT_TRUE(laidAt[scene].insert(position).second)
-                << "scene " << scene << " came round to position " << position << " at t=" << d["t"];
+                << "scene " << scene << " came round to position " << position
+                << " at t=" << d["t"];
             ++pieces;
         }
         lastFarZ = farZ;
     }
     EXPECT_EQ(crashed, 0) << "the bot crashed: the minute was not played";
-    std::cout << "a minute of play (" << played / 10.0 << " s in play): " << pieces << " pieces laid, " << codes.size()
-              << " different segments seen; nearest new piece " << nearest << " units from the camera, fog complete at "
-              << fogEnd << "\n";
+    std::cout << "a minute of play (" << played / 10.0 << " s in play): " << pieces
+              << " pieces laid, " << codes.size() << " different segments seen; nearest new piece "
+              << nearest << " units from the camera, fog complete at " << fogEnd << "\n";
     EXPECT_GE(codes.size(), 20u);
 }
 

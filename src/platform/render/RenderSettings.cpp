@@ -13,7 +13,9 @@ RenderSettings& RenderSettings::Get() {
     return s;
 }
 
-void RenderSettings::Reset() { Get() = RenderSettings{}; }
+void RenderSettings::Reset() {
+    Get() = RenderSettings{};
+}
 
 glm::vec3 RenderSettings::SunDirection() const {
     const float e = glm::radians(sunElevation), a = glm::radians(sunAzimuth);
@@ -31,7 +33,8 @@ glm::vec3 RenderSettings::SkyColor(glm::vec3 d, bool disc) const {
     const float cosDisc = std::cos(glm::radians(sunSize));
     c += sunColor * (sunGlow * std::pow(s, 32.0f));
     if (disc) {
-        const float edge = std::clamp((s - cosDisc) / std::max(1.0f - cosDisc, 1e-6f) * 8.0f, 0.0f, 1.0f);
+        const float edge =
+            std::clamp((s - cosDisc) / std::max(1.0f - cosDisc, 1e-6f) * 8.0f, 0.0f, 1.0f);
         c = glm::mix(c, sunColor * 1.15f, edge);
     }
     return glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f));

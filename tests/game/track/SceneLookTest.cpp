@@ -22,7 +22,8 @@ class SceneLookTest : public TrackTest {
     }
     // The small track of two scenes, each with the look given (null for none).
     std::filesystem::path WriteWithLooks(const vel::Json& look0, const vel::Json& look1) {
-        const auto file = WriteTrack({{"A"}, {"B"}}, {{"A", "A", "A", "A", "A"}, {"B", "B", "B", "B", "B"}});
+        const auto file =
+            WriteTrack({{"A"}, {"B"}}, {{"A", "A", "A", "A", "A"}, {"B", "B", "B", "B", "B"}});
         vel::Json doc = vel::Json::parse(std::ifstream(file));
         if (!look0.is_null()) doc["scenes"][0]["look"] = look0;
         if (!look1.is_null()) doc["scenes"][1]["look"] = look1;
@@ -33,7 +34,8 @@ class SceneLookTest : public TrackTest {
 
 TEST_F(SceneLookTest, TheSceneFeedingTheStreamSetsTheSkyAndFogButNotThePlayersBend) {
     const vel::Json harbour = {{"sky", true}, {"skyTop", "#3d9cf0"}, {"fogEnd", 70}};
-    const vel::Json market = {{"sky", true}, {"skyTop", "#5b4bc4"}, {"fogStart", 20}, {"fogEnd", 60}};
+    const vel::Json market = {
+        {"sky", true}, {"skyTop", "#5b4bc4"}, {"fogStart", 20}, {"fogEnd", 60}};
     TerrainController* t = BuildTrack(TrackData::Load(WriteWithLooks(harbour, market)));
     vel::RenderSettings::Get().curvedWorld = true;  // the player's setting
     Modules::statusGame = StatusGame::play;
@@ -90,9 +92,10 @@ TEST_F(SceneLookTest, ShippedDistrictsEachHaveTheirSkyAndPowerUpsInEveryLane) {
     EXPECT_EQ(skies.size(), data->listIndexScenesNormal.size()) << "every district its own sky";
 
     // Lanes that hold a power-up, per district (the first letter of the segment code).
-    const std::set<TypeItems> powers = {TypeItems::sneaker,    TypeItems::magnet,   TypeItems::jetpack,
-                                        TypeItems::trampoline, TypeItems::xpoint,   TypeItems::hoverboard,
-                                        TypeItems::mysteryBox, TypeItems::hoverbike, TypeItems::balloon};
+    const std::set<TypeItems> powers = {
+        TypeItems::sneaker,    TypeItems::magnet,    TypeItems::jetpack,
+        TypeItems::trampoline, TypeItems::xpoint,    TypeItems::hoverboard,
+        TypeItems::mysteryBox, TypeItems::hoverbike, TypeItems::balloon};
     std::map<char, std::map<TypeItems, std::set<int>>> lanes;
     for (const TrackTemplate& t : data->templates) {
         std::vector<ItemInformation*> items;
