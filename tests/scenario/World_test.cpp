@@ -57,6 +57,12 @@ TEST(World, AMinuteOfPlayLaysNewPiecesEachBeyondTheFog) {
         const vel::Json& look = scenes["scenes"][scene]["look"];
         ASSERT_TRUE(look.is_object()) << "scene " << scene << " has no look";
         for (const vel::Json& s : shown) codes.insert(s["code"].get<std::string>());
+        if (played == 1) {
+            // The pieces the run started on count as laid.
+            const int next = track["runCodeTerrain"].get<int>();
+            for (int k = 1; k <= int(shown.size()); ++k) laidAt[scene].insert(next - k);
+            lastFarZ = shown.back()["z"].get<double>();
+        }
 
         const double farZ = shown.back()["z"].get<double>();
         if (track["runFront"].get<int>() == 1 && farZ > lastFarZ + 1.0) {
