@@ -116,8 +116,8 @@ group 40-power-magnet player --seed 19
 step "$play" 'swipe right' 'until modules.useMagnet 12' 'wait 0.6'
 moment 40-power-magnet "jq:.modules.useMagnet"
 n=41
-for power in "shoes:usePower:11" "rocket:useRocket:13" "multiplier:useXPoint:11" \
-    "trampoline:useJumper:10" "balloon:statusGame == 4:15" "bonus-road:useBonus:1"; do
+for power in "shoes:usePower:7" "rocket:useRocket:16" "multiplier:useXPoint:11" \
+    "trampoline:useJumper:17" "balloon:statusGame == 4:7" "bonus-road:useBonus:1"; do
     name="${power%%:*}"
     rest="${power#*:}"
     cond="${rest%:*}"
