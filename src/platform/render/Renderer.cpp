@@ -48,7 +48,12 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 uniform vec3 uCurve;  // x: sideways, y: downward strength, z: 1 when bending
 uniform vec3 uEye;
-out vec3 vNormal;
+uniform vec3 uLightDir;  // direction the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vLightFront;  // light on the front face and on the back face of the surface
+out vec3 vLightBack;
 out vec2 vUv;
 out vec4 vTint;
 out vec3 vViewPos;  // before bending: fog follows the true distance
@@ -71,7 +76,13 @@ void main() {
     // Cofactor matrix: the normal matrix up to scale, right for non-uniform scale too.
     mat3 m = mat3(model);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cof * aNormal;
+    // Lit per vertex: the low-poly faces are flat, so this is the same light as per
+    // pixel on them, at a fraction of the software renderer's cost.
+    vec3 n = normalize(cof * aNormal);
+    vLightFront = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) +
+                  uLightColor * max(dot(n, -uLightDir), 0.0);
+    vLightBack = mix(uAmbientGround, uAmbientSky, -n.y * 0.5 + 0.5) +
+                 uLightColor * max(dot(-n, -uLightDir), 0.0);
     vUv = aUv;
     vTint = aTint;
 }
@@ -146,7 +157,8 @@ void main() {
 )";
 
 const char* kSceneFragment = R"(
-in vec3 vNormal;
+in vec3 vLightFront;
+in vec3 vLightBack;
 in vec2 vUv;
 in vec4 vTint;
 in vec3 vViewPos;
@@ -155,10 +167,6 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uFlags;  // 1 texture, 2 unlit, 4 soft disc, 8 fog, 16 fog takes the sky's colour
 uniform sampler2D uTexture;
-uniform vec3 uLightDir;  // direction the light travels
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
@@ -170,13 +178,7 @@ void main() {
         base.a *= 1.0 - smoothstep(0.35, 1.0, r);
     }
     vec3 rgb = base.rgb;
-    if ((uFlags & 2) == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        rgb *= ambient + uLightColor * diffuse;
-    }
+    if ((uFlags & 2) == 0) rgb *= gl_FrontFacing ? vLightFront : vLightBack;
     rgb += uEmission;
     if ((uFlags & 8) != 0) {
         // Eased in and out: the near track stays clear and the far end melts smoothly.
