@@ -64,7 +64,7 @@ until modules.statusGame == 2 15'
 # ---- the moments ---------------------------------------------------------------------
 # A first launch: the menu, the guided run (hoverboard and head start of the guide), the
 # first crash with its offer, too few keys, the welcome bonus, the new high score, results.
-group 01-first fresh --seed 1
+group 01-first fresh --seed 3
 moment 01-menu-first-launch "shown:MenuUI"
 step "$play" 'wait 1'
 moment 02-run-guide "shown:GuidePanel"
@@ -117,8 +117,8 @@ group 40-power-magnet player --seed 19
 step "$play" 'swipe right' 'until modules.useMagnet 12' 'wait 0.6'
 moment 40-power-magnet "jq:.modules.useMagnet"
 n=41
-for power in "shoes:usePower:7" "rocket:useRocket:8" "multiplier:useXPoint:9" \
-    "trampoline:useJumper:10" "balloon:statusGame == 4:2" "bonus-road:useBonus:1"; do
+for power in "shoes:usePower:7" "rocket:useRocket:16" "multiplier:useXPoint:11" \
+    "trampoline:useJumper:17" "balloon:statusGame == 4:7" "bonus-road:useBonus:1"; do
     name="${power%%:*}"
     rest="${power#*:}"
     cond="${rest%:*}"

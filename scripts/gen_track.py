@@ -42,6 +42,34 @@ PALETTES = {
 }
 
 
+# Each scene's sky, haze, sun, fog and ambient light (data/style/README.md). The fog is
+# complete before the far end of the segments on show (4 x 30 units, the rearmost up to
+# 30 behind the runner, the camera 9 behind him: never nearer than 84 units; the fog is complete 8 units short of that), so a new
+# segment is laid inside the haze and fades in.
+FOG_START, FOG_END = 32.0, 76.0
+LOOKS = {
+    "harbour": dict(skyTop="#3d9cf0", skyHorizon="#a9d8fb", hazeColor="#f3dcc0", hazeHeight=0.06,
+                    sunElevation=7, sunAzimuth=8, sunColor="#fff2c4", sunSize=2.4, sunGlow=0.3,
+                    ambientSky="#7f8fae", ambientGround="#5c5046"),
+    "market": dict(skyTop="#5b4bc4", skyHorizon="#ff9fc0", hazeColor="#ffc9a0", hazeHeight=0.11,
+                   sunElevation=5, sunAzimuth=-9, sunColor="#ffc46b", sunSize=2.2, sunGlow=0.35,
+                   ambientSky="#8a78ad", ambientGround="#5e4458"),
+    "canyon": dict(skyTop="#2f86e0", skyHorizon="#ffcf8f", hazeColor="#f7cf9a", hazeHeight=0.07,
+                   sunElevation=8, sunAzimuth=10, sunColor="#fff0c0", sunSize=2.2, sunGlow=0.3,
+                   ambientSky="#8a8aa0", ambientGround="#654a38"),
+    "bonus": dict(skyTop="#4fb0ff", skyHorizon="#fff1b8", hazeColor="#fff8de", hazeHeight=0.12,
+                  sunElevation=8, sunAzimuth=0, sunColor="#ffffff", sunSize=2.4, sunGlow=0.4,
+                  ambientSky="#9a9eb4", ambientGround="#6c5e4a"),
+}
+
+
+def look(district):
+    out = {"sky": True, "fog": True, "fogStart": FOG_START, "fogEnd": FOG_END}
+    out.update(LOOKS[district])
+    out["fogColor"] = out["hazeColor"]  # for cameras that draw no sky
+    return out
+
+
 def mesh_box(size, color, emission=None):
     m = {"color": color}
     if emission:
@@ -73,11 +101,31 @@ def solid(name, pos, size, color, layer="QZR-Terrain", rot=None, extra=None):
     return obj(name, pos, comps, layer=layer, rot=rot)
 
 
+UNIT = {
+    "box": {"shape": "box", "size": [1, 1, 1]},
+    "cylinder": {"shape": "cylinder", "radius": 0.5, "height": 1, "sides": 8, "flat": True},
+    "sphere": {"shape": "sphere", "radius": 0.5, "sides": 8, "rings": 5},
+    "rock": {"shape": "sphere", "radius": 0.5, "sides": 6, "rings": 3},
+}
+
+
+def prop(name, pos, size, color, shape="box", emission=None, rot=None):
+    """A piece of scenery: one unit mesh stretched by its scale, so every piece of one
+    shape and colour in view is drawn in a single batch."""
+    m = {"color": color}
+    if emission:
+        m["emission"] = emission
+    o = obj(name, pos, [{"type": "MeshRenderer", "mesh": UNIT[shape], "material": m}], rot=rot)
+    o["scale"] = size
+    return o
+
+
 class Segment:
     """One template: the root with its TerrainInformation and the standard holders."""
 
     def __init__(self, code, district, length=LEN, alts=None, percent=0, menu=True):
         self.code, self.p, self.length = code, PALETTES[district], length
+        self.district = district
         self.info = {"type": "TerrainInformation", "codeTerrain": code, "lengthTerrain": length,
                      "supportMenu": menu}
         if alts:
@@ -136,37 +184,124 @@ class Segment:
 
     # --- scenery on both sides ----------------------------------------------------
     def buildings(self, seed):
+        {"harbour": self.harbour_side, "market": self.market_side,
+         "canyon": self.canyon_side}[self.district](seed)
+
+    def houses(self, side, seed, x0=13.0, height=(5, 9)):
+        p, L = self.p, self.length
+        walls = p["walls"]
+        z = -L / 2 + 4
+        i = seed
+        while z < L / 2 - 3:
+            w = 5 + (i * 7) % 4
+            h = height[0] + (i * 11) % height[1]
+            x = side * (x0 + w / 2)
+            color = walls[(i + (side > 0)) % len(walls)]
+            self.two_side += [
+                prop("House", [x, h / 2, z], [w, h, 5], color),
+                prop("Roof", [x, h + 0.4, z], [w + 0.6, 0.8, 5.6], p["roof"]),
+                prop("Windows", [x - side * (w / 2 + 0.02), h / 2 + 0.5, z], [0.05, h * 0.55, 3.6],
+                     p["window"], emission=[0.15, 0.15, 0.1])]
+            z += 7
+            i += 1
+
+    def lamp(self, x, z):
+        p = self.p
+        self.two_side += [prop("Lamp", [x, 2.2, z], [0.24, 4.4, 0.24], p["rail"], shape="cylinder"),
+                          prop("Bulb", [x, 4.5, z], [0.7, 0.7, 0.7], p["accent"], shape="sphere",
+                               emission=[0.8, 0.6, 0.2])]
+
+    def tree(self, x, z, size=1.0):
+        p = self.p
+        self.two_side += [prop("Tree", [x, 1.2 * size, z], [0.5 * size, 2.4 * size, 0.5 * size], p["sleeper"],
+                               shape="cylinder"),
+                          prop("Crown", [x, 3.2 * size, z], [2.8 * size, 2.6 * size, 2.8 * size], p["prop"],
+                               shape="sphere")]
+
+    def harbour_side(self, seed):
+        """Houses on the town side; on the sea side a quay, moored boats and cranes."""
+        p, L = self.p, self.length
+        town, sea = -1, 1
+        self.houses(town, seed)
+        self.lamp(town * 9.5, -L / 4)
+        self.tree(town * 10.5, L / 4)
+        self.two_side += [prop("Quay", [sea * 9.6, 0.25, 0], [1.2, 0.5, L], p["bed"]),
+                          prop("Sea", [sea * 26, 0.04, 0], [32, 0.1, L], p["water"])]
+        for k, z in enumerate((-L / 3, L / 6)):
+            hull = p["train"][(seed + k) % len(p["train"])]
+            x = sea * (15 + 3 * ((seed + k) % 2))
+            self.two_side += [prop("Hull", [x, 0.6, z], [3.2, 1.2, 7.5], hull),
+                              prop("Deck", [x, 1.25, z], [3.4, 0.15, 7.8], p["stripe"]),
+                              prop("Cabin", [x, 2.0, z - 1.2], [2.2, 1.4, 2.6], p["walls"][3]),
+                              prop("Mast", [x, 4.0, z + 1.5], [0.2, 5.5, 0.2], p["rail"], shape="cylinder")]
+            self.two_side.append(prop("Bollard", [sea * 9.6, 0.8, z], [0.4, 0.6, 0.4], p["sleeper"],
+                                      shape="cylinder"))
+        if seed % 3 == 0:
+            # A harbour crane over the quay: two legs, a cab and a long boom out to sea.
+            x = sea * 12.5
+            self.two_side += [prop("CraneLeg", [x - 1.2, 5, 4], [0.5, 10, 0.5], p["accent"]),
+                              prop("CraneLeg", [x + 1.2, 5, 4], [0.5, 10, 0.5], p["accent"]),
+                              prop("CraneCab", [x, 10.6, 4], [3.2, 1.6, 2.2], p["accent"]),
+                              prop("CraneBoom", [x + sea * 6, 11.6, 4], [14, 0.5, 0.6], p["accent"])]
+
+    def market_side(self, seed):
+        """Stalls under striped awnings in front of tall painted houses, lanterns on strings."""
         p, L = self.p, self.length
         walls = p["walls"]
         for side in (-1, 1):
-            z = -L / 2 + 4
-            i = seed
-            while z < L / 2 - 3:
-                w = 5 + (i * 7) % 4
-                h = 5 + (i * 11) % 9
-                x = side * (13 + w / 2)
-                color = walls[(i + (side > 0)) % len(walls)]
-                kids = [obj("Roof", [0, h / 2 + 0.4, 0], [mesh_box([w + 0.6, 0.8, 5.6], p["roof"])]),
-                        obj("Windows", [-side * (w / 2 + 0.02), 0.5, 0],
-                            [mesh_box([0.05, h * 0.55, 3.6], p["window"], emission=[0.15, 0.15, 0.1])])]
-                self.two_side.append(obj("House", [x, h / 2, z], [mesh_box([w, h, 5], color)], kids))
-                z += 7
+            self.houses(side, seed + (side > 0), x0=15.0, height=(7, 10))
+            for k in range(3):
+                z = -L / 2 + 5 + k * 10
+                col = walls[(seed + k + (side > 0)) % len(walls)]
+                x = side * 11
+                self.two_side += [prop("Stall", [x, 0.6, z], [2.6, 1.2, 6], p["roof"]),
+                                  prop("Goods", [x, 1.35, z], [2.0, 0.3, 5.2], col),
+                                  prop("Awning", [x - side * 0.3, 3.0, z], [3.4, 0.18, 6.4], col,
+                                       rot=[0, 0, side * 14]),
+                                  prop("AwningStripe", [x - side * 0.3, 3.1, z], [3.45, 0.2, 1.2], p["stripe"],
+                                       rot=[0, 0, side * 14])]
+                self.two_side.append(prop("Pole", [x - side * 1.9, 1.6, z - 3], [0.16, 3.2, 0.16], p["rail"],
+                                          shape="cylinder"))
+            # A string of paper lanterns above the stalls.
+            for k in range(6):
+                z = -L / 2 + 2.5 + k * 5
+                self.two_side.append(prop("Lantern", [side * 9.2, 4.6 + 0.3 * (k % 2), z], [0.6, 0.8, 0.6],
+                                          walls[(k + seed) % len(walls)], shape="sphere",
+                                          emission=[0.55, 0.4, 0.25]))
+            self.two_side.append(prop("LanternWire", [side * 9.2, 4.95, 0], [0.05, 0.05, L], p["stripe"]))
+
+    def canyon_side(self, seed):
+        """Sandstone mesas, boulders and cacti: no houses out here."""
+        p, L = self.p, self.length
+        walls = p["walls"]
+        for side in (-1, 1):
+            z = -L / 2 + 5
+            i = seed + (side > 0)
+            while z < L / 2:
+                w = 7 + (i * 5) % 5
+                h = 8 + (i * 7) % 10
+                x = side * (16 + w / 2 + (i % 2) * 3)
+                c = walls[i % len(walls)]
+                self.two_side += [prop("Mesa", [x, h / 2, z], [w, h, 8], c),
+                                  prop("MesaCap", [x, h + 0.5, z], [w + 1.2, 1.0, 9], walls[(i + 2) % len(walls)]),
+                                  prop("MesaFoot", [x - side * 0.5, 1.0, z], [w + 2.5, 2.0, 9.5],
+                                       walls[(i + 3) % len(walls)])]
+                z += 10
                 i += 1
-            # A lamp post and a tree between the houses and the track.
-            self.two_side.append(obj("Lamp", [side * 9.5, 2.2, -L / 4], [
-                {"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.12, "height": 4.4,
-                                                  "sides": 6, "flat": True},
-                 "material": {"color": p["rail"]}}],
-                [obj("Bulb", [0, 2.3, 0], [{"type": "MeshRenderer",
-                                              "mesh": {"shape": "sphere", "radius": 0.35, "sides": 8, "rings": 4},
-                                              "material": {"color": p["accent"], "emission": [0.8, 0.6, 0.2]}}])]))
-            self.two_side.append(obj("Tree", [side * 10.5, 1.2, L / 4], [
-                {"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.25, "height": 2.4,
-                                                  "sides": 6, "flat": True},
-                 "material": {"color": p["sleeper"]}}],
-                [obj("Crown", [0, 2.0, 0], [{"type": "MeshRenderer",
-                                              "mesh": {"shape": "sphere", "radius": 1.4, "sides": 7, "rings": 4},
-                                              "material": {"color": p["prop"]}}])]))
+            for k in range(2):
+                z = -L / 3 + k * L / 2 + side * 2
+                size = 1.6 + ((seed + k) % 3) * 0.6
+                self.two_side.append(prop("Boulder", [side * (10.5 + k), size * 0.35, z], [size * 1.3, size, size],
+                                          walls[(seed + k + 1) % len(walls)], shape="rock",
+                                          rot=[0, 30 * (seed + k), 0]))
+            # A cactus with two arms.
+            x, z = side * 9.6, (L / 4) * (1 if (seed + (side > 0)) % 2 else -1)
+            green = p["prop"]
+            self.two_side += [prop("Cactus", [x, 1.5, z], [0.7, 3.0, 0.7], green, shape="cylinder"),
+                              prop("CactusArm", [x + 0.6, 1.9, z], [0.6, 0.3, 0.3], green),
+                              prop("CactusArm", [x + 0.85, 2.4, z], [0.4, 1.1, 0.4], green, shape="cylinder"),
+                              prop("CactusArm", [x - 0.55, 1.4, z], [0.5, 0.3, 0.3], green),
+                              prop("CactusArm", [x - 0.75, 1.8, z], [0.35, 0.9, 0.35], green, shape="cylinder")]
 
     # --- barriers -----------------------------------------------------------------
     def barrier(self, name, x, z, size, color, y=None, length=None, percent=100, other=None,
@@ -357,6 +492,10 @@ class Segment:
         ])
 
 
+# Lanes a, b, c of the later layouts, per district.
+LANE_ORDER = {"A": (-5, 0, 5), "B": (5, -5, 0), "C": (0, 5, -5)}
+
+
 def district(letter, name, seed):
     """The ten pieces of one district and their variants."""
     P = PALETTES[name]
@@ -479,6 +618,74 @@ def district(letter, name, seed):
     s.bonus_gate("Gate", 2, GATE_PERCENT)
     s.coin_row(0, -12, 4)
     s.coin_row(0, 6, 4)
+
+    # The later pieces of a district. Each layout names its lanes a, b, c; every district
+    # assigns them differently, so the same layout puts its barriers and its power-up in
+    # other lanes from one district to the next.
+    a, b, c = LANE_ORDER[letter]
+    m = lambda x: x / 2 if x else (2.5 if a < 0 else -2.5)  # between lane x and its neighbour
+
+    s = seg("13")                                 # staggered fences, a magnet at the end
+    s.low_fence("FenceA", a, -8)
+    s.low_fence("FenceB", b, 0)
+    s.low_fence("FenceC", c, 8, percent=70, other=s.coins_instead("CoinsC", c, 5, count=3))
+    s.coin_row(c, -12, 5)
+    s.coin_row(a, 0, 5)
+    s.pickup("Magnet", "magnet", b, 12, "#ff3b3b", percent=25)
+
+    s = seg("14")                                 # two standing trains, sneakers in the gap
+    s.train("TrainA", a, -2, color=0)
+    s.train("TrainB", b, 4, color=2)
+    s.coin_row(c, -12, 8)
+    s.pickup("Sneaker", "sneaker", c, 12, "#7bed9f", percent=30)
+
+    s = seg("15")                                 # bars to roll under, a multiplier
+    s.overhead("GateA", a, -6)
+    s.overhead("GateB", b, -6)
+    s.low_fence("FenceC", c, 4)
+    s.coin_row(a, -12, 4, y=0.8)
+    s.coin_row(b, 0, 6)
+    s.pickup("XPoint", "xpoint", c, 12, "#feca57", percent=20)
+
+    s = seg("16")                                 # up a ramp and along a roof; a key below
+    s.ramp("Ramp", a, -8, length=12.0, height=4.0)
+    s.train("TrainA", a, 7, length=18, color=1)
+    s.coin_row(a, -13, 4, y=1.0, step=2.0, rise=0.9)
+    s.coin_row(a, -3, 6, y=4.6)
+    s.low_fence("FenceC", c, 2)
+    s.pickup("Key", "key", b, 10, "#3ec1ff", percent=20)
+
+    s = seg("17")                                 # walls between the lanes, a trampoline
+    s.divider("WallAB", m(a) if a else m(b), -2)
+    s.coin_row(b, -12, 8)
+    s.coin_row(c, -4, 5)
+    s.pickup("Trampoline", "trampoline", a, 6, "#00d2d3", percent=15,
+             other=s.coins_instead("CoinsT", a, 4, count=4))
+    s.overhead("GateC", c, 10)
+
+    s = seg("18", alts=[L + "18b"], percent=40)   # an oncoming train, a hoverboard aside
+    s.train("Oncoming", b, 12, length=16, color=1, speed=-0.3)
+    s.low_fence("FenceA", a, -4)
+    s.coin_row(c, -10, 7)
+    s.pickup("Hoverboard", "hoverboard", c, 10, "#54a0ff", percent=20)
+    s = seg("18b")
+    s.train("Oncoming", c, 12, length=16, color=0, speed=-0.35)
+    s.overhead("GateB", b, -2)
+    s.coin_row(a, -10, 7)
+    s.pickup("Jetpack", "jetpack", a, 10, "#a29bfe", percent=15)
+
+    s = seg("19")                                 # a station: platforms, a box, a letter
+    s.platform(m(a) if a else m(b))
+    s.train("TrainC", c, 0, color=2, percent=70)
+    s.coin_row(b, -10, 8)
+    s.pickup("Box", "mysteryBox", a, 6, "#fd79a8", percent=15)
+    s.pickup("Letter", "challenge", b, 12, "#ff9ff3", percent=50)
+
+    s = seg("20")                                 # a breather: coins weaving over the lanes
+    s.coin_row(a, -13, 4)
+    s.coin_row(b, -3, 4)
+    s.coin_row(c, 7, 3)
+    s.pickup("Mission", "missions", a, 8, "#c8d6e5", percent=60)
     return segs
 
 
@@ -609,10 +816,15 @@ def main():
         c = lambda *n: [L + x for x in n]
         # Openings stay easy; the variants (b, c) appear later so they can be swapped in. A lap
         # of the city ends at the golden gate into the bonus road (when it stands there).
+        # A second lap brings the later layouts in among the first ones, so a minute of
+        # play (about 38 pieces at the starting speed) never comes round to the start.
         return (c("00", "00", "01", "03", "02", "00", "07", "04", "06", "01") +
                 c("08", "05", "03", "09", "02", "01b", "07", "04", "03b", "00") +
                 c("01c", "02b", "08b", "06", "09", "00", "10", "03", "11", "07", "10", "00",
-                  "11b", "02", "12"))
+                  "11b", "02", "12") +
+                c("13", "20", "14", "01", "15", "18", "16", "00", "17", "03b", "19", "05",
+                  "20", "08", "13", "02b", "16", "18b", "06", "15", "11", "14", "19", "04",
+                  "17", "00", "09", "12"))
 
     scenes = {
         "maxShowTerrainFront": 4,
@@ -622,11 +834,11 @@ def main():
         "listIndexScenesNormal": [0, 1, 2],
         "listIndexScenesBonus": [3],
         "scenes": [
-            {"name": "Harbour", "codes": scene("A")},
-            {"name": "Neon Market", "codes": scene("B")},
-            {"name": "Red Canyon", "codes": scene("C")},
+            {"name": "Harbour", "codes": scene("A"), "look": look("harbour")},
+            {"name": "Neon Market", "codes": scene("B"), "look": look("market")},
+            {"name": "Red Canyon", "codes": scene("C"), "look": look("canyon")},
             {"name": "Golden Road", "codes": ["D00", "D01", "D02", "D03", "D01", "D02", "D03",
-                                              "D01", "D03", "D02", "D04"]},
+                                              "D01", "D03", "D02", "D04"], "look": look("bonus")},
         ],
     }
     with open(os.path.join(ROOT, "airborne.json"), "w") as f:

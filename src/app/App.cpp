@@ -3,6 +3,7 @@
 
 #include "app/Expression.hpp"
 #include "app/GameIdentity.hpp"
+#include "app/FrameStats.hpp"
 #include "app/Script.hpp"
 #include "game/Game.hpp"
 #include "game/flow/DailyRunPage.hpp"
@@ -36,6 +37,7 @@
 #include "platform/io/PrefsStore.hpp"
 #include "platform/io/Settings.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -175,6 +177,44 @@ bool RequestScreenshot(const std::string& file) {
 
 bool PressControl(const std::string& name) { return vel::Ui::PressByName(name); }
 
+// Frame-time figures (--frame-stats): every frame, and the frames of runs in play.
+struct FrameTimes {
+    bool on = false;
+    FrameStats all, inPlay;
+
+    // One engine frame, timed on the wall clock.
+    void Frame(double dt) {
+        if (!on) {
+            vel::Engine::Get().Frame(dt);
+            return;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        vel::Engine::Get().Frame(dt);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        all.Add(ms);
+        if (Modules::statusGame == StatusGame::play) {
+            inPlay.Add(ms);
+            if (g_systems && g_systems->renderer) {
+                const auto& st = g_systems->renderer->stats();
+                draws += st.drawCalls;
+                instances += st.instances;
+            }
+        }
+    }
+    long draws = 0, instances = 0;
+    void Print() const {
+        if (!on) return;
+        std::string play = inPlay.Line();
+        play.erase(0, play.find(':') + 1);
+        const double n = double(std::max<size_t>(inPlay.frames(), 1));
+        std::printf("%s | in play:%s draws %.0f instances %.0f\n", all.Line().c_str(), play.c_str(),
+                    double(draws) / n, double(instances) / n);
+        std::fflush(stdout);
+    }
+};
+FrameTimes g_frameTimes;
+
 // The interactive window loop: every frame is the same fixed frame time the headless
 // build uses (so a run played here replays exactly), paced to the wall clock. A machine
 // that falls far behind slows the game down rather than stretching its frames.
@@ -185,7 +225,7 @@ int RunInteractive(const Options& o) {
     for (;;) {
         const int fps = std::max(1, g_targetFps);
         const auto target = std::chrono::microseconds(1000000 / fps);
-        vel::Engine::Get().Frame(1.0 / fps);
+        g_frameTimes.Frame(1.0 / fps);
         ++frame;
         if (vel::Input::quitRequested()) {
             OnLeaveGame();
@@ -321,7 +361,7 @@ private:
             std::this_thread::sleep_until(due);
             ++frames_;
         }
-        vel::Engine::Get().Frame(dt_);
+        g_frameTimes.Frame(dt_);
         if (vel::Input::quitRequested() && !stopped_) {
             OnLeaveGame();
             stopped_ = true;
@@ -550,6 +590,8 @@ int RunApp(const Options& o) {
     if (!systems.Install(o.headless)) return 1;
     g_systems = &systems;
     RunSession::Install();
+    g_frameTimes.on = o.frameStats;
+    if (o.frameStats) systems.renderer->setFinishFrames(true);
     vel::SceneManager::LoadScene(first);
     int code = 0;
     if (replay) {
@@ -566,6 +608,7 @@ int RunApp(const Options& o) {
     DailyRunPage::watchReplay = nullptr;
     for (pid_t pid : g_watchers) ::waitpid(pid, nullptr, 0);
     g_watchers.clear();
+    g_frameTimes.Print();
     g_systems = nullptr;
     return code;
 }

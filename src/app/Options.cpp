@@ -37,6 +37,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->check(CLI::ExistingFile);
     app.add_option("--verify", o.verify,
                    "re-simulate a replay (FILE or - for stdin) and print one JSON line");
+    app.add_flag("--frame-stats", o.frameStats,
+                 "print one line of frame-time figures at exit (fps, p50, p99, frames over 20 ms)");
     app.add_option("--log-level", o.logLevel, "debug, info, warn, error or off")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
     try {

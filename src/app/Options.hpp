@@ -29,6 +29,7 @@ struct Options {
     std::string record;  // write the run the process plays to this file
     std::string replay;  // play this replay back
     std::string verify;  // re-simulate this replay (- for stdin) and print the verdict
+    bool frameStats = false;  // print frame-time figures at exit
 };
 
 // Parses argv. Returns an exit code when the program should stop now (help shown:

@@ -240,7 +240,7 @@ TEST(Economy, ABoxPickedUpInARunIsOpenedAfterTheRunAndItsRewardKept) {
     GameRun run =
         Play(prefs,
              "press TapToPlay\nuntil modules.statusGame == 2 10\n"
-             "until t >= 27.3 40\nswipe left\nuntil modules.statusGame == 5 20\nwait 1.1\n"
+             "until t >= 28.98 40\nswipe left\nuntil modules.statusGame == 5 20\nwait 1.1\n"
              "press PanelOutside\nframes 5\ndump\n"
              "press ButtonOpenBox\nwait 1.1\ndump\npress ButtonOpenBox\nframes 5\ndump\n"
              // The shop opened from the results goes back there.

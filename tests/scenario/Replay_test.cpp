@@ -150,7 +150,7 @@ TEST(Replay, ContinuesForKeysReplayInAStoreWithoutKeys) {
     TempDir dir;
     SeedPlayer(dir, {{"SaveKey", "20"}});
     const std::string crash = "until modules.statusGame == 5 60\nwait 1.1\npress ButtonSaveMe\nframes 2\n";
-    Recorded rec = Record(dir, {"--seed", "1"},
+    Recorded rec = Record(dir, {"--seed", "2"},
                           kToMenu + "press TapToPlay\nuntil modules.statusGame == 2 10\n" + crash +
                               crash + "until run.running == false 120\ndump\n");
     ASSERT_EQ(rec.run.exitCode, 0) << rec.run.stderrText;

@@ -8,6 +8,7 @@
 #include "game/state/RunRandom.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/io/Log.hpp"
+#include "platform/render/RenderSettings.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Sprite.hpp"
@@ -93,6 +94,10 @@ void TerrainController::Start() {
     }
     originMaxShowFront = maxShowTerrainFront;
     originMaxShowBack = maxShowTerrainBack;
+    // The menu shows the scene the last run stopped in.
+    ApplySceneLook(IsNormalScene(Modules::indexTypeTerrain) ? Modules::indexTypeTerrain
+                   : listIndexScenesNormal.empty()          ? 0
+                                                            : listIndexScenesNormal.front());
     Modules::getPointRunTerrain = [] {
         return gCurrent ? gCurrent->GetPointRunTerrain() : RunTerrainPoint{0, -1, 0, 0, {}};
     };
@@ -328,6 +333,13 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     runCodeTerrain += runFront >= 1 ? 1 : -1;
 }
 
+void TerrainController::ApplySceneLook(int scene) const {
+    if (!poolTerrains || !poolTerrains->content()) return;
+    const auto& looks = poolTerrains->content()->looks;
+    if (scene < 0 || scene >= static_cast<int>(looks.size())) return;
+    if (const auto& look = looks[scene]) vel::RenderSettings::Get().ApplyLook(*look);
+}
+
 void TerrainController::RefillFront(bool firstArmedAtOnce) {
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(!(firstArmedAtOnce && i == 0));
 }
@@ -348,6 +360,7 @@ void TerrainController::SetNewScene(int indexScene) {
     }
     if (target < 0) target = DrawNormalScene(prev);
     indexScenesNow = target;
+    ApplySceneLook();
     pointCodeTerrain = 0.0f;
     listCodeTerrain.clear();
     RefillFront(false);
@@ -371,6 +384,7 @@ void TerrainController::SetBonusScene() {
         listIndexScenesBonus[RunRandom::Track().Range(0, static_cast<int>(listIndexScenesBonus.size()))];
     const std::vector<std::string>* codes = SceneCodes(indexScenesNow);
     runCodeTerrain = codes ? static_cast<int>(codes->size()) - 1 : 0;
+    ApplySceneLook();
     pointCodeTerrain = 0.0f;
     listCodeTerrain.clear();
     for (int i = 0; i < maxShowTerrainBack; ++i) AddNewTerrain(true);
@@ -432,6 +446,7 @@ void TerrainController::ResetTerrain() {
     } else if (runCodeTerrain < 0) {
         runCodeTerrain = 0;
     }
+    ApplySceneLook();
     ClearShown();
     // The replay brings back the pieces that were on show when the last run ended, the
     // obstacle that ended it included: the run starts on them with no barrier standing.

@@ -116,6 +116,9 @@ class TerrainController : public vel::Behaviour<TerrainController> {
     void ClearShown();
     void ScrollChain(float dz);
     void RefillFront(bool firstArmedAtOnce);
+    // Puts on the sky, haze and fog of a scene (the one now feeding the stream).
+    void ApplySceneLook(int scene) const;
+    void ApplySceneLook() const { ApplySceneLook(indexScenesNow); }
     bool layingStart_ = false;  // ResetTerrain is laying the segments a run starts on
     void UpdateScoreText();
     void CheckScoreTarget();

@@ -6,10 +6,12 @@
 #include "platform/core/SceneData.hpp"
 #include "platform/io/Json.hpp"
 #include "platform/io/Settings.hpp"
+#include "platform/render/RenderComponents.hpp"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace vd {
 namespace {
@@ -104,8 +106,18 @@ std::shared_ptr<TrackData> TrackData::Read(const std::filesystem::path& scenesFi
             }
             codes.listTerrain.push_back(c.get<std::string>());
         }
+        std::optional<vel::RenderSettings> look;
+        if (s.contains("look")) {
+            look.emplace();
+            try {
+                vel::ReadRenderSettings(s["look"], path + "/look", *look);
+            } catch (const std::runtime_error& e) {
+                throw vel::DataError(f + ": " + e.what());
+            }
+        }
         data->scenes.push_back(std::move(codes));
         data->sceneNames.push_back(std::move(name));
+        data->looks.push_back(std::move(look));
     }
 
     // Templates: every .json of the segments folder, in name order so the first of two

@@ -6,15 +6,18 @@
 //    "listIndexScenesNormal": [0, 1, 2], "listIndexScenesBonus": [3],
 //    "flightHeight": 20,                      every flight's height and the airborne lines'
 
-//    "scenes": [{"name": "Harbour", "codes": ["A00", "A01", ...]}, ...]}
+//    "scenes": [{"name": "Harbour", "codes": ["A00", "A01", ...],
+//                "look": {render settings: sky, haze, fog, ambient}}, ...]}
 // Each template file is a scene data file whose root objects carry a TerrainInformation.
 #pragma once
 
 #include "game/state/ListCodeTerrain.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/render/RenderSettings.hpp"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,9 @@ class TrackData {
     std::vector<TrackTemplate> templates;
     std::vector<ListCodeTerrain> scenes;
     std::vector<std::string> sceneNames;
+    // Each scene's look (sky, haze, fog, ambient light), taken on when the track enters
+    // it; none keeps the look on show.
+    std::vector<std::optional<vel::RenderSettings>> looks;
     std::vector<int> listIndexScenesNormal;
     std::vector<int> listIndexScenesBonus;
     int maxShowTerrainFront = 4;

@@ -21,6 +21,9 @@ public:
     glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     glm::vec4 clearColor{0.55f, 0.8f, 0.95f, 1.0f};
     ClearMode clearMode = ClearMode::Color;
+    // Draws the scene's sky (RenderSettings) instead of clearing to `clearColor`: the
+    // world's camera, not the ones that show a character on a page.
+    bool sky = false;
     uint32_t cullingMask = kAllLayers;  // layers this camera draws
     float depth = 0.0f;                 // lower depth draws first
     RenderTexturePtr targetTexture;     // null: the window

@@ -11,6 +11,7 @@
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/render/RenderSettings.hpp"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -196,8 +197,11 @@ void RenderAssets::Clear() {
 }
 
 void ReadRenderSettings(const Json& j, const std::string& path) {
+    ReadRenderSettings(j, path, RenderSettings::Get());
+}
+
+void ReadRenderSettings(const Json& j, const std::string& path, RenderSettings& s) {
     if (!j.is_object()) Bad(path, "expected an object");
-    RenderSettings& s = RenderSettings::Get();
     s.ambientSky = glm::vec3(Vec(j, "ambientSky", glm::vec4(s.ambientSky, 1), 3, path));
     s.ambientGround = glm::vec3(Vec(j, "ambientGround", glm::vec4(s.ambientGround, 1), 3, path));
     s.fog = Flag(j, "fog", s.fog, path);
@@ -208,6 +212,26 @@ void ReadRenderSettings(const Json& j, const std::string& path) {
     s.curveDown = Num(j, "curveDown", s.curveDown, path);
     s.curveSide = Num(j, "curveSide", s.curveSide, path);
     s.shadowGroundY = Num(j, "shadowGroundY", s.shadowGroundY, path);
+    s.sky = Flag(j, "sky", s.sky, path);
+    s.skyTop = glm::vec3(Vec(j, "skyTop", glm::vec4(s.skyTop, 1), 3, path));
+    s.skyHorizon = glm::vec3(Vec(j, "skyHorizon", glm::vec4(s.skyHorizon, 1), 3, path));
+    s.hazeColor = glm::vec3(Vec(j, "hazeColor", glm::vec4(s.hazeColor, 1), 3, path));
+    s.hazeHeight = Num(j, "hazeHeight", s.hazeHeight, path);
+    s.sunElevation = Num(j, "sunElevation", s.sunElevation, path);
+    s.sunAzimuth = Num(j, "sunAzimuth", s.sunAzimuth, path);
+    s.sunColor = glm::vec3(Vec(j, "sunColor", glm::vec4(s.sunColor, 1), 3, path));
+    s.sunSize = Num(j, "sunSize", s.sunSize, path);
+    s.sunGlow = Num(j, "sunGlow", s.sunGlow, path);
+    if (s.fogEnd <= s.fogStart) Bad(path + "/fogEnd", "the fog must end beyond where it starts");
+    if (s.hazeHeight <= 0.0f) Bad(path + "/hazeHeight", "expected a positive height");
+    static const char* known[] = {"ambientSky", "ambientGround", "fog", "fogColor", "fogStart", "fogEnd",
+                                  "curvedWorld", "curveDown", "curveSide", "shadowGroundY", "sky",
+                                  "skyTop", "skyHorizon", "hazeColor", "hazeHeight", "sunElevation",
+                                  "sunAzimuth", "sunColor", "sunSize", "sunGlow"};
+    for (auto& [key, value] : j.items()) {
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+            Bad(path + "/" + key, "unknown render setting");
+    }
 }
 
 void RegisterRenderComponents() {
@@ -229,6 +253,7 @@ void RegisterRenderComponents() {
             c.viewport = Vec(r.json(), "viewport", c.viewport, 4, r.path());
             c.clearColor = r.Color("clearColor", c.clearColor);
             c.depth = r.Float("depth", c.depth);
+            c.sky = r.Bool("sky", c.sky);
             std::string mode = r.String("clearMode", "color");
             if (mode == "color") c.clearMode = ClearMode::Color;
             else if (mode == "depth") c.clearMode = ClearMode::DepthOnly;

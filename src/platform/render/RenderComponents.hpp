@@ -41,8 +41,13 @@ public:
     static void Clear();
 };
 
+struct RenderSettings;
+
 // Reads a "render" settings block: ambientSky, ambientGround, fog, fogColor, fogStart,
-// fogEnd, curvedWorld, curveDown, curveSide, shadowGroundY.
+// fogEnd, curvedWorld, curveDown, curveSide, shadowGroundY, sky, skyTop, skyHorizon,
+// hazeColor, hazeHeight, sunElevation, sunAzimuth, sunColor, sunSize, sunGlow. Keys it
+// does not name are refused. The first form writes the scene-wide settings.
 void ReadRenderSettings(const Json& j, const std::string& path);
+void ReadRenderSettings(const Json& j, const std::string& path, RenderSettings& into);
 
 }  // namespace vel

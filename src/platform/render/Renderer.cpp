@@ -24,6 +24,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <unordered_map>
@@ -46,13 +47,24 @@ layout(location = 7) in vec4 aTint;
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform vec3 uCurve;  // x: sideways, y: downward strength, z: 1 when bending
-out vec3 vNormal;
+uniform vec3 uEye;
+uniform vec3 uLightDir;  // direction the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vLightFront;  // light on the front face and on the back face of the surface
+out vec3 vLightBack;
 out vec2 vUv;
 out vec4 vTint;
 out vec3 vViewPos;  // before bending: fog follows the true distance
+out vec3 vFogColor;  // the sky behind this vertex: what the fog fades it into
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 viewPos = uView * (model * vec4(aPosition, 1.0));
+    vec4 worldPos = model * vec4(aPosition, 1.0);
+    // Per vertex: the haze changes slowly across the view, and the software renderer
+    // pays for every instruction of the pixel stage.
+    vFogColor = SkyColor(worldPos.xyz - uEye, false);
+    vec4 viewPos = uView * worldPos;
     vViewPos = viewPos.xyz;
     if (uCurve.z > 0.5) {
         // The world falls away with the square of the distance ahead.
@@ -64,26 +76,97 @@ void main() {
     // Cofactor matrix: the normal matrix up to scale, right for non-uniform scale too.
     mat3 m = mat3(model);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cof * aNormal;
+    // Lit per vertex: the low-poly faces are flat, so this is the same light as per
+    // pixel on them, at a fraction of the software renderer's cost.
+    vec3 n = normalize(cof * aNormal);
+    vLightFront = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) +
+                  uLightColor * max(dot(n, -uLightDir), 0.0);
+    vLightBack = mix(uAmbientGround, uAmbientSky, -n.y * 0.5 + 0.5) +
+                 uLightColor * max(dot(-n, -uLightDir), 0.0);
     vUv = aUv;
     vTint = aTint;
 }
 )";
 
+// The sky's colour in a world direction; RenderSettings::SkyColor computes the same.
+const char* kSkyCommon = R"(
+precision highp float;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec4 uHaze;  // colour, band height
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec2 uSun;  // cosine of the disc radius, glow strength
+vec3 SkyColor(vec3 d, bool disc) {
+    d = normalize(d);
+    float up = clamp(d.y, 0.0, 1.0);
+    vec3 c = mix(uSkyHorizon, uSkyTop, sqrt(up));
+    c = mix(c, uHaze.rgb, exp(-max(d.y, 0.0) / max(uHaze.a, 0.001)));
+    float s = max(dot(d, uSunDir), 0.0);
+    c += uSunColor * (uSun.y * pow(s, 32.0));
+    if (disc) c = mix(c, uSunColor * 1.15, clamp((s - uSun.x) / max(1.0 - uSun.x, 1e-6) * 8.0, 0.0, 1.0));
+    return clamp(c, 0.0, 1.0);
+}
+)";
+
+// The sky: a grid over the viewport on the far plane, coloured per vertex (the gradient
+// and the haze change slowly, and the software renderer pays for every pixel
+// instruction), then the sun's disc as a small quad of its own. uMode 0 draws the grid
+// (kSkyColumns x kSkyRows cells, from gl_VertexID), 1 the disc.
+const char* kSkyVertex = R"(
+uniform mat4 uInvViewProjection;
+uniform vec3 uEye;
+uniform int uMode;
+uniform vec4 uDisc;  // centre and radius of the disc in clip space
+out vec3 vColor;
+out vec2 vDiscUv;
+const int kColumns = 8;
+const int kRows = 16;
+void main() {
+    int corner = gl_VertexID % 6;
+    // Two triangles per cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p;
+    if (uMode == 0) {
+        int cell = gl_VertexID / 6;
+        p = vec2(float(cell % kColumns + cx) / float(kColumns),
+                 float(cell / kColumns + cy) / float(kRows)) * 2.0 - 1.0;
+        vec4 w = uInvViewProjection * vec4(p, 1.0, 1.0);
+        vColor = SkyColor(w.xyz / w.w - uEye, false);
+    } else {
+        vDiscUv = vec2(float(cx), float(cy)) * 2.0 - 1.0;
+        p = uDisc.xy + vDiscUv * uDisc.zw;
+        vColor = uSunColor * 1.15;
+    }
+    vDiscUv = vec2(float(cx), float(cy)) * 2.0 - 1.0;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vColor;
+in vec2 vDiscUv;
+uniform int uMode;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float a = 1.0;
+    if (uMode == 1) a = 1.0 - smoothstep(0.8, 1.0, length(vDiscUv));
+    fragColor = vec4(min(vColor, vec3(1.0)), a);
+}
+)";
+
 const char* kSceneFragment = R"(
-precision mediump float;
-in vec3 vNormal;
+in vec3 vLightFront;
+in vec3 vLightBack;
 in vec2 vUv;
 in vec4 vTint;
 in vec3 vViewPos;
+in vec3 vFogColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uFlags;  // 1 texture, 2 unlit, 4 soft disc, 8 fog
+uniform int uFlags;  // 1 texture, 2 unlit, 4 soft disc, 8 fog, 16 fog takes the sky's colour
 uniform sampler2D uTexture;
-uniform vec3 uLightDir;  // direction the light travels
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 fragColor;
@@ -95,17 +178,12 @@ void main() {
         base.a *= 1.0 - smoothstep(0.35, 1.0, r);
     }
     vec3 rgb = base.rgb;
-    if ((uFlags & 2) == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        rgb *= ambient + uLightColor * diffuse;
-    }
+    if ((uFlags & 2) == 0) rgb *= gl_FrontFacing ? vLightFront : vLightBack;
     rgb += uEmission;
     if ((uFlags & 8) != 0) {
-        float f = clamp((length(vViewPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        rgb = mix(rgb, uFogColor, f);
+        // Eased in and out: the near track stays clear and the far end melts smoothly.
+        float f = smoothstep(uFogRange.x, max(uFogRange.y, uFogRange.x + 0.001), length(vViewPos));
+        rgb = mix(rgb, (uFlags & 16) != 0 ? vFogColor : uFogColor, f);
     }
     fragColor = vec4(rgb, base.a);
 }
@@ -140,11 +218,11 @@ void main() {
 }
 )";
 
-GLuint CompileStage(GLenum stage, const char* body, bool gles) {
+GLuint CompileStage(GLenum stage, const char* body, bool gles, const char* common = "") {
     const char* version = gles ? "#version 300 es\n" : "#version 330 core\n";
-    const char* sources[2] = {version, body};
+    const char* sources[3] = {version, common, body};
     GLuint s = glCreateShader(stage);
-    glShaderSource(s, 2, sources, nullptr);
+    glShaderSource(s, 3, sources, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -158,9 +236,9 @@ GLuint CompileStage(GLenum stage, const char* body, bool gles) {
     return s;
 }
 
-GLuint LinkProgram(const char* vs, const char* fs, bool gles) {
-    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, gles);
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, gles);
+GLuint LinkProgram(const char* vs, const char* fs, bool gles, const char* common = "") {
+    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, gles, common);
+    GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, gles, common);
     if (!v || !f) {
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
@@ -227,11 +305,18 @@ float MaxScale(const glm::mat4& m) {
 
 struct Renderer::Impl {
     bool ready = false;
-    GLuint scene = 0, ui = 0;
+    GLuint scene = 0, ui = 0, sky = 0;
     struct {
         GLint view, projection, curve, color, emission, flags, texture, lightDir, lightColor,
-            ambientSky, ambientGround, fogColor, fogRange;
+            ambientSky, ambientGround, fogColor, fogRange, eye;
     } u{};
+    // The sky's uniforms, in the scene program (fog) and in the sky program.
+    struct SkyUniforms {
+        GLint top, horizon, haze, sunDir, sunColor, sun;
+    } su{}, ssky{};
+    GLint skyInvViewProjection = -1, skyEye = -1, skyMode = -1, skyDisc = -1;
+    GLuint skyVao = 0;
+    bool fogFromSky = false;
     GLint uiScreen = -1, uiTexture = -1, uiMode = -1;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
@@ -249,20 +334,36 @@ struct Renderer::Impl {
     void DrawItems(std::vector<Item>& items, bool sortByDistance, FrameStats& stats,
                    const Camera& cam);
     void BindMaterial(const Material& m);
+    void SetSky(const SkyUniforms& where, const RenderSettings& rs);
+    void DrawSky(const glm::mat4& viewProjection, const glm::vec3& eye, const RenderSettings& rs,
+                 FrameStats& stats);
     void DrawUi(int w, int h, FrameStats& stats);
 };
 
 // ---- GPU uploads ---------------------------------------------------------------------
 
 bool Renderer::Impl::Init(bool gles) {
-    scene = LinkProgram(kSceneVertex, kSceneFragment, gles);
+    scene = LinkProgram(kSceneVertex, kSceneFragment, gles, kSkyCommon);
     ui = LinkProgram(kUiVertex, kUiFragment, gles);
-    if (!scene || !ui) return false;
+    sky = LinkProgram(kSkyVertex, kSkyFragment, gles, kSkyCommon);
+    if (!scene || !ui || !sky) return false;
     auto loc = [&](const char* n) { return glGetUniformLocation(scene, n); };
     u = {loc("uView"),       loc("uProjection"), loc("uCurve"),       loc("uColor"),
          loc("uEmission"),   loc("uFlags"),      loc("uTexture"),     loc("uLightDir"),
          loc("uLightColor"), loc("uAmbientSky"), loc("uAmbientGround"), loc("uFogColor"),
-         loc("uFogRange")};
+         loc("uFogRange"),   loc("uEye")};
+    auto skyUniforms = [](GLuint p) {
+        auto at = [p](const char* n) { return glGetUniformLocation(p, n); };
+        return SkyUniforms{at("uSkyTop"), at("uSkyHorizon"), at("uHaze"),
+                           at("uSunDir"), at("uSunColor"), at("uSun")};
+    };
+    su = skyUniforms(scene);
+    ssky = skyUniforms(sky);
+    skyInvViewProjection = glGetUniformLocation(sky, "uInvViewProjection");
+    skyEye = glGetUniformLocation(sky, "uEye");
+    skyMode = glGetUniformLocation(sky, "uMode");
+    skyDisc = glGetUniformLocation(sky, "uDisc");
+    glGenVertexArrays(1, &skyVao);
     uiScreen = glGetUniformLocation(ui, "uScreen");
     uiTexture = glGetUniformLocation(ui, "uTexture");
     uiMode = glGetUniformLocation(ui, "uMode");
@@ -306,10 +407,12 @@ void Renderer::Impl::Release() {
     if (!detail::CurrentGl().alive) return;
     if (scene) glDeleteProgram(scene);
     if (ui) glDeleteProgram(ui);
+    if (sky) glDeleteProgram(sky);
+    if (skyVao) glDeleteVertexArrays(1, &skyVao);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (uiVbo) glDeleteBuffers(1, &uiVbo);
     if (uiVao) glDeleteVertexArrays(1, &uiVao);
-    scene = ui = instanceVbo = uiVbo = uiVao = 0;
+    scene = ui = sky = skyVao = instanceVbo = uiVbo = uiVao = 0;
     ready = false;
 }
 
@@ -392,7 +495,7 @@ void Renderer::Impl::BindMaterial(const Material& m) {
     }
     if (m.unlit) flags |= 2;
     if (m.softDisc) flags |= 4;
-    if (m.fog && RenderSettings::Get().fog) flags |= 8;
+    if (m.fog && RenderSettings::Get().fog) flags |= fogFromSky ? 8 | 16 : 8;
     glUniform1i(u.flags, flags);
     if (m.doubleSided) {
         glDisable(GL_CULL_FACE);
@@ -406,6 +509,63 @@ void Renderer::Impl::BindMaterial(const Material& m) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+}
+
+void Renderer::Impl::SetSky(const SkyUniforms& w, const RenderSettings& rs) {
+    glUniform3fv(w.top, 1, glm::value_ptr(rs.skyTop));
+    glUniform3fv(w.horizon, 1, glm::value_ptr(rs.skyHorizon));
+    glUniform4f(w.haze, rs.hazeColor.r, rs.hazeColor.g, rs.hazeColor.b, rs.hazeHeight);
+    const glm::vec3 sunDir = rs.SunDirection();
+    glUniform3fv(w.sunDir, 1, glm::value_ptr(sunDir));
+    glUniform3fv(w.sunColor, 1, glm::value_ptr(rs.sunColor));
+    glUniform2f(w.sun, std::cos(glm::radians(rs.sunSize)), rs.sunGlow);
+}
+
+void Renderer::Impl::DrawSky(const glm::mat4& viewProjection, const glm::vec3& eye,
+                             const RenderSettings& rs, FrameStats& stats) {
+    // Drawn after the opaque things on the far plane, so only the pixels they left
+    // uncovered are filled.
+    constexpr int kSkyColumns = 8, kSkyRows = 16;  // as in kSkyVertex
+    glUseProgram(sky);
+    glUniformMatrix4fv(skyInvViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+    glUniform3fv(skyEye, 1, glm::value_ptr(eye));
+    SetSky(ssky, rs);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(skyVao);
+    glUniform1i(skyMode, 0);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+    ++stats.drawCalls;
+    stats.triangles += kSkyColumns * kSkyRows * 2;
+    // The sun's disc, where it stands in front of the camera.
+    const glm::vec3 sunDir = rs.SunDirection();
+    const glm::vec4 c = viewProjection * glm::vec4(eye + sunDir * 100.0f, 1.0f);
+    if (c.w > 0.0f) {
+        // Points on the disc's rim across and up give its radius on screen in x and y.
+        const glm::vec2 centre = glm::vec2(c) / c.w;
+        const glm::vec3 across = glm::normalize(glm::cross(glm::vec3(0, 1, 0), sunDir) + glm::vec3(1e-4f));
+        const glm::vec3 up = glm::cross(sunDir, across);
+        const float t = std::tan(glm::radians(rs.sunSize));
+        auto onScreen = [&](const glm::vec3& d) {
+            const glm::vec4 p = viewProjection * glm::vec4(eye + glm::normalize(d) * 100.0f, 1.0f);
+            return glm::vec2(p) / std::max(p.w, 1e-4f);
+        };
+        const glm::vec2 a = onScreen(sunDir + across * t) - centre, b = onScreen(sunDir + up * t) - centre;
+        const float rx = std::max(std::abs(a.x), std::abs(b.x)), ry = std::max(std::abs(a.y), std::abs(b.y));
+        if (std::abs(centre.x) < 1.0f + rx && std::abs(centre.y) < 1.0f + ry) {
+            glEnable(GL_BLEND);
+            glUniform1i(skyMode, 1);
+            glUniform4f(skyDisc, centre.x, centre.y, rx, ry);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++stats.drawCalls;
+            stats.triangles += 2;
+            glDisable(GL_BLEND);
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glUseProgram(scene);
 }
 
 void Renderer::Impl::DrawItems(std::vector<Item>& items, bool sortByDistance, FrameStats& stats,
@@ -502,7 +662,10 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (cam.clearMode == ClearMode::Color) {
+    const bool drawSky = rs.sky && cam.sky && cam.clearMode == ClearMode::Color;
+    if (drawSky) {
+        glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel left uncovered
+    } else if (cam.clearMode == ClearMode::Color) {
         glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (cam.clearMode == ClearMode::DepthOnly) {
@@ -520,6 +683,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
     const glm::vec3 eye = cam.transform().position();
     const glm::vec3 forward = cam.transform().forward();
     const uint32_t mask = cam.cullingMask;
+    const bool fogCull = rs.fog;
+    fogFromSky = drawSky;
     auto seen = [&](const GameObject& o) {
         int layer = o.layer();
         return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
@@ -534,7 +699,10 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
         if (!seen(o)) continue;
         const glm::mat4& model = o.transform().localToWorldMatrix();
         glm::vec3 c = glm::vec3(model * glm::vec4(r->mesh->boundsCenter(), 1.0f));
-        if (!frustum.Sees(c, r->mesh->boundsRadius() * MaxScale(model))) continue;
+        const float radius = r->mesh->boundsRadius() * MaxScale(model);
+        if (!frustum.Sees(c, radius)) continue;
+        // Wholly inside the fog it is the fog's colour: nothing to draw.
+        if (fogCull && r->material->fog && glm::distance(c, eye) - radius > rs.fogEnd) continue;
         Item it{r->mesh.get(), r->material.get(), glm::dot(c - eye, forward),
                 uint32_t(scratch.size()), 1};
         scratch.push_back({model, glm::vec4(1.0f)});
@@ -559,7 +727,10 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
     glUniform3fv(u.ambientGround, 1, glm::value_ptr(rs.ambientGround));
     glUniform3fv(u.fogColor, 1, glm::value_ptr(rs.fogColor));
     glUniform2f(u.fogRange, rs.fogStart, rs.fogEnd);
+    glUniform3fv(u.eye, 1, glm::value_ptr(eye));
+    SetSky(su, rs);
     DrawItems(opaque, false, stats, cam);
+    if (drawSky) DrawSky(proj * view, eye, rs, stats);
 
     // Blob shadows: all in one batch, under everything else that is see-through.
     std::vector<Item> shadows;
@@ -728,6 +899,7 @@ void Renderer::EndFrame() {
             shotDone_ = {};
             if (done) done(ok);
         }
+        if (finishFrames_) glFinish();
         window_->Swap();
     } else if (!shotPath_.empty()) {
         log::Warn("Render", "no window: screenshot {} not taken", shotPath_);

@@ -58,6 +58,10 @@ public:
     // Figures of the last finished frame.
     [[nodiscard]] const FrameStats& stats() const { return last_; }
 
+    // Waits for the GPU to finish each frame before the swap, so that timing a frame on
+    // the CPU counts all of its rendering (frame-time figures).
+    void setFinishFrames(bool on) { finishFrames_ = on; }
+
     // Uploads a texture when it is new or changed; its GL handle (0 when headless).
     static unsigned Upload(const Texture& texture);
 
@@ -70,6 +74,7 @@ private:
     std::string shotPath_;
     std::function<void(bool)> shotDone_;
     FrameStats frame_, last_;
+    bool finishFrames_ = false;
 };
 
 }  // namespace vel

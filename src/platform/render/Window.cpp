@@ -8,9 +8,28 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace vel {
 namespace {
+
+// Mesa's software renderer starts one raster thread per processor of the machine, even
+// when the game may run on only some of them; more threads than cores only take turns.
+// Sized to the cores this process may use, unless the user chose a number.
+void FitSoftwareRasterThreads() {
+#if defined(__linux__)
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    const int cores = CPU_COUNT(&set);
+    if (cores > 0) setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 0);
+#endif
+}
 
 bool HaveDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -35,6 +54,7 @@ bool Window::Open(const WindowDesc& desc) {
     error_.clear();
     // Keep any driver the user chose; otherwise render without a display.
     if (!HaveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    FitSoftwareRasterThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("SDL video init failed: ") + SDL_GetError();
         log::Warn("Render", "{}", error_);
