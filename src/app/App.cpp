@@ -364,7 +364,16 @@ int RunApp(const Options& o) {
     };
     RegisterGame();
     // The bot takes over the hero whenever a run is in play.
-    AutoplayBot::Enable(o.autoplay);
+    AutoplayBot::Options bot;
+    if (!o.autoplaySeek.empty()) {
+        auto kinds = AutoplayBot::SeekKinds(o.autoplaySeek);
+        if (!kinds) {
+            std::fprintf(stderr, "--autoplay-seek: unknown pickup in '%s'\n", o.autoplaySeek.c_str());
+            return 2;
+        }
+        bot.seek = std::move(*kinds);
+    }
+    AutoplayBot::Enable(o.autoplay || !bot.seek.empty(), bot);
     const std::string first = o.scene.empty() ? FirstScene() : o.scene;
     if (!vel::SceneManager::Has(first)) {
         std::fprintf(stderr, "no scene named %s\n", first.c_str());
