@@ -118,7 +118,7 @@ for power in "magnet:useMagnet:19" "shoes:usePower:7" "rocket:useRocket:8" \
     "bonus-road:useBonus:1"; do
     IFS=: read -r name cond seed <<< "$power"
     group "$n-power-$name" player --seed "$seed" --autoplay-seek "$name"
-    step "$play" "until modules.$cond 240" 'wait 0.6'
+    step "$play" "until modules.$cond 600" 'wait 0.6'
     moment "$n-power-$name" "jq:.modules.$cond"
     n=$((n + 1))
 done

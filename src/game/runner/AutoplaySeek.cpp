@@ -48,6 +48,7 @@ const std::pair<const char*, std::vector<TypeItems>> kNames[] = {
 
 std::optional<std::vector<TypeItems>> AutoplayBot::SeekKinds(const std::string& names) {
     std::vector<TypeItems> kinds;
+    if (names.empty() || names.back() == ',') return std::nullopt;
     std::stringstream in(names);
     std::string name;
     bool any = false;
