@@ -114,7 +114,7 @@ moment 32-resume-countdown "shown:CountTimeBox"
 # pickups of the one wanted, until the runner has it (whatever the seed's track brings).
 n=40
 for power in "magnet:useMagnet:19" "shoes:usePower:7" "rocket:useRocket:8" \
-    "multiplier:useXPoint:9" "trampoline:useJumper:10" "balloon:statusGame == 4:22" \
+    "multiplier:useXPoint:9" "trampoline:useJumper:10" "balloon:statusGame == 4:11" \
     "bonus-road:useBonus:1"; do
     IFS=: read -r name cond seed <<< "$power"
     group "$n-power-$name" player --seed "$seed" --autoplay-seek "$name"
