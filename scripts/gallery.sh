@@ -110,21 +110,15 @@ moment 31-pause "shown:PauseOverlay"
 step 'press ButtonResume' 'frames 20'
 moment 32-resume-countdown "shown:CountTimeBox"
 
-# Each power-up picked up on the track. Where a seed is known to bring one, the runner is
-# steered to it; otherwise the bot runs until it has one (it steers round barriers and
-# does not go for pickups, so those may be missed).
-group 40-power-magnet player --seed 19
-step "$play" 'swipe right' 'until modules.useMagnet 12' 'wait 0.6'
-moment 40-power-magnet "jq:.modules.useMagnet"
-n=41
-for power in "shoes:usePower:7" "rocket:useRocket:16" "multiplier:useXPoint:11" \
-    "trampoline:useJumper:17" "balloon:statusGame == 4:7" "bonus-road:useBonus:1"; do
-    name="${power%%:*}"
-    rest="${power#*:}"
-    cond="${rest%:*}"
-    seed="${rest##*:}"
-    group "$n-power-$name" player --seed "$seed" --autoplay
-    step "$play" "until modules.$cond 100" 'wait 0.6'
+# Each power-up picked up on the track: the bot steers round barriers and goes for the
+# pickups of the one wanted, until the runner has it (whatever the seed's track brings).
+n=40
+for power in "magnet:useMagnet:19" "shoes:usePower:7" "rocket:useRocket:8" \
+    "multiplier:useXPoint:9" "trampoline:useJumper:10" "balloon:statusGame == 4:11" \
+    "bonus-road:useBonus:1"; do
+    IFS=: read -r name cond seed <<< "$power"
+    group "$n-power-$name" player --seed "$seed" --autoplay-seek "$name"
+    step "$play" "until modules.$cond 1200" 'wait 0.6'
     moment "$n-power-$name" "jq:.modules.$cond"
     n=$((n + 1))
 done

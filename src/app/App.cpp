@@ -574,7 +574,16 @@ int RunApp(const Options& o) {
     };
     RegisterGame();
     // The bot takes over the hero whenever a run is in play.
-    AutoplayBot::Enable(o.autoplay && !replay);
+    AutoplayBot::Options bot;
+    if (!o.autoplaySeek.empty()) {
+        auto kinds = AutoplayBot::SeekKinds(o.autoplaySeek);
+        if (!kinds) {
+            std::fprintf(stderr, "--autoplay-seek: unknown pickup in '%s'\n", o.autoplaySeek.c_str());
+            return 2;
+        }
+        bot.seek = std::move(*kinds);
+    }
+    AutoplayBot::Enable((o.autoplay || !bot.seek.empty()) && !replay, bot);
     // Runs are kept beside the store; a replay keeps nothing.
     RunSession::Configure({o.record, replay ? std::filesystem::path() : prefs});
     if (replay) RunSession::StartReplay(*replay);

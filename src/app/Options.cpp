@@ -21,6 +21,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     auto* secondsOpt =
         app.add_option("--seconds", seconds, "stop after this much game time")->check(CLI::PositiveNumber);
     app.add_flag("--autoplay", o.autoplay, "the bot steers");
+    app.add_option("--autoplay-seek", o.autoplaySeek,
+                   "the bot steers and goes for these pickups: magnet, shoes, rocket, multiplier, "
+                   "trampoline, balloon, bonus-road or power (all of them), comma-separated");
     app.add_flag("--realtime", o.realtime,
                  "headless: keep the fixed frame time but pace frames to the wall clock");
     app.add_option("--server", o.server, "leaderboard server base address");

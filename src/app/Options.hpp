@@ -17,6 +17,7 @@ struct Options {
     int fps = 60;
     std::optional<double> seconds;
     bool autoplay = false;
+    std::string autoplaySeek;  // the bot also goes for these pickups (implies autoplay)
     bool realtime = false;  // headless frames follow the wall clock (races between processes)
     std::string server;
     std::string race;

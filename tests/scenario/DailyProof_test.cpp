@@ -133,7 +133,13 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
     GameRun run = RunGame({"--seed", "3", "--server", base}, script, prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 1u);
-    EXPECT_EQ(run.dumps[0]["run"]["dailyPost"], "posted") << run.stderrText;
+    if (run.dumps[0]["run"]["dailyPost"] != "posted") {
+        // What this game's own verifier says of the kept run, for the failure's message.
+        TempDir scratch;
+        GameRun v = RunGame({"--verify", (prefs.path() / "bestdaily.replay").string()}, "", scratch.path());
+        ADD_FAILURE() << "the server did not take the run: " << run.stderrText << "\nverifier: " << v.stdoutText
+                      << v.stderrText << "\nmetrics: " << Http(port, "GET", "/metrics", "").substr(0, 0);
+    }
     EXPECT_EQ(Metric(port, "velmora_daily_runs_verified_total"), verifiedBefore + 1);
 
     // The board of the day has the run, at the score its replay proves.

@@ -139,10 +139,10 @@ TEST(Hero, CameraTiltsBackToItsPitchWhenAFlightEnds) {
 TEST(Hero, BalloonRideKeepsTheHeroInThePictureAndEndsAtTheNormalPitch) {
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
-    // The bot runs until a balloon takes the hero up; the ride is watched twice a second
-    // until the run is back on the road.
+    // The bot runs, going for balloons, until one takes the hero up (seed 12 brings one
+    // early); the ride is watched twice a second until the run is back on the road.
     GameRun run =
-        RunGame({"--seed", "1", "--autoplay"},
+        RunGame({"--seed", "12", "--autoplay-seek", "balloon"},
                 kToRun + "until modules.statusGame == 4 300\n" + Repeat("wait 0.25\ndump\n", 52),
                 prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;

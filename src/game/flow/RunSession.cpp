@@ -461,6 +461,7 @@ void RunSession::PrepareRun() {
         s.tapped = false;
         RemoveGhost();
     }
+    Modules::runInProgress = false;
     uint64_t seed = 0;
     if (s.replay) {
         seed = s.replay->file.seed;
@@ -490,6 +491,7 @@ void RunSession::OnTap() {
     // The run's clock, its fixed steps and its speed steps start with the next frame,
     // however long the menu was shown.
     s.tapped = true;
+    Modules::runInProgress = true;
 
     const std::string date = s.daily ? (s.replay ? s.replay->file.date : s.rec.date) : "";
     s.rec = ReplayFile{};
@@ -522,6 +524,7 @@ void RunSession::OnRunEnd() {
     Session& s = S();
     if (!s.running) return;
     s.running = false;
+    Modules::runInProgress = false;
     s.rec.ended = true;
     s.rec.endFrame = s.frame;
     s.rec.steps = steps();

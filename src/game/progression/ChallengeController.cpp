@@ -105,7 +105,12 @@ vel::Routine ChallengeController::FetchRoutine() {
     DailyDialogs::Show(parentContent, true);
     SetValueContent(Modules::dataChallengeNew);
     SetButton(false);
-    if (Modules::autoGetChallenge) GetNewChallenge();
+    // A record that arrives while a run is on waits for the run to end: what the run
+    // lays on the track must not change under it (a replay of the run could not follow).
+    if (Modules::autoGetChallenge) {
+        co_await vel::WaitUntil([] { return !Modules::runInProgress; });
+        if (Modules::autoGetChallenge) GetNewChallenge();
+    }
 }
 
 void ChallengeController::GetNewChallenge() {

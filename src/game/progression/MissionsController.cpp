@@ -126,7 +126,12 @@ vel::Routine MissionsController::FetchRoutine() {
     DailyDialogs::Show(parentContent, true);
     SetValueContent(Modules::dataMissionsNew);
     SetButton(false);
-    if (Modules::autoGetMissions) GetNewMissions();
+    // A record that arrives while a run is on waits for the run to end: what the run
+    // lays on the track must not change under it (a replay of the run could not follow).
+    if (Modules::autoGetMissions) {
+        co_await vel::WaitUntil([] { return !Modules::runInProgress; });
+        if (Modules::autoGetMissions) GetNewMissions();
+    }
 }
 
 void MissionsController::GetNewMissions() {

@@ -422,7 +422,10 @@ void AutoplayBot::Decide(HeroController& hero) {
     }
 
     // A lane with no way through soon: find a better one.
-    if (r.blockedTime > kEscapeHorizon) return;
+    if (r.blockedTime > kEscapeHorizon) {
+        if (!sideBusy && !options.seek.empty()) Seek(hero, cur);
+        return;
+    }
     if (!sideBusy) {
         const float change = LaneChangeTime(hero);
         auto score = [&](int lane) {

@@ -5,13 +5,16 @@
 // jump model · decisions.
 #pragma once
 
+#include "game/state/TypeItems.hpp"
 #include "platform/core/Component.hpp"
 
 #include <glm/vec3.hpp>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vel {
 class Collider;
@@ -41,7 +44,14 @@ class AutoplayBot : public vel::Behaviour<AutoplayBot> {
   public:
     struct Options {
         bool spendBoards = true;  // may call a hoverboard from stock when a crash is near
+        // Pickups it goes for when no barrier says otherwise (none: it only avoids).
+        std::vector<TypeItems> seek;
     };
+
+    // The pickups a name stands for: "magnet", "shoes", "rocket", "multiplier",
+    // "trampoline", "balloon", "bonus-road", or "power" for all of them; a comma list
+    // adds up. Nothing for an unknown name.
+    [[nodiscard]] static std::optional<std::vector<TypeItems>> SeekKinds(const std::string& names);
 
     // While on, the bot rides on Modules::mainCharacter whenever a run is in progress
     // (it attaches itself; no scene needs to know). Off takes it away again.
@@ -53,7 +63,7 @@ class AutoplayBot : public vel::Behaviour<AutoplayBot> {
     bool steer = true;  // false: it reads the track but leaves the hero alone
 
     // ---- what it did (logs, tests, soak figures) ----
-    int jumps = 0, rolls = 0, laneChanges = 0, boardsCalled = 0;
+    int jumps = 0, rolls = 0, laneChanges = 0, boardsCalled = 0, seekMoves = 0;
     std::string lastDecision;
 
     void Update() override;
@@ -78,6 +88,10 @@ class AutoplayBot : public vel::Behaviour<AutoplayBot> {
     [[nodiscard]] float AirTimeAbove(const HeroController& hero, float height) const;
     [[nodiscard]] float LaneChangeTime(const HeroController& hero) const;
     [[nodiscard]] bool JumpFits(const HeroController& hero, const LaneRead& r) const;
+    // Going for pickups (AutoplaySeek.cpp): z of the nearest wanted one ahead in `lane`,
+    // and a lane change towards one when the lanes on the way are open long enough.
+    [[nodiscard]] float WantedAhead(int lane) const;
+    bool Seek(HeroController& hero, int cur);
 
     HeroController* hero_ = nullptr;
     float ground_ = 0.0f;      // top of what the hero runs on

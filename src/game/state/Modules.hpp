@@ -320,6 +320,9 @@ class Modules {
     // Puts the named fields of `values` (as DumpFields writes them) into Modules; names
     // it does not know and values of another type are left alone.
     static void SetFields(const vel::Json& values);
+    // A run is being played from its tap to its end: what it starts from (the day's
+    // mission and word among it) holds still until then, so a replay of it can follow.
+    static inline bool runInProgress = false;
 
     // ---- load and save ----
     static void LoadDataSave();
