@@ -65,7 +65,9 @@ vel::Image* CaptionIcons::IconFor(const std::string& kind) {
 
 void CaptionIcons::Update() {
     const auto& shown = SoundCaptions::Shown();
-    for (auto& [kind, image] : icons_) {
+    for (auto& entry : icons_) {
+        const auto& kind = entry.first;
+        vel::Image* image = entry.second;
         if (!vel::GameObject::IsAlive(&image->gameObject())) continue;
         const bool on =
             std::any_of(shown.begin(), shown.end(),
