@@ -95,9 +95,12 @@ TEST(RaceNode, RoomsSpreadOverLoopsAndRacesRelayAndCountThroughRedirects) {
 
     // Race traffic: each host's picture object, frames and the start call.
     for (auto& h : hosts) ASSERT_TRUE(h->client.CreateNetworkObject("PreSyncServer"));
+    // Both ends must know the object: the host hears of its own one as the guest does.
     ASSERT_TRUE(c.PumpUntil([&] {
         for (auto& g : guests)
             if (g->objects.empty()) return false;
+        for (auto& h : hosts)
+            if (h->objects.empty()) return false;
         return true;
     }));
     for (int f = 0; f < kFrames; ++f) {
