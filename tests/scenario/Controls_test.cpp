@@ -3,14 +3,10 @@
 // alone, and relaxed runs keep their pace and stay off the boards.
 #include "scenario/GameProcess.hpp"
 #include "support/LeaderboardServer.hpp"
+#include "support/LoopbackHttp.hpp"
 
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -314,24 +310,7 @@ TEST(Controls, PadAloneWalksTheMenuDialogsShopAndARun) { Walk(true); }
 
 // The server's count of score posts (its metrics), over loopback.
 long PostCount(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const std::string req = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    ::send(fd, req.data(), req.size(), 0);
-    std::string reply;
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    const std::string key = "velmora_requests_total{endpoint=\"post_score\"} ";
-    const size_t at = reply.find(key);
-    return at == std::string::npos ? -1 : std::stol(reply.substr(at + key.size()));
+    return MetricValue(port, "velmora_requests_total{endpoint=\"post_score\"}");
 }
 
 TEST(Controls, RelaxedRunsKeepTheStartSpeedAndAreNotPosted) {

@@ -1,15 +1,11 @@
 // The daily run against the real leaderboard server, whose verifier is this very game:
-// the run the game posts is played again on the server and lands on the day's board; the
-// same replay with one input moved, sent with the score the run made, is refused.
+// the run the game posts is played again on the server and lands on the day's board;
+// edited copies of its replay (a higher score, a move after the end) are refused.
 #include "scenario/GameProcess.hpp"
 #include "support/LeaderboardServer.hpp"
+#include "support/LoopbackHttp.hpp"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -33,21 +29,6 @@ std::string Slurp(const std::filesystem::path& p) {
     return ss.str();
 }
 
-std::string FormEscape(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string Base64(const std::string& in) {
     static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -65,40 +46,6 @@ std::string Base64(const std::string& in) {
         out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], '='};
     }
     return out;
-}
-
-// One HTTP/1.1 request over loopback; the whole answer (status line, headers, body).
-std::string Http(int port, const std::string& method, const std::string& path, const std::string& body) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return {};
-    }
-    std::string req = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-    if (method == "POST")
-        req += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n";
-    req += "\r\n" + body;
-    for (size_t sent = 0; sent < req.size();) {
-        const ssize_t n = ::send(fd, req.data() + sent, req.size() - sent, 0);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
-    std::string reply;
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    return reply;
-}
-
-long Metric(int port, const std::string& key) {
-    const std::string reply = Http(port, "GET", "/metrics", "");
-    const size_t at = reply.find("\n" + key + " ");
-    return at == std::string::npos ? -1 : std::stol(reply.substr(at + key.size() + 2));
 }
 
 std::vector<vel::Json> Lines(const std::string& text) {
@@ -120,7 +67,7 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
     player["SaveRateGame"] = "1";
     TempDir prefs;
     SeedPrefs(prefs, player);
-    const long verifiedBefore = Metric(port, "velmora_daily_runs_verified_total");
+    const long verifiedBefore = MetricValue(port, "velmora_daily_runs_verified_total");
     // Today's daily run with a few moves, to its end, and on until the server has
     // answered the post (the answer comes in real time; the game's seconds race by).
     const std::string script = kToMenu +
@@ -138,9 +85,9 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
         TempDir scratch;
         GameRun v = RunGame({"--verify", (prefs.path() / "bestdaily.replay").string()}, "", scratch.path());
         ADD_FAILURE() << "the server did not take the run: " << run.stderrText << "\nverifier: " << v.stdoutText
-                      << v.stderrText << "\nmetrics: " << Http(port, "GET", "/metrics", "").substr(0, 0);
+                      << v.stderrText << "\nmetrics: " << HttpRequest(port, "GET", "/metrics", "").substr(0, 0);
     }
-    EXPECT_EQ(Metric(port, "velmora_daily_runs_verified_total"), verifiedBefore + 1);
+    EXPECT_EQ(MetricValue(port, "velmora_daily_runs_verified_total"), verifiedBefore + 1);
 
     // The board of the day has the run, at the score its replay proves.
     const std::string replay = Slurp(prefs.path() / "bestdaily.replay");
@@ -150,7 +97,7 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
     const std::string date = lines[0]["date"].get<std::string>();
     std::string id = Slurp(prefs.path() / "device-id");
     while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
-    const std::string top = Http(port, "POST", "/DailyRunTop",
+    const std::string top = HttpRequest(port, "POST", "/DailyRunTop",
                                  "date=" + date + "&id=" + FormEscape(id));
     EXPECT_NE(top.find("\nrank;"), std::string::npos) << top;
     EXPECT_EQ(top.find("rank;0;"), std::string::npos) << "the device is on the board: " << top;
@@ -161,12 +108,12 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
     auto post = [&](const std::vector<vel::Json>& edited, long claimed) {
         std::string text;
         for (const auto& l : edited) text += l.dump() + "\n";
-        return Http(port, "POST", "/DailyRunPost",
+        return HttpRequest(port, "POST", "/DailyRunPost",
                     "id=edited-device-0001&name=Mallory&country=US&avatar=Null&score=" +
                         std::to_string(claimed) + "&date=" + date + "&replay=" + FormEscape(Base64(text)));
     };
     auto refused = [&](const std::string& reason) {
-        return Metric(port, "velmora_daily_runs_refused_total{reason=\"" + reason + "\"}");
+        return MetricValue(port, "velmora_daily_runs_refused_total{reason=\"" + reason + "\"}");
     };
     // The score edited, in the replay's end line and in the post alike.
     std::vector<vel::Json> richer = lines;
@@ -187,7 +134,7 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
     EXPECT_NE(a2.find(" 422 "), std::string::npos) << a2;
     EXPECT_EQ(refused("invalid"), invalid + 1);
     // Nothing of either reached the board.
-    const std::string after = Http(port, "POST", "/DailyRunTop", "date=" + date + "&id=edited-device-0001");
+    const std::string after = HttpRequest(port, "POST", "/DailyRunTop", "date=" + date + "&id=edited-device-0001");
     EXPECT_NE(after.find("rank;0;0"), std::string::npos) << after;
 }
 
