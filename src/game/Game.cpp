@@ -1,40 +1,48 @@
 // The game's scenes, its component types for scene files, and the state dump.
 #include "game/Game.hpp"
 
-#include "game/flow/DailyRunPage.hpp"
-#include "game/flow/RunSession.hpp"
-#include "game/flow/UiDump.hpp"
 #include "game/flow/CrackGlass.hpp"
+#include "game/flow/DailyRunPage.hpp"
 #include "game/flow/FlowComponents.hpp"
+#include "game/flow/FlowHooks.hpp"
 #include "game/flow/LoadController.hpp"
-#include "game/flow/PageMainGame.hpp"
 #include "game/flow/LoadDataGame.hpp"
+#include "game/flow/PageMainGame.hpp"
 #include "game/flow/RunEffectPanel.hpp"
+#include "game/flow/RunScene.hpp"
+#include "game/flow/RunSession.hpp"
 #include "game/flow/ShownPanels.hpp"
 #include "game/flow/TextLoading.hpp"
+#include "game/flow/UiDump.hpp"
 #include "game/localization/AllLanguages.hpp"
+#include "game/localization/LanguageFlags.hpp"
 #include "game/online/ButtonMultiplayerRanking.hpp"
 #include "game/online/GetCountryPlayer.hpp"
 #include "game/online/LoadListEnemy.hpp"
-#include "game/online/RaceHooks.hpp"
 #include "game/online/MultiplayerRanking.hpp"
+#include "game/online/NetworkMagnager.hpp"
 #include "game/online/NewBehaviourScript.hpp"
 #include "game/online/RaceComponents.hpp"
-#include "game/progression/DailyDialogs.hpp"
+#include "game/online/RaceHooks.hpp"
+#include "game/progression/ChallengeController.hpp"
 #include "game/progression/DailyComponents.hpp"
+#include "game/progression/DailyDialogs.hpp"
+#include "game/progression/MissionsController.hpp"
 #include "game/progression/ProgressionPages.hpp"
+#include "game/runner/HeroController.hpp"
+#include "game/runner/RunEffects.hpp"
+#include "game/runner/RunnerComponents.hpp"
+#include "game/runner/RunnerHooks.hpp"
 #include "game/services/AdChooser.hpp"
 #include "game/services/AdNetworks.hpp"
 #include "game/services/ServicesPages.hpp"
+#include "game/state/FlashGuard.hpp"
+#include "game/state/KeyBindings.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
-#include "game/localization/LanguageFlags.hpp"
 #include "game/state/Modules.hpp"
-#include "game/runner/HeroController.hpp"
-#include "game/runner/RunEffects.hpp"
-#include "game/state/FlashGuard.hpp"
 #include "game/state/SoundCaptions.hpp"
-#include "game/runner/RunnerComponents.hpp"
+#include "game/state/StateHooks.hpp"
 #include "game/track/BarrierInformation.hpp"
 #include "game/track/ItemInformation.hpp"
 #include "game/track/MoveToMagnet.hpp"
@@ -43,24 +51,24 @@
 #include "platform/anim/AnimComponents.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/SoundBank.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/core/SceneData.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/io/Browser.hpp"
+#include "platform/io/Device.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
-#include "platform/render/ParticleSystem.hpp"
 #include "platform/notify/Desktop.hpp"
 #include "platform/notify/Notifications.hpp"
+#include "platform/render/ParticleSystem.hpp"
 #include "platform/render/RenderComponents.hpp"
 #include "platform/render/Showcase.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ShowcaseUi.hpp"
-#include "platform/ui/UiComponents.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/UiComponents.hpp"
 #include "platform/ui/UiSystem.hpp"
-#include "platform/input/Input.hpp"
-#include "game/state/KeyBindings.hpp"
 
 #include <algorithm>
 
@@ -204,7 +212,66 @@ void ConnectRaceHooks() {
         if (!Modules::mainCharacter) return;
         if (auto* hero = Modules::mainCharacter->GetComponent<HeroController>()) hero->SetStopGame();
     };
+    RaceHooks::countMenuDialog = [](vel::GameObject* dialog) {
+        if (PageMainGame* page = PageMainGame::instance(); page && !page->networkBox)
+            page->networkBox = dialog;
+    };
+    RunnerHooks::leaveRace = [] {
+        if (auto* race = NetworkMagnager::Current()) race->CancelRoom();
+    };
 }
+
+// The folders below reach the ones above through the hooks they declare. These are
+// filled in before main, so that every program linking the game (the app, the tests,
+// the fuzz and bench targets) has its folders joined as in play, whether or not it
+// registers the components. The race's hooks are set with the components, above.
+[[maybe_unused]] const bool kLayersJoined = [] {
+    // The language table, for the game-wide state.
+    StateHooks::loadLanguages = [] {
+        if (!AllLanguages::loaded()) AllLanguages::Load();
+    };
+    StateHooks::languageIndex = [](const std::string& code) {
+        return AllLanguages::IndexOfCode(code);
+    };
+    StateHooks::languageSupported = [](int index) { return AllLanguages::IsSupported(index); };
+    StateHooks::languageCode = [](int index) { return AllLanguages::CodeOf(index); };
+    StateHooks::deviceLanguageCode = [] {
+        return GetCountryPlayer::ToCountryCode(vel::Device::SystemLanguage());
+    };
+    StateHooks::text = [](const std::string& key) {
+        const AllLanguages::Texts* texts = AllLanguages::Find(key);
+        return texts ? AllLanguages::Get(*texts) : std::string();
+    };
+    StateHooks::captionFont = [] { return AllLanguages::FontA(); };
+    StateHooks::shareLanguageResources = [](const SharedList<SpritePtr>& flags,
+                                            const SharedList<FontName>& captionFonts,
+                                            const SharedList<FontName>& bodyFonts) {
+        AllLanguages::listIconLang = flags;
+        AllLanguages::listFontLangA = captionFonts;
+        AllLanguages::listFontLangB = bodyFonts;
+    };
+    // The run's scene, for the game-wide state.
+    StateHooks::resetRunScene = &RunScene::ResetScene;
+    StateHooks::lockHeadStart = &RunScene::LockHeadStart;
+    StateHooks::rebornInstance = &RunScene::RebornInstance;
+    StateHooks::showBonusRoadBanner = &RunScene::ShowBonusRoadBanner;
+    StateHooks::showWinLoseBanner = &RunScene::ShowWinLoseBanner;
+    StateHooks::recreateBuyButtons = &RunScene::RecreateBuyButtons;
+    // The day's mission and word, for the menu.
+    FlowHooks::dailyStartShowMessage = [](bool updateLanguages) {
+        if (auto* missions = MissionsController::Current())
+            missions->StartShowMessage(updateLanguages);
+        if (auto* challenge = ChallengeController::Current())
+            challenge->StartShowMessage(updateLanguages);
+    };
+    FlowHooks::missionsUpdateLanguage = [] {
+        if (auto* missions = MissionsController::Current()) missions->UpdateLanguage();
+    };
+    FlowHooks::challengeUpdateLanguage = [] {
+        if (auto* challenge = ChallengeController::Current()) challenge->UpdateLanguage();
+    };
+    return true;
+}();
 
 }  // namespace
 

@@ -3,10 +3,11 @@
 
 #include "game/flow/DialogPanel.hpp"
 #include "game/flow/MessageControls.hpp"
-#include "game/flow/RelaxedPace.hpp"
 #include "game/flow/MessageListLanguage.hpp"
 #include "game/flow/PageMainGame.hpp"
+#include "game/flow/RelaxedPace.hpp"
 #include "game/localization/AllLanguages.hpp"
+#include "game/runner/SwipeInput.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
@@ -176,7 +177,7 @@ void MessageSetting::ButtonReducedEffects() {
 void MessageSetting::SliderSensitivity() {
     if (filling_ || !sliderSensitivity) return;
     Modules::valueSensitivity = static_cast<int>(std::lround(sliderSensitivity->value() * 100.0f));
-    Modules::UpdateValueSensitivity();
+    if (auto* swipe = SwipeInput::instance()) swipe->UpdateValueSensitivity();
     Modules::SaveSettingValue();
 }
 

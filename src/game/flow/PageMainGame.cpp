@@ -2,14 +2,14 @@
 #include "game/flow/PageMainGame.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"
+#include "game/flow/FlowHooks.hpp"
 #include "game/flow/RelaxedPace.hpp"
 #include "game/flow/RunSession.hpp"
+#include "game/flow/ShareScore.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/localization/TextLang.hpp"
 #include "game/online/LoadListEnemy.hpp"
 #include "game/online/RivalDisplay.hpp"
-#include "game/progression/ChallengeController.hpp"
-#include "game/progression/MissionsController.hpp"
 #include "game/runner/CameraController.hpp"
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/HeroController.hpp"
@@ -18,7 +18,6 @@
 #include "game/state/Modules.hpp"
 #include "game/state/SoundCaptions.hpp"
 #include "game/track/TerrainController.hpp"
-#include "platform/ui/TextCase.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
@@ -30,6 +29,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TextCase.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -213,7 +213,7 @@ void PageMainGame::Awake() {
     if (!gInstance) gInstance = this;
     // The swipe lengths follow the sensitivity setting (the recognizer keeps its own
     // editor values).
-    Modules::UpdateValueSensitivity();
+    if (auto* swipe = SwipeInput::instance()) swipe->UpdateValueSensitivity();
 
     Modules::containMainGame = containMainGame;
     Modules::containHeroConstruct = containHeroConstruct;
@@ -330,8 +330,7 @@ void PageMainGame::ResetGame(bool /*checkShowMoreGame*/) {
     // controllers fetch again while nothing is active.
     Show(panelMissions, false);
     Show(panelChallenge, false);
-    if (auto* missions = MissionsController::Current()) missions->StartShowMessage(false);
-    if (auto* challenge = ChallengeController::Current()) challenge->StartShowMessage(false);
+    if (FlowHooks::dailyStartShowMessage) FlowHooks::dailyStartShowMessage(false);
     SetText(textTotalSkis, std::to_string(Modules::totalSkis));
     SetText(textTotalKeys, std::to_string(Modules::totalKey));
     SetText(textTotalCoin, std::to_string(Modules::totalCoin));
@@ -779,14 +778,14 @@ void PageMainGame::ButtonKeyMenuClick() {
 void PageMainGame::ButtonMissionsClick() {
     PlayButtonSound();
     if (!missionsBox) return;
-    if (auto* missions = MissionsController::Current()) missions->UpdateLanguage();
+    if (FlowHooks::missionsUpdateLanguage) FlowHooks::missionsUpdateLanguage();
     OpenDialog(missionsBox);
 }
 
 void PageMainGame::ButtonChallengeClick() {
     PlayButtonSound();
     if (!challengeBox) return;
-    if (auto* challenge = ChallengeController::Current()) challenge->UpdateLanguage();
+    if (FlowHooks::challengeUpdateLanguage) FlowHooks::challengeUpdateLanguage();
     OpenDialog(challengeBox);
 }
 
@@ -800,7 +799,7 @@ void PageMainGame::ButtonRateClick() {
 
 void PageMainGame::ButtonShareFacebook() {
     if (Modules::CheckReceivedFB()) {
-        Modules::ClickShareFB();
+        ShareScore::ClickShareFB();
         return;
     }
     // Opens the share dialog once it exists (shareFBBox).

@@ -1,8 +1,8 @@
 // ButtonMultiplayerRanking: click → the room dialog's ranking half.
 #include "game/online/ButtonMultiplayerRanking.hpp"
 
-#include "game/flow/PageMainGame.hpp"
 #include "game/online/MessageNetwork.hpp"
+#include "game/online/RaceHooks.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/ui/Button.hpp"
@@ -22,8 +22,7 @@ void ButtonMultiplayerRanking::OpenRanking() {
         return;
     }
     // The menu counts it among its dialogs (the back key, the free-coin offer).
-    if (PageMainGame* page = PageMainGame::instance(); page && !page->networkBox)
-        page->networkBox = &dialog->gameObject();
+    if (RaceHooks::countMenuDialog) RaceHooks::countMenuDialog(&dialog->gameObject());
     dialog->CallStart();
     dialog->ButtonRanking();
 }

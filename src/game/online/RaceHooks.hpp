@@ -26,6 +26,9 @@ struct RaceHooks {
     static inline std::function<void()> hidePlayPanel;
     // The selected character's win or lose pose (modelIdelWin / modelIdelLose), or null.
     static inline std::function<const vel::GameObject*(bool win)> resultPose;
+    // The menu counts the room dialog among its dialogs (the back key, the free-coin
+    // offer) unless it already has one.
+    static inline std::function<void(vel::GameObject* dialog)> countMenuDialog;
 
     static void Reset() {
         clickPlayGame = nullptr;
@@ -34,6 +37,7 @@ struct RaceHooks {
         stopHero = nullptr;
         hidePlayPanel = nullptr;
         resultPose = nullptr;
+        countMenuDialog = nullptr;
     }
 };
 

@@ -3,12 +3,12 @@
 #include "game/runner/HeroController.hpp"
 
 #include "game/localization/AllLanguages.hpp"
-#include "game/online/NetworkMagnager.hpp"
 #include "game/runner/CameraController.hpp"
 #include "game/runner/EnemyController.hpp"
 #include "game/runner/PanelShowUseItem.hpp"
 #include "game/runner/PlaySparksSkis.hpp"
 #include "game/runner/RunEffects.hpp"
+#include "game/runner/RunnerHooks.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/CreatePoolTerrains.hpp"
 #include "game/track/GameBarrierController.hpp"
@@ -949,7 +949,7 @@ void HeroController::ShowBoxSaveMe() {
     if (Modules::statusGame == StatusGame::stop) return;
     if (Modules::startViewOnline) {
         // A race has no continue: leaving the room decides it (our loss, their win).
-        if (auto* race = NetworkMagnager::Current()) race->CancelRoom();
+        if (RunnerHooks::leaveRace) RunnerHooks::leaveRace();
         return;
     }
     if (Modules::statusGame != StatusGame::over) return;
@@ -1092,7 +1092,7 @@ void HeroController::Panel(TypeItems codeItem, int icon) const {
     SpritePtr sprite;
     if (Modules::listIconItem && static_cast<int>(Modules::listIconItem->size()) > icon)
         sprite = (*Modules::listIconItem)[static_cast<size_t>(icon)];
-    Modules::SetPanelShowItem(codeItem, sprite);
+    PanelShowUseItem::SetPanelShowItem(codeItem, sprite);
 }
 
 void HeroController::AddScoreBooster() {

@@ -2,6 +2,7 @@
 #include "game/services/MessageShareFB.hpp"
 
 #include "game/flow/DialogPanel.hpp"
+#include "game/flow/ShareScore.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
@@ -36,7 +37,7 @@ void MessageShareFB::StartShowMessage() {
 }
 
 void MessageShareFB::ButtonShareClick() {
-    Modules::ClickShareFB();
+    ShareScore::ClickShareFB();
     ButtonCloseClick();
 }
 

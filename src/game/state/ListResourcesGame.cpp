@@ -1,8 +1,8 @@
-// ListResourcesGame: shares its lists with Modules and AllLanguages when it starts.
+// ListResourcesGame: shares its lists with Modules and the language table when it starts.
 #include "game/state/ListResourcesGame.hpp"
 
-#include "game/localization/AllLanguages.hpp"
 #include "game/state/Modules.hpp"
+#include "game/state/StateHooks.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -24,9 +24,8 @@ std::unique_ptr<vel::Component> ListResourcesGame::Clone() const {
 
 void ListResourcesGame::Start() {
     // 1. Language resources.
-    AllLanguages::listIconLang = listIconLang;
-    AllLanguages::listFontLangA = listFontLangA;
-    AllLanguages::listFontLangB = listFontLangB;
+    if (StateHooks::shareLanguageResources)
+        StateHooks::shareLanguageResources(listIconLang, listFontLangA, listFontLangB);
 
     // 2. Icons, catalogs and sounds, shared with the game-wide state.
     Modules::listIconItem = listIconItem;
@@ -45,7 +44,7 @@ void ListResourcesGame::Start() {
     if (textWaitAMoment) {
         const std::size_t i = static_cast<std::size_t>(Modules::indexLanguage);
         if (i < listFontLangB->size()) textWaitAMoment->font = (*listFontLangB)[i];
-        textWaitAMoment->text = AllLanguages::Get(AllLanguages::menuWaitMoment);
+        if (StateHooks::text) textWaitAMoment->text = StateHooks::text("menuWaitMoment");
     }
 
     // 4. 60 frames per second whatever the display's refresh rate.

@@ -3,13 +3,10 @@
 
 #include "game/state/FlashGuard.hpp"
 #include "game/state/SoundCaptions.hpp"
+#include "game/state/StateHooks.hpp"
 
 #include "game/state/AdHooks.hpp"
 
-#include "game/localization/AllLanguages.hpp"
-#include "game/online/GetCountryPlayer.hpp"
-#include "game/runner/PanelShowUseItem.hpp"
-#include "game/runner/SwipeInput.hpp"
 #include "game/state/ItemAddHero.hpp"
 #include "game/state/KeyBindings.hpp"
 #include "game/state/SaveLoadData.hpp"
@@ -38,6 +35,17 @@ namespace vd {
 namespace {
 
 constexpr const char* kArea = "Modules";
+
+// The language table through its hooks; without one, no code is known.
+int LanguageIndex(const std::string& code) {
+    return StateHooks::languageIndex ? StateHooks::languageIndex(code) : -1;
+}
+bool LanguageSupported(int index) {
+    return StateHooks::languageSupported && StateHooks::languageSupported(index);
+}
+std::string DeviceLanguageCode() {
+    return StateHooks::deviceLanguageCode ? StateHooks::deviceLanguageCode() : std::string();
+}
 
 // Stored texts are always enciphered by the game.
 std::string Load(const std::string& key, const std::string& def) {
@@ -324,7 +332,7 @@ void Modules::LoadSettingValues() {
 void Modules::LoadDataSave() {
     // 1. Each device enciphers with its own key.
     SaveLoadData::khoaBiMat = vel::Device::DeviceId().substr(0, 5);
-    if (!AllLanguages::loaded()) AllLanguages::Load();
+    if (StateHooks::loadLanguages) StateHooks::loadLanguages();
 
     // 2-3. Wallet. Every count is read within what the game can hold: a hand-made store
     // must not give negative or wrapped-round coins.
@@ -352,9 +360,8 @@ void Modules::LoadDataSave() {
     autoCheckLang = LoadInt("SaveCheckLanguage", 1, 0, 1);
     bool chosen = false;
     if (autoCheckLang == 1) {
-        const std::string code = GetCountryPlayer::ToCountryCode(vel::Device::SystemLanguage());
-        const int index = AllLanguages::IndexOfCode(code);
-        if (index >= 0 && AllLanguages::IsSupported(index)) {
+        const int index = LanguageIndex(DeviceLanguageCode());
+        if (index >= 0 && LanguageSupported(index)) {
             indexLanguage = index;
             autoCheckLang = 0;
             SaveCheckLanguage();
@@ -366,12 +373,12 @@ void Modules::LoadDataSave() {
         }
     }
     if (!chosen) {
-        int index = AllLanguages::IndexOfCode(Load("SaveSetLanguage", "EN"));
+        int index = LanguageIndex(Load("SaveSetLanguage", "EN"));
         if (index < 0) index = 0;
-        if (AllLanguages::IsSupported(index)) indexLanguage = index;
+        if (LanguageSupported(index)) indexLanguage = index;
     }
     if (indexLanguage < 0) indexLanguage = 0;
-    if (fbName == "Null") fbName = AllLanguages::Get(AllLanguages::topNoName);
+    if (fbName == "Null" && StateHooks::text) fbName = StateHooks::text("topNoName");
 
     // 9. Settings.
     LoadSettingValues();
@@ -536,7 +543,8 @@ void Modules::SaveCodeRunTerrain() {
 }
 
 void Modules::SaveSettingValue() {
-    Save("SaveSetLanguage", AllLanguages::CodeOf(indexLanguage));
+    Save("SaveSetLanguage",
+         StateHooks::languageCode ? StateHooks::languageCode(indexLanguage) : "EN");
     Save("SaveSetVolumeBG", std::to_string(volumeBackground));
     Save("SaveSetVolumeAT", std::to_string(volumeAction));
     Save("SaveReducedEffect", std::to_string(reducedEffect));
@@ -832,13 +840,103 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
     vel::Destroy(copy, timeDestroy);
 }
 
-// ---- run-state helpers of later features (see the header for what each will do; the
-// continue, game over and in-run banners are in flow/ModulesRun.cpp, the daily mission
-// and challenge with their rewards in progression/ModulesDaily.cpp) ----
+// ---- run-state helpers; their scene side is the run's (StateHooks) ----
 
-void Modules::SetPanelShowItem(TypeItems codeItem, SpritePtr icon) {
-    PanelShowUseItem::SetPanelShowItem(codeItem, icon);
+void Modules::ResetGame(bool /*checkShowMoreGame*/) {
+    statusGame = StatusGame::menu;
+    startBonusRoad = false;
+    speedGame = 0.78f;
+    speedAddMoreUse = 1.0f;
+    coinPlayer = 0;
+    scorePlayer = 0.0f;
+    xPointPlayer = 1;
+    numberXpoint = 1;
+    useSkis = usePower = useMagnet = useRocket = useJumper = useXPoint = useCable = useBonus =
+        false;
+    allowUseHoverbike = true;
+    distanceEnemy = 1;
+    timeSaveMe = 0;
+    totalMysteryBox = 0;
+    pitchCoin = 0.95f;
+    oldTime = 0.0f;
+    showScorePlay = false;
+    runGameOverEffect = false;
+    getPointFirst = false;
+
+    ResetMissions();
+    ResetChallenge();
+    if (StateHooks::resetRunScene) StateHooks::resetRunScene();
+    startViewOnline = false;
 }
+
+void Modules::SetAllowHoverbike(bool valueSet) {
+    if (allowUseHoverbike == valueSet) return;
+    allowUseHoverbike = valueSet;
+    if (StateHooks::lockHeadStart) StateHooks::lockHeadStart(!valueSet);
+}
+
+void Modules::RebornGame() {
+    statusGame = StatusGame::play;
+    speedAddMoreUse = 1.0f;
+    useSkis = usePower = useMagnet = useRocket = useJumper = useXPoint = useCable = useBonus =
+        false;
+    distanceEnemy = 2;
+    timeSaveMe += 1;
+    if (panelCrackGlass) panelCrackGlass->SetActive(false);
+    runGameOverEffect = false;
+    getPointFirst = false;
+}
+
+void Modules::RebornInstance() {
+    if (StateHooks::rebornInstance)
+        StateHooks::rebornInstance();
+    else
+        RebornGame();
+}
+
+void Modules::HandleGameOver() {
+    CheckShowAds();
+    UpdateIndexRunTerrain();
+    showScorePlay = true;
+    totalCoin += coinPlayer;
+    SaveCoin();
+    vel::GameObject* next = containAchievement;
+    // A relaxed run is not measured against the boards: it never becomes the best score
+    // that the score post sends.
+    if (scorePlayer > totalScore && !runRelaxed) {
+        totalScore = scorePlayer;
+        SaveScore();
+        if (containHighScore) next = containHighScore;
+    } else if (totalMysteryBox >= 1 && containOpenBox) {
+        nextPageOpenBox = "ShowAchievement";
+        next = containOpenBox;
+    }
+    vel::log::Info("Run", "game over: {} coins, score {}", coinPlayer, scorePlayer);
+    if (!next) {
+        vel::log::Warn("Run", "no game-over page in this scene");
+        return;
+    }
+    next->SetActive(true);
+    if (containMainGame) containMainGame->SetActive(false);
+    next->SendMessage("CallStart");
+}
+
+void Modules::ShowMessageBonusRoad(int typeMessage) {
+    oldTypeMessage = typeMessage;
+    if (StateHooks::showBonusRoadBanner) StateHooks::showBonusRoadBanner();
+}
+
+void Modules::ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus) {
+    const bool paid = !textTitle.empty() && valueBonus >= 1;
+    if (paid) {
+        // The coins are the player's whether or not the scene shows the banner.
+        totalCoin += valueBonus;
+        SaveCoin();
+    }
+    if (StateHooks::showWinLoseBanner)
+        StateHooks::showWinLoseBanner(typeMessage, textTitle, valueBonus, paid);
+}
+
 void Modules::CheckShowAds() {
     // Interstitial pacing: every (timeShowInterstitial - 1)-th break point shows one.
     if (runTimeShowInterstitial < timeShowInterstitial - 2) {
@@ -847,32 +945,6 @@ void Modules::CheckShowAds() {
     }
     if (AdHooks::showInterstitial) AdHooks::showInterstitial();
     runTimeShowInterstitial = 0;
-}
-void Modules::UpdateValueSensitivity() {
-    // The swipe thresholds follow the sensitivity setting.
-    if (auto* swipe = SwipeInput::instance()) swipe->UpdateValueSensitivity();
-}
-void Modules::ClickShareFB() {
-    // The caption and description in the current language; the desktop hand-off takes
-    // them further (AdHooks::shareHandOff).
-    // A whole score reads as a whole number ("100"), as the platform prints it.
-    const double score = totalScore;
-    const std::string scoreText = std::floor(score) == score && std::fabs(score) < 1e15
-                                      ? std::to_string(static_cast<long long>(score))
-                                      : fmt::format("{}", totalScore);
-    // Both texts carry the game's title from the table.
-    const std::string caption = AllLanguages::Get(AllLanguages::menuInforStart) + " " +
-                                scoreText + " " + AllLanguages::Get(AllLanguages::menuInforEnd);
-    // The description sentence ends with a full stop and a space; the table's sentences
-    // already carry their stop, so none is doubled.
-    std::string description = AllLanguages::Get(AllLanguages::menuInforDetail);
-    const auto endsWith = [&description](const std::string& tail) {
-        return description.size() >= tail.size() &&
-               description.compare(description.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    if (!endsWith(".") && !endsWith("。") && !endsWith("!")) description += ".";
-    description += " ";
-    if (AdHooks::shareHandOff) AdHooks::shareHandOff(caption, description);
 }
 void Modules::ClickShareFBOld() {}
 

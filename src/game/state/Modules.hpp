@@ -421,6 +421,8 @@ class Modules {
                                         vel::GameObject* parent, float timeDestroy);
 
     // ---- run-state helpers built with their features ----
+    // The scene side of these (panels, banners, hero and chaser) is the run's, reached
+    // through StateHooks.
     // Returns the scene to the menu and resets the run fields (the argument is unused).
     static void ResetGame(bool checkShowMoreGame = false);
     // Locks or unlocks the head-start booster buttons.
@@ -440,8 +442,6 @@ class Modules {
     static void ResetChallenge();
     // Shows the challenge's collected letters in its panel.
     static void UpdateValueChallenge();
-    // Creates or restarts the progress panel of a timed power-up.
-    static void SetPanelShowItem(TypeItems codeItem, SpritePtr icon);
     // Shows the bonus-road banner.
     static void ShowMessageBonusRoad(int typeMessage);
     // Shows the race result banner and pays its milestone coins.
@@ -451,14 +451,10 @@ class Modules {
                                        const glm::vec3& pointShow);
     // Interstitial pacing at game over.
     static void CheckShowAds();
-    // Recomputes the swipe thresholds from valueSensitivity.
-    static void UpdateValueSensitivity();
     // Mutes the mixer's music and game-sound groups that the settings turn off.
     static void ApplyMixer();
     // Sets how many particles the effects draw from the level of effects (reducedEffect).
     static void ApplyEffectsLevel();
-    // Composes the share caption and description.
-    static void ClickShareFB();
     // The earlier share flow, kept for the old share button.
     static void ClickShareFBOld();
 

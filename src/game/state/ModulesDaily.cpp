@@ -1,8 +1,7 @@
 // Modules: the accepted mission and challenge read into the run fields, their heads-up
 // panels, and the reward shared by missions, challenges and the bonus-road chest.
-#include "game/flow/PageMainGame.hpp"
-#include "game/localization/AllLanguages.hpp"
 #include "game/state/Modules.hpp"
+#include "game/state/StateHooks.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/ui/Image.hpp"
@@ -94,7 +93,7 @@ void Modules::UpdateValueChallenge() {
     }
     for (vel::GameObject* g : extra) vel::DestroyImmediate(g);
     if (!first) return;
-    const FontName font = AllLanguages::FontA();
+    const FontName font = StateHooks::captionFont ? StateHooks::captionFont() : FontName();
     // The letters stand in a row, centred in the panel.
     auto* firstRect = first->GetComponent<vel::RectTransform>();
     const float step = firstRect ? firstRect->sizeDelta.x + 4.0f : 0.0f;
@@ -125,7 +124,7 @@ void Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, i
         parts[2]->SetActive(!title.empty());
         if (titleText && !title.empty()) {
             titleText->text = title;
-            const FontName font = AllLanguages::FontA();
+            const FontName font = StateHooks::captionFont ? StateHooks::captionFont() : FontName();
             if (!font.empty()) titleText->font = font;
         }
     }
@@ -161,7 +160,7 @@ void Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, i
             break;  // an unknown kind pays nothing; the panel still shows
     }
     if (boosters) {
-        if (PageMainGame* page = PageMainGame::instance()) page->ReCreateButtonItemBuys();
+        if (StateHooks::recreateBuyButtons) StateHooks::recreateBuyButtons();
     }
 
     if (!parts.empty()) {
