@@ -10,10 +10,42 @@
 #include "platform/core/GameObject.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace vd {
 
 using detail::Playing;
+
+namespace {
+
+// The run families a magnet switches between, both ways, and the clip speed of the run
+// after the switch (the ground runs play slower than the flights).
+struct MagnetTwins {
+    TypeAniRun plain;
+    TypeAniRun magnet;
+    float speedMore;
+};
+
+constexpr MagnetTwins kMagnetTwins[] = {
+    {TypeAniRun::runNormal, TypeAniRun::runMagnet, 0.6f},
+    {TypeAniRun::runSkis, TypeAniRun::runSkisMagnet, 0.6f},
+    {TypeAniRun::runRocket, TypeAniRun::runRocketMagnet, 1.0f},
+    {TypeAniRun::runCable, TypeAniRun::runCableMagnet, 1.0f},
+};
+
+// Moves `family` to its twin with (`magnet`) or without the magnet and returns the clip
+// speed of the new run; a family without a twin (the jumper, the bonus road, a family that
+// already is the one asked for) stays and gets nothing.
+std::optional<float> MagnetTwin(TypeAniRun& family, bool magnet) {
+    for (const MagnetTwins& t : kMagnetTwins) {
+        if (family != (magnet ? t.plain : t.magnet)) continue;
+        family = magnet ? t.magnet : t.plain;
+        return t.speedMore;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 // ============================================================ clip selection
 
@@ -288,52 +320,14 @@ void HeroController::SetAniDie(TypeFalling typeDie) {
 }
 
 void HeroController::SetAniAddMagnet() {
-    using T = TypeAniRun;
-    switch (typeAniRun) {
-        case T::runNormal:
-            typeAniRun = T::runMagnet;
-            PlayRunClip(typeAniRun, 0.6f);
-            break;
-        case T::runSkis:
-            typeAniRun = T::runSkisMagnet;
-            PlayRunClip(typeAniRun, 0.6f);
-            break;
-        case T::runRocket:
-            typeAniRun = T::runRocketMagnet;
-            PlayRunClip(typeAniRun, 1.0f);
-            break;
-        case T::runCable:
-            typeAniRun = T::runCableMagnet;
-            PlayRunClip(typeAniRun, 1.0f);
-            break;
-        default:
-            break;
-    }
+    if (const std::optional<float> speedMore = MagnetTwin(typeAniRun, true))
+        PlayRunClip(typeAniRun, *speedMore);
     ResetDown(false, false);
 }
 
 void HeroController::SetAniRemoveMagnet() {
-    using T = TypeAniRun;
-    switch (typeAniRun) {
-        case T::runMagnet:
-            typeAniRun = T::runNormal;
-            PlayRunClip(typeAniRun, 0.6f);
-            break;
-        case T::runSkisMagnet:
-            typeAniRun = T::runSkis;
-            PlayRunClip(typeAniRun, 0.6f);
-            break;
-        case T::runRocketMagnet:
-            typeAniRun = T::runRocket;
-            PlayRunClip(typeAniRun, 1.0f);
-            break;
-        case T::runCableMagnet:
-            typeAniRun = T::runCable;
-            PlayRunClip(typeAniRun, 1.0f);
-            break;
-        default:
-            break;
-    }
+    if (const std::optional<float> speedMore = MagnetTwin(typeAniRun, false))
+        PlayRunClip(typeAniRun, *speedMore);
     ResetDown(false, false);
 }
 
