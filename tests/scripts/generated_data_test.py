@@ -34,8 +34,10 @@ def generated_files(data):
 def main():
     with tempfile.TemporaryDirectory(prefix="velmora-gen-") as out:
         for script in SCRIPTS:
-            run = subprocess.run([sys.executable, os.path.join(REPO, "scripts", script), "--out", out],
-                                 capture_output=True, text=True)
+            # -B: no __pycache__ left behind in scripts/ by gen_track.py's import.
+            run = subprocess.run(
+                [sys.executable, "-B", os.path.join(REPO, "scripts", script), "--out", out],
+                capture_output=True, text=True)
             if run.returncode != 0:
                 print("%s failed (exit %d):\n%s%s" % (script, run.returncode, run.stdout, run.stderr))
                 return 1
