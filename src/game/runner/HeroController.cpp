@@ -1,5 +1,4 @@
-// HeroController: life cycle (start-up, display copies, the per-frame step, restart and stop),
-// the tutorial guide and the dump of the running character.
+// HeroController: start-up, the per-frame step, restart, stop, the tutorial guide and the dump.
 #include "game/runner/HeroController.hpp"
 
 #include "game/runner/CameraController.hpp"

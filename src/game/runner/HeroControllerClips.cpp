@@ -1,5 +1,4 @@
-// HeroController: which clip plays: run families, side steps, jumps, rolls, falls, crashes
-// and the changes of family when a power-up starts or ends.
+// HeroController: which clip plays, and the run family that follows a power-up starting or ending.
 #include "game/runner/HeroController.hpp"
 
 #include "game/runner/CameraController.hpp"

@@ -1,5 +1,4 @@
-// HeroController: what a contact means (landing, wall, side hit, crash), slow-downs, the
-// board absorbing a crash, and the continue offer after a crash.
+// HeroController: what a contact means (landing, wall, side hit, crash) and what follows a crash.
 #include "game/runner/HeroController.hpp"
 
 #include "game/online/NetworkMagnager.hpp"

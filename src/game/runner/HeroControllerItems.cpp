@@ -1,5 +1,4 @@
-// HeroController: calling the hoverboard, pickups and what each item does, and the end of
-// power-ups and flights.
+// HeroController: the hoverboard call, pickups, what each item does, and power-ups ending.
 #include "game/runner/HeroController.hpp"
 
 #include "game/runner/CameraController.hpp"

@@ -1,5 +1,4 @@
-// HeroController: jumps and flight climbs, the hover at the top, falls, ground tests and the
-// rigid-body modes they switch between.
+// HeroController: jumps and flight climbs, the hover at the top, falls, ground tests, body modes.
 #include "game/runner/HeroController.hpp"
 
 #include "game/runner/CameraController.hpp"

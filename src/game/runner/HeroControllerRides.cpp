@@ -1,5 +1,4 @@
-// HeroController: the bonus road (the jump into it, the drop onto it, the way back) and the
-// balloon ride.
+// HeroController: the bonus road (in, onto it, back out) and the balloon ride.
 #include "game/runner/HeroController.hpp"
 
 #include "game/runner/CameraController.hpp"
