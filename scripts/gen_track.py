@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the track content: data/track/segments/*.json and data/track/scenes.json.
+"""Writes the track content: data/track/segments/*.json, data/track/airborne.json,
+data/track/scenes.json and the obstacle board data/scenes/board_obstacles.json.
 
 Every segment is a low-poly piece of railway 30 units long with three lanes
 (x = -5, 0, 5), built from boxes, cylinders and extruded outlines in one bright
 palette per district. Run it again after changing it; the output is committed.
+`--out DIR` writes the same files under DIR instead of data/ (tests/scripts compares such
+a copy with the committed files).
 """
+import argparse
 import json
 import os
 
 import track_models
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "track")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 LANES = [-5, 0, 5]
 LEN = 30.0
 # Every flight (rocket, trampoline, cable ride, head start) rises to this height, and the
@@ -799,18 +803,23 @@ def obstacle_board():
         ]}
 
 
-def write(file, segs):
-    with open(os.path.join(ROOT, "segments", file), "w") as f:
+def write(root, file, segs):
+    with open(os.path.join(root, "segments", file), "w") as f:
         json.dump({"objects": [s.json() for s in segs]}, f, indent=1, separators=(",", ": "))
         f.write("\n")
 
 
-def main():
-    os.makedirs(os.path.join(ROOT, "segments"), exist_ok=True)
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Writes the track content.")
+    parser.add_argument("--out", default=DATA,
+                        help="the data folder to write into (default: the game's data/)")
+    root = os.path.join(parser.parse_args(argv).out, "track")
+    os.makedirs(os.path.join(root, "segments"), exist_ok=True)
+    os.makedirs(os.path.join(root, "..", "scenes"), exist_ok=True)
     groups = {"harbour.json": district("A", "harbour", 0), "market.json": district("B", "market", 3),
               "canyon.json": district("C", "canyon", 6), "bonus.json": bonus()}
     for file, segs in groups.items():
-        write(file, segs)
+        write(root, file, segs)
 
     def scene(L):
         c = lambda *n: [L + x for x in n]
@@ -841,13 +850,13 @@ def main():
                                               "D01", "D03", "D02", "D04"], "look": look("bonus")},
         ],
     }
-    with open(os.path.join(ROOT, "airborne.json"), "w") as f:
+    with open(os.path.join(root, "airborne.json"), "w") as f:
         json.dump(airborne(), f, indent=1, separators=(",", ": "))
         f.write("\n")
-    with open(os.path.join(ROOT, "..", "scenes", "board_obstacles.json"), "w") as f:
+    with open(os.path.join(root, "..", "scenes", "board_obstacles.json"), "w") as f:
         json.dump(obstacle_board(), f, indent=1, separators=(",", ": "))
         f.write("\n")
-    with open(os.path.join(ROOT, "scenes.json"), "w") as f:
+    with open(os.path.join(root, "scenes.json"), "w") as f:
         json.dump(scenes, f, indent=2)
         f.write("\n")
 

@@ -4,8 +4,10 @@
 Each board is a scene of meshes only, read from the shipped model files (characters,
 boards, chaser, police car, power-ups) and from the obstacle board that gen_track.py
 writes: the gallery renders every board_*.json with `velmora --scene board_NAME`. Run it
-again (gen_track.py first) after changing a model; the output is committed.
+again (gen_track.py first) after changing a model; the output is committed. `--out DIR`
+writes the boards under DIR/scenes instead (the models are still read from data/).
 """
+import argparse
 import copy
 import json
 import os
@@ -84,7 +86,12 @@ def scene(camera_pos, pitch, objects, fov=40, yaw=180):
         ] + objects}
 
 
-def main():
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Writes the model boards.")
+    parser.add_argument("--out", default=ROOT,
+                        help="the data folder to write into (default: the game's data/)")
+    out = os.path.join(parser.parse_args(argv).out, "scenes")
+    os.makedirs(out, exist_ok=True)
     heroes = [load("characters/%03d.json" % i)[0] for i in range(1, 8)]
     chaser = load("characters/chaser.json")[0]
     police = load("characters/police_car.json")[0]
@@ -160,7 +167,7 @@ def main():
     boards_out["board_tunnel"] = scene([0, 4.2, -2.0], 10, [tunnel, station], fov=62, yaw=0)
 
     for name, doc in boards_out.items():
-        with open(os.path.join(ROOT, "scenes", name + ".json"), "w") as f:
+        with open(os.path.join(out, name + ".json"), "w") as f:
             json.dump(doc, f, indent=1, separators=(",", ": "))
             f.write("\n")
 

@@ -58,13 +58,11 @@ void MessageFreeCoin::Reward() {
     Modules::SaveCoin();
     ButtonCloseClick();
     if (pageMainGame) {
-        if (PageMainGame* page = PageMainGame::instance()) page->ResetBigReward();
         if (FormGameMenu* menu = FormGameMenu::instance()) {
             menu->StartAnimationCoin();
             menu->SetTextCoinAnim();
         }
     } else if (pageAchievement) {
-        if (PageMainGame* page = PageMainGame::instance()) page->ResetBigReward();
         if (auto* results = pageAchievement->GetComponent<PageAchievement>())
             results->AnimationCoinBonus();
     }

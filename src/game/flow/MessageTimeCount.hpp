@@ -19,7 +19,7 @@ class MessageTimeCount : public vel::Behaviour<MessageTimeCount> {
     glm::vec3 pointShow{0.0f};
     int numberBegin = 3;
     vel::Text* textStartIn = nullptr;
-    std::string startInText = "Start in";  // until the language table carries it
+    std::string startInText = "Start in";  // shown as it stands, not from the language table
 
     MessageTimeCount();
     MessageTimeCount(const MessageTimeCount& other) = default;

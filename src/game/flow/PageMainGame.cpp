@@ -128,7 +128,6 @@ void PageMainGame::RegisterCalls() {
     RegisterCall("ButtonPauseGameClick", &PageMainGame::ButtonPauseGameClick);
     RegisterCall("ResumeGame", &PageMainGame::ResumeGame);
     RegisterCall("ReCreateButtonItemBuys", &PageMainGame::ReCreateButtonItemBuys);
-    RegisterCall("ResetBigReward", &PageMainGame::ResetBigReward);
     RegisterCall("ChangeAllLanguage", &PageMainGame::ChangeAllLanguage);
     RegisterCall("ButtonRankingClick", &PageMainGame::ButtonRankingClick);
     RegisterCall("ButtonHeroClick", &PageMainGame::ButtonHeroClick);
@@ -681,8 +680,6 @@ void PageMainGame::UpdateKeys() {
 void PageMainGame::UpdateNeedKeys(int total) {
     SetText(textNeedKeys, GuideText("playKeyNeed") + " " + std::to_string(total));
 }
-
-void PageMainGame::ResetBigReward() {}
 
 // ============================================================ pause
 

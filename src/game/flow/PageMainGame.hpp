@@ -162,7 +162,6 @@ class PageMainGame : public vel::Behaviour<PageMainGame> {
     void UpdateNewTotalKey();
     void UpdateKeys();
     void UpdateNeedKeys(int total);
-    void ResetBigReward();
     void ChangeAllLanguage();
     void ShowRateBox();
     // The application goes to the background (true) or comes back (false), or closes.
@@ -202,8 +201,8 @@ class PageMainGame : public vel::Behaviour<PageMainGame> {
     [[nodiscard]] std::vector<vel::GameObject*> Dialogs() const;
 };
 
-// The guide panel's texts by key ("playSwipeLeft", ...), from the scene until the
-// language table carries them.
+// The guide panel's texts by key ("playSwipeLeft", ...): the language table's (its "Pad"
+// variant while a pad is in hand), else the scene's "guideTexts", else the key itself.
 std::string GuideText(const std::string& key);
 void SetGuideTexts(std::vector<std::pair<std::string, std::string>> texts);
 

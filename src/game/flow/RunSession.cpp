@@ -1,7 +1,7 @@
 // RunSession: seeding, the run clock, recording, keeping and replaying runs.
 //
-// Sections: session state · the run clock and the replay's driver · replaying ·
-// the daily run · hooks · keeping runs.
+// Sections: session state · the ghost · the run clock and the replay's driver · keeping
+// runs · configuration · replaying · the daily run · hooks.
 #include "game/flow/RunSession.hpp"
 
 #include "game/flow/ButtonItemBuy.hpp"

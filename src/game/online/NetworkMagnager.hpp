@@ -2,7 +2,7 @@
 // membership, the game's remote calls between the two devices, the race start and end,
 // and the live picture's sync objects.
 //
-// Sections: fields · service and rooms · remote calls · race start · room end · live picture.
+// Sections: fields · service and rooms · remote calls · race start and end · live picture.
 #pragma once
 
 #include "game/state/AssetTypes.hpp"

@@ -1,4 +1,4 @@
-// RaceHooks: what the race needs from the run controller and the hero, set by them.
+// RaceHooks: what the race needs from the menu page and the hero, set from above.
 #pragma once
 
 #include <functional>
@@ -9,8 +9,8 @@ class GameObject;
 
 namespace vd {
 
-// The menu page, the run controller and the hero fill these in when their scene starts;
-// an unset hook is skipped (the race still runs, that part of the screen just stays).
+// The game fills these in once at registration (ConnectRaceHooks in game/Game.cpp); an
+// unset hook is skipped (the race still runs, that part of the screen just stays).
 struct RaceHooks {
     RaceHooks() = delete;
 
@@ -22,9 +22,11 @@ struct RaceHooks {
     static inline std::function<void()> resetGame;
     // Stops the hero where it is (HeroController.SetStopGame).
     static inline std::function<void()> stopHero;
-    // Hides the run's in-play panel (score, coins, pause).
+    // Hides the run's in-play panel (score, coins, pause). Nothing connects it yet, so
+    // the race result skips it.
     static inline std::function<void()> hidePlayPanel;
-    // The selected character's win or lose pose (modelIdelWin / modelIdelLose), or null.
+    // The selected character's win or lose pose, or null. Nothing connects it yet, so
+    // the race result shows no character model.
     static inline std::function<const vel::GameObject*(bool win)> resultPose;
     // The menu counts the room dialog among its dialogs (the back key, the free-coin
     // offer) unless it already has one.

@@ -1,6 +1,6 @@
 // PageTexts: the captions of the shop, characters and mystery-box pages by text key
-// ("shopNotEnough", "heroSelected", ...), from the pages' layout files until the
-// language table carries these keys.
+// ("shopNotEnough", "heroSelected", ...), from the language table, with the pages'
+// layout files as the fallback for keys the table does not hold.
 #pragma once
 
 #include <map>
@@ -13,8 +13,8 @@ class PageTexts {
     PageTexts() = delete;
     // Adds (or replaces) the texts of one layout file.
     static void Add(const std::map<std::string, std::string>& texts);
-    // The text of a key; the key itself when no layout gave one (a missing caption shows
-    // up on screen instead of vanishing).
+    // The text of a key; the key itself when neither the language table nor a layout
+    // gave one (a missing caption shows up on screen instead of vanishing).
     [[nodiscard]] static std::string Get(const std::string& key);
     static void Clear();
 };

@@ -1,11 +1,13 @@
 // HeroController: the running character — lanes, jumps, rolls, falls, landings, the
 // bounce back, which clip plays, and the contact handling that movement relies on.
 //
-// Sections (in HeroController.cpp): start-up and display copies · per-frame step ·
-// commands · lane change · jump and hover · falls, landing and ground tests · roll ·
-// bounce back · restart and placement · rigid-body modes · contacts · timed checks ·
-// hoverboard call · pickups · power-up ends · flights · bonus road · balloon ride ·
-// clip selection · tutorial · dump.
+// Files: HeroController.cpp (start-up and display copies, the per-frame step, restart
+// and placement, stop, tutorial, dump) · HeroControllerMovement.cpp (commands, lane
+// change, roll, bounce back) · HeroControllerJump.cpp (jump and hover, falls, landing and
+// ground tests, rigid-body modes) · HeroControllerContacts.cpp (contacts, timed checks,
+// crashes) · HeroControllerItems.cpp (hoverboard call, pickups, power-up ends, flights) ·
+// HeroControllerRides.cpp (bonus road, balloon ride) · HeroControllerClips.cpp (clip
+// selection). Helpers they share: detail/HeroHelpers.hpp.
 #pragma once
 
 #include "game/runner/StatusHero.hpp"

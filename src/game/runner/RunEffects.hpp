@@ -42,7 +42,7 @@ class RunEffects : public vel::Behaviour<RunEffects> {
     void Update() override;
     void RemapReferences(const vel::CloneMap& map) override;
 
-    // The hero's moments (no-ops until the play scene has its effects).
+    // The hero's moments (no-ops while no RunEffects is in the scene).
     static void Crash(const glm::vec3& at);
     static void BoardCrash();
     static void Stumble();

@@ -1,7 +1,7 @@
 // TerrainController: the endless stream of track segments, scene switches, the world
 // speed ramps, the distance score and the score-target markers.
 //
-// Sections: fields · run entry points · stream · saved position · score targets.
+// Sections: fields · hooks · run entry points · saved position · score targets.
 #pragma once
 
 #include "game/state/AssetTypes.hpp"

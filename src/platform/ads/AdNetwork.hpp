@@ -60,7 +60,8 @@ class AdNetwork {
     // The ad shown last was closed; `watched` when a rewarded one ran to its end (then
     // "rewarded" is reported before "closed").
     void Closed(AdKind kind, bool watched);
-    // Moves loads along; the game calls it every frame.
+    // Moves loads along; the game calls it every frame. Empty for a network whose loads
+    // finish at once (nothing is ever in flight there).
     virtual void Poll() {}
 
     void SetListener(Listener listener) { listener_ = std::move(listener); }

@@ -15,6 +15,7 @@ class TouchArea : public Behaviour<TouchArea, Graphic>, public PointerHandler {
 
     // Anchors the object's RectTransform to fill its parent (adds one when missing).
     void Awake() override;
+    // Invisible: a touch area takes presses over its rectangle and draws nothing.
     void Populate(UiMesh&, const UiPlacement&, float) override {}
     [[nodiscard]] bool WantsPress() const override { return true; }
     void OnPointerDown(const PointerEventData& e) override {

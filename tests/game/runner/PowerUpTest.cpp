@@ -364,5 +364,54 @@ TEST_F(PowerUpTest, BalloonRideRisesWaitsAndComesDown) {
     EXPECT_FALSE(Worn("Parasol")) << "the balloon is left behind";
 }
 
+TEST_F(PowerUpTest, MagnetSwitchesEachRunFamilyToItsTwinAndBack) {
+    HeroController& h = Run();
+    Modules::maxSpeedAni = 100.0f;  // no cap: the clip speed of each family shows
+    using T = TypeAniRun;
+    using Clip = std::string HeroController::*;
+    const struct {
+        T plain, magnet;
+        Clip plainClip, magnetClip;
+        float speedMore;
+    } twins[] = {
+        {T::runNormal, T::runMagnet, &HeroController::aniRunNormal, &HeroController::aniRunMagnet,
+         0.6f},
+        {T::runSkis, T::runSkisMagnet, &HeroController::aniRunSkis,
+         &HeroController::aniRunSkisMagnet, 0.6f},
+        {T::runRocket, T::runRocketMagnet, &HeroController::aniRunRocket,
+         &HeroController::aniRunRocketMagnet, 1.0f},
+        {T::runCable, T::runCableMagnet, &HeroController::aniRunCable,
+         &HeroController::aniRunCableMagnet, 1.0f},
+    };
+    for (const auto& t : twins) {
+        SCOPED_TRACE(h.*t.plainClip);
+        const float speed = Modules::moreSpeedAni + h.numSpeedAni * t.speedMore;
+        h.typeAniRun = t.plain;
+        h.SetAniAddMagnet();
+        EXPECT_EQ(h.typeAniRun, t.magnet);
+        EXPECT_EQ(h.mesAniRunNow, t.magnet);
+        EXPECT_EQ(h.aniHero->currentClip(), h.*t.magnetClip);
+        EXPECT_FLOAT_EQ(h.aniHero->speed(), speed);
+        h.SetAniAddMagnet();
+        EXPECT_EQ(h.typeAniRun, t.magnet) << "a second magnet changes nothing";
+        h.SetAniRemoveMagnet();
+        EXPECT_EQ(h.typeAniRun, t.plain);
+        EXPECT_EQ(h.mesAniRunNow, t.plain);
+        EXPECT_EQ(h.aniHero->currentClip(), h.*t.plainClip);
+        EXPECT_FLOAT_EQ(h.aniHero->speed(), speed);
+    }
+    // The jumper and the bonus road have no magnet look: the family and its clip stay.
+    const std::pair<T, Clip> alone[] = {{T::runJumper, &HeroController::aniRunJumper},
+                                        {T::runBonus, &HeroController::aniRunBonus}};
+    for (const auto& [family, clip] : alone) {
+        h.typeAniRun = family;
+        h.CallAniNew(h.*clip, family, true, 1.0f, 0.0f, -1.0f);
+        h.SetAniAddMagnet();
+        h.SetAniRemoveMagnet();
+        EXPECT_EQ(h.typeAniRun, family);
+        EXPECT_EQ(h.aniHero->currentClip(), h.*clip);
+    }
+}
+
 }  // namespace
 }  // namespace vd::test
