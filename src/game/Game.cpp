@@ -1,40 +1,41 @@
 // The game's scenes, its component types for scene files, and the state dump.
 #include "game/Game.hpp"
 
-#include "game/flow/DailyRunPage.hpp"
-#include "game/flow/RunSession.hpp"
-#include "game/flow/UiDump.hpp"
 #include "game/flow/CrackGlass.hpp"
+#include "game/flow/DailyRunPage.hpp"
 #include "game/flow/FlowComponents.hpp"
 #include "game/flow/LoadController.hpp"
-#include "game/flow/PageMainGame.hpp"
 #include "game/flow/LoadDataGame.hpp"
+#include "game/flow/PageMainGame.hpp"
 #include "game/flow/RunEffectPanel.hpp"
+#include "game/flow/RunSession.hpp"
 #include "game/flow/ShownPanels.hpp"
 #include "game/flow/TextLoading.hpp"
+#include "game/flow/UiDump.hpp"
 #include "game/localization/AllLanguages.hpp"
+#include "game/localization/LanguageFlags.hpp"
 #include "game/online/ButtonMultiplayerRanking.hpp"
 #include "game/online/GetCountryPlayer.hpp"
 #include "game/online/LoadListEnemy.hpp"
-#include "game/online/RaceHooks.hpp"
 #include "game/online/MultiplayerRanking.hpp"
 #include "game/online/NewBehaviourScript.hpp"
 #include "game/online/RaceComponents.hpp"
-#include "game/progression/DailyDialogs.hpp"
+#include "game/online/RaceHooks.hpp"
 #include "game/progression/DailyComponents.hpp"
+#include "game/progression/DailyDialogs.hpp"
 #include "game/progression/ProgressionPages.hpp"
+#include "game/runner/HeroController.hpp"
+#include "game/runner/RunEffects.hpp"
+#include "game/runner/RunnerComponents.hpp"
 #include "game/services/AdChooser.hpp"
 #include "game/services/AdNetworks.hpp"
 #include "game/services/ServicesPages.hpp"
+#include "game/state/FlashGuard.hpp"
+#include "game/state/KeyBindings.hpp"
 #include "game/state/ListCharacterUse.hpp"
 #include "game/state/ListResourcesGame.hpp"
-#include "game/localization/LanguageFlags.hpp"
 #include "game/state/Modules.hpp"
-#include "game/runner/HeroController.hpp"
-#include "game/runner/RunEffects.hpp"
-#include "game/state/FlashGuard.hpp"
 #include "game/state/SoundCaptions.hpp"
-#include "game/runner/RunnerComponents.hpp"
 #include "game/track/BarrierInformation.hpp"
 #include "game/track/ItemInformation.hpp"
 #include "game/track/MoveToMagnet.hpp"
@@ -43,24 +44,23 @@
 #include "platform/anim/AnimComponents.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/SoundBank.hpp"
-#include "platform/core/SceneData.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/io/Browser.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
-#include "platform/render/ParticleSystem.hpp"
 #include "platform/notify/Desktop.hpp"
 #include "platform/notify/Notifications.hpp"
+#include "platform/render/ParticleSystem.hpp"
 #include "platform/render/RenderComponents.hpp"
 #include "platform/render/Showcase.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ShowcaseUi.hpp"
-#include "platform/ui/UiComponents.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/UiComponents.hpp"
 #include "platform/ui/UiSystem.hpp"
-#include "platform/input/Input.hpp"
-#include "game/state/KeyBindings.hpp"
 
 #include <algorithm>
 
@@ -71,28 +71,20 @@ using vel::FieldReader;
 
 void RegisterComponents() {
     vel::ComponentTypes::Register<LoadDataGame>(
-        "LoadDataGame", [](LoadDataGame& c, const FieldReader& r) {
-            r.Object("listResources", [&c](vel::GameObject* g) { c.listResources = g; });
-        });
+        "LoadDataGame", vel::Fields<LoadDataGame>(&LoadDataGame::listResources, "listResources"));
     vel::ComponentTypes::Register<LoadController>(
-        "LoadController", [](LoadController& c, const FieldReader& r) {
-            c.nameSceneLoad = r.String("nameSceneLoad", c.nameSceneLoad);
-            r.Object("poolTerrains", [&c](vel::GameObject* g) { c.poolTerrains = g; });
-            r.Object("poolOthers", [&c](vel::GameObject* g) { c.poolOthers = g; });
-            r.Component("imgProgress", c.imgProgress);
-            c.colorStart = r.Color("colorStart", c.colorStart);
-            c.colorEnd = r.Color("colorEnd", c.colorEnd);
-            r.Object("effectPanel", [&c](vel::GameObject* g) { c.effectPanel = g; });
-        });
+        "LoadController",
+        vel::Fields<LoadController>(
+            &LoadController::nameSceneLoad, "nameSceneLoad", &LoadController::poolTerrains,
+            "poolTerrains", &LoadController::poolOthers, "poolOthers", &LoadController::imgProgress,
+            "imgProgress", &LoadController::colorStart, "colorStart", &LoadController::colorEnd,
+            "colorEnd", &LoadController::effectPanel, "effectPanel"));
     vel::ComponentTypes::Register<RunEffectPanel>(
-        "RunEffectPanel", [](RunEffectPanel& c, const FieldReader& r) {
-            c.startOpen = r.Bool("startOpen", c.startOpen);
-            c.timeRun = r.Float("timeRun", c.timeRun);
-        });
-    vel::ComponentTypes::Register<TextLoading>("TextLoading", [](TextLoading& c, const FieldReader& r) {
-        r.Component("textLoading", c.textLoading);
-        c.originText = r.String("originText", c.originText);
-    });
+        "RunEffectPanel", vel::Fields<RunEffectPanel>(&RunEffectPanel::startOpen, "startOpen",
+                                                      &RunEffectPanel::timeRun, "timeRun"));
+    vel::ComponentTypes::Register<TextLoading>(
+        "TextLoading", vel::Fields<TextLoading>(&TextLoading::textLoading, "textLoading",
+                                                &TextLoading::originText, "originText"));
     vel::ComponentTypes::Register<ListResourcesGame>(
         "ListResourcesGame", [](ListResourcesGame& c, const FieldReader& r) {
             // The 25 clips are made from the sound recipes, by their field names.
