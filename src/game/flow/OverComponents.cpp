@@ -2,7 +2,7 @@
 //
 // Object and text fields take "@path" references under their own names; lists take
 // ["@...", ...]; colours [r, g, b, a] or "#rrggbb". ButtonCall: "call" (an operation of
-// the target) and "target" (the page or dialog). GameGradient: "GradientType" (0 or 1),
+// the target) and "target" (the page or dialog). TextGradient: "GradientType" (0 or 1),
 // "Offset", "StartColor", "EndColor".
 #include "game/flow/ButtonCall.hpp"
 #include "game/flow/DialogPanel.hpp"
@@ -18,7 +18,7 @@
 #include "game/flow/PageAchievement.hpp"
 #include "game/flow/PageHighScore.hpp"
 #include "game/flow/RunOverPages.hpp"
-#include "game/flow/Gradient.hpp"
+#include "game/flow/TextGradient.hpp"
 #include "game/flow/UpdateCountTime.hpp"
 #include "platform/core/ComponentFields.hpp"
 #include "platform/ui/Image.hpp"
@@ -49,19 +49,19 @@ void RegisterOverComponents() {
                               if (c.call.empty())
                                   r.Fail("call", "expected the name of an operation");
                           }));
-    ComponentTypes::Register<Gradient>(
-        "GameGradient",
-        vel::Fields<Gradient>(
-            vel::Custom<Gradient>("GradientType",
-                                      [](Gradient& c, const FieldReader& r) {
+    ComponentTypes::Register<TextGradient>(
+        "TextGradient",
+        vel::Fields<TextGradient>(
+            vel::Custom<TextGradient>("GradientType",
+                                      [](TextGradient& c, const FieldReader& r) {
                                           const int type = r.Int("GradientType", 0);
                                           if (type != 0 && type != 1)
                                               r.Fail("GradientType",
                                                      "expected 0 (vertical) or 1 (horizontal)");
-                                          c.GradientType = static_cast<Gradient::Type>(type);
+                                          c.GradientType = static_cast<TextGradient::Type>(type);
                                       }),
-            &Gradient::Offset, "Offset", &Gradient::StartColor, "StartColor",
-            &Gradient::EndColor, "EndColor"));
+            &TextGradient::Offset, "Offset", &TextGradient::StartColor, "StartColor",
+            &TextGradient::EndColor, "EndColor"));
     ComponentTypes::Register<MessageSaveMe>(
         "MessageSaveMe",
         vel::Fields<MessageSaveMe>(

@@ -110,9 +110,9 @@ void RegisterUiComponents() {
                        Custom<Slider>("value", [](Slider& c, const FieldReader& r) {
                            c.setValue(r.Float("value", c.minValue), false);
                        })));
-    ComponentTypes::Register<Gradient>(
-        "Gradient", Fields<Gradient>(&Gradient::top, "top", &Gradient::bottom,
-                                             "bottom", &Gradient::horizontal, "horizontal"));
+    ComponentTypes::Register<TintGradient>(
+        "TintGradient", Fields<TintGradient>(&TintGradient::top, "top", &TintGradient::bottom,
+                                             "bottom", &TintGradient::horizontal, "horizontal"));
 }
 
 }  // namespace vel
