@@ -69,6 +69,48 @@ namespace {
 
 using vel::FieldReader;
 
+// The 25 clips are made from the sound recipes, by their field names.
+void ReadGameSounds(ListResourcesGame& c, const FieldReader& r) {
+    const std::string sounds = r.String("sounds", "audio/sounds.json");
+    vel::SoundBank bank;
+    if (!bank.LoadFile(vel::DataDir() / sounds)) r.Fail("sounds", bank.lastError());
+    vel::AudioSource::SetGroupGain(vel::AudioSource::Group::music, bank.musicGain());
+    vel::AudioSource::SetGroupGain(vel::AudioSource::Group::effects, bank.effectsGain());
+#define VD_TAKE_CLIP(name) c.name = bank.Get(#name);
+    VD_GAME_CLIPS(VD_TAKE_CLIP)
+#undef VD_TAKE_CLIP
+}
+
+// The one-shot pool: sources on child objects of the holder.
+void ReadAudioSources(ListResourcesGame& c, const FieldReader& r) {
+    const int count = r.Int("audioSourceCount", 6);
+    if (count < 1 || count > 32) r.Fail("audioSourceCount", "expected 1 to 32 sources");
+    for (int i = 0; i < count; ++i) {
+        auto* g = vel::GameObject::Create("AudioSource" + std::to_string(i), &c.transform());
+        c.audioSource->push_back(g->AddComponent<vel::AudioSource>());
+    }
+}
+
+// Fonts and flags of the eleven languages, in table order.
+vel::Field<ListResourcesGame> LanguageFonts(const char* key,
+                                            SharedList<FontName> ListResourcesGame::*member) {
+    return vel::Custom<ListResourcesGame>(
+        key, [key, member](ListResourcesGame& c, const FieldReader& r) {
+            const std::vector<std::string> fonts = r.Strings(key);
+            if (!fonts.empty() && fonts.size() != AllLanguages::kLanguageCount)
+                r.Fail(key, "expected one font per language (11)");
+            (c.*member)->assign(fonts.begin(), fonts.end());
+        });
+}
+
+void ReadLanguageFlags(ListResourcesGame& c, const FieldReader& r) {
+    if (!r.Has("flags")) return;
+    std::string error;
+    auto flags = LanguageFlags::Draw(vel::DataDir() / r.String("flags", ""), error);
+    if (!error.empty()) r.Fail("flags", error);
+    c.listIconLang->assign(flags.begin(), flags.end());
+}
+
 void RegisterComponents() {
     vel::ComponentTypes::Register<LoadDataGame>(
         "LoadDataGame", vel::Fields<LoadDataGame>(&LoadDataGame::listResources, "listResources"));
@@ -86,40 +128,16 @@ void RegisterComponents() {
         "TextLoading", vel::Fields<TextLoading>(&TextLoading::textLoading, "textLoading",
                                                 &TextLoading::originText, "originText"));
     vel::ComponentTypes::Register<ListResourcesGame>(
-        "ListResourcesGame", [](ListResourcesGame& c, const FieldReader& r) {
-            // The 25 clips are made from the sound recipes, by their field names.
-            const std::string sounds = r.String("sounds", "audio/sounds.json");
-            vel::SoundBank bank;
-            if (!bank.LoadFile(vel::DataDir() / sounds)) r.Fail("sounds", bank.lastError());
-            vel::AudioSource::SetGroupGain(vel::AudioSource::Group::music, bank.musicGain());
-            vel::AudioSource::SetGroupGain(vel::AudioSource::Group::effects, bank.effectsGain());
-#define VD_TAKE_CLIP(name) c.name = bank.Get(#name);
-            VD_GAME_CLIPS(VD_TAKE_CLIP)
-#undef VD_TAKE_CLIP
-            // The one-shot pool: sources on child objects of the holder.
-            const int count = r.Int("audioSourceCount", 6);
-            if (count < 1 || count > 32) r.Fail("audioSourceCount", "expected 1 to 32 sources");
-            for (int i = 0; i < count; ++i) {
-                auto* g = vel::GameObject::Create("AudioSource" + std::to_string(i), &c.transform());
-                c.audioSource->push_back(g->AddComponent<vel::AudioSource>());
-            }
-            r.Component("textWaitAMoment", c.textWaitAMoment);
-            c.ReadIcons(r);
-            // Fonts and flags of the eleven languages, in table order.
-            for (auto [key, list] : {std::pair{"listFontLangA", &c.listFontLangA},
-                                     std::pair{"listFontLangB", &c.listFontLangB}}) {
-                const std::vector<std::string> fonts = r.Strings(key);
-                if (!fonts.empty() && fonts.size() != AllLanguages::kLanguageCount)
-                    r.Fail(key, "expected one font per language (11)");
-                (*list)->assign(fonts.begin(), fonts.end());
-            }
-            if (r.Has("flags")) {
-                std::string error;
-                auto flags = LanguageFlags::Draw(vel::DataDir() / r.String("flags", ""), error);
-                if (!error.empty()) r.Fail("flags", error);
-                c.listIconLang->assign(flags.begin(), flags.end());
-            }
-        });
+        "ListResourcesGame",
+        vel::Fields<ListResourcesGame>(
+            vel::Custom<ListResourcesGame>("sounds", ReadGameSounds),
+            vel::Custom<ListResourcesGame>("audioSourceCount", ReadAudioSources),
+            &ListResourcesGame::textWaitAMoment, "textWaitAMoment",
+            LanguageFonts("listFontLangA", &ListResourcesGame::listFontLangA),
+            LanguageFonts("listFontLangB", &ListResourcesGame::listFontLangB),
+            vel::Custom<ListResourcesGame>("flags", ReadLanguageFlags))
+            // The drawn icons by name: the item, bonus and mission lists and the single icons.
+            .Then([](ListResourcesGame& c, const FieldReader& r) { c.ReadIcons(r); }));
     vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
     vel::ComponentTypes::Register<GetCountryPlayer>("GetCountryPlayer", nullptr);
     vel::ComponentTypes::Register<NewBehaviourScript>("NewBehaviourScript", nullptr);
