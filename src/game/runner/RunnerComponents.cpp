@@ -147,6 +147,12 @@ void ReadClips(HeroController& c, const FieldReader& r) {
 #undef VD_LIST
 }
 
+// A nested record's keys are as strict as a component's.
+void RefuseUnknown(const FieldReader& r, const char* what) {
+    const std::string key = r.FirstUnasked();
+    if (!key.empty()) r.Fail(key.c_str(), std::string("unknown key of the ") + what);
+}
+
 void ReadBody(HeroController& c, const FieldReader& r) {
     if (!r.Has("body")) return;
     const vel::Json& b = r.json()["body"];
@@ -165,6 +171,7 @@ void ReadBody(HeroController& c, const FieldReader& r) {
     vel::BoxColliderDesc cd;
     cd.size = br.Vec3("size", glm::vec3(1.0f));
     cd.friction = br.Float("friction", 0.0f);
+    RefuseUnknown(br, "body");
     r.Object("myCollider", [cd](vel::GameObject* g) {
         if (g && !g->GetComponent<vel::Collider>()) g->AddComponent<vel::BoxCollider>(cd);
     });
@@ -217,6 +224,7 @@ void ReadItemAddHero(ItemAddHero& c, const FieldReader& r) {
         s.localPoint = e.Vec3("localPoint", s.localPoint);
         s.localAngle = e.Vec3("localAngle", s.localAngle);
         s.localScale = e.Vec3("localScale", s.localScale);
+        RefuseUnknown(e, "attachment record");
         c.setupItem.push_back(s);
     }
 }
