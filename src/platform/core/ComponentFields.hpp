@@ -9,9 +9,11 @@
 // A plain field is a member pointer and its key: numbers, whole numbers, flags, texts,
 // [x, y], [x, y, z], colours (glm::vec4), lists of texts or numbers, object references
 // (GameObject*, a list of them, or a pointer to a component of the named object). A
-// missing key leaves the member as it is. Anything else (nested objects, enums, values
-// that need checking against other data) is a `Custom` entry with its own reader. Keys
-// of a component entry that no reader asks about are unknown keys: the scene reader
+// missing key leaves the member as it is. `Checked` and `NotNegative` add a rule the
+// value must keep, `Property` goes through a getter and a setter, and a `Fields<Base>`
+// placed in a list brings the fields of a base type. Anything else (nested objects,
+// enums, values checked against other data) is a `Custom` entry with its own reader.
+// Keys of a component entry that no reader asks about are unknown keys: the scene reader
 // refuses them with the file and the path.
 #pragma once
 
