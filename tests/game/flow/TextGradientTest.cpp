@@ -20,9 +20,9 @@ std::vector<vel::UiVertex> Quad() {
             {{100, 40}, {1, 1}, {9, 9, 9, 9}}};
 }
 
-class GradientTest : public test::StateTest {};
+class TextGradientTest : public test::StateTest {};
 
-TEST_F(GradientTest, BlendsFromEndColorAtTheLowEdgeToStartColorAtTheHighEdge) {
+TEST_F(TextGradientTest, BlendsFromEndColorAtTheLowEdgeToStartColorAtTheHighEdge) {
     struct Case {
         TextGradient::Type type;
         float offset;
