@@ -51,6 +51,7 @@
 #include "platform/anim/AnimComponents.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/audio/SoundBank.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/Scene.hpp"
 #include "platform/core/SceneData.hpp"
 #include "platform/core/Time.hpp"
@@ -77,65 +78,75 @@ namespace {
 
 using vel::FieldReader;
 
+// The 25 clips are made from the sound recipes, by their field names.
+void ReadGameSounds(ListResourcesGame& c, const FieldReader& r) {
+    const std::string sounds = r.String("sounds", "audio/sounds.json");
+    vel::SoundBank bank;
+    if (!bank.LoadFile(vel::DataDir() / sounds)) r.Fail("sounds", bank.lastError());
+    vel::AudioSource::SetGroupGain(vel::AudioSource::Group::music, bank.musicGain());
+    vel::AudioSource::SetGroupGain(vel::AudioSource::Group::effects, bank.effectsGain());
+#define VD_TAKE_CLIP(name) c.name = bank.Get(#name);
+    VD_GAME_CLIPS(VD_TAKE_CLIP)
+#undef VD_TAKE_CLIP
+}
+
+// The one-shot pool: sources on child objects of the holder.
+void ReadAudioSources(ListResourcesGame& c, const FieldReader& r) {
+    const int count = r.Int("audioSourceCount", 6);
+    if (count < 1 || count > 32) r.Fail("audioSourceCount", "expected 1 to 32 sources");
+    for (int i = 0; i < count; ++i) {
+        auto* g = vel::GameObject::Create("AudioSource" + std::to_string(i), &c.transform());
+        c.audioSource->push_back(g->AddComponent<vel::AudioSource>());
+    }
+}
+
+// Fonts and flags of the eleven languages, in table order.
+vel::Field<ListResourcesGame> LanguageFonts(const char* key,
+                                            SharedList<FontName> ListResourcesGame::*member) {
+    return vel::Custom<ListResourcesGame>(
+        key, [key, member](ListResourcesGame& c, const FieldReader& r) {
+            const std::vector<std::string> fonts = r.Strings(key);
+            if (!fonts.empty() && fonts.size() != AllLanguages::kLanguageCount)
+                r.Fail(key, "expected one font per language (11)");
+            (c.*member)->assign(fonts.begin(), fonts.end());
+        });
+}
+
+void ReadLanguageFlags(ListResourcesGame& c, const FieldReader& r) {
+    if (!r.Has("flags")) return;
+    std::string error;
+    auto flags = LanguageFlags::Draw(vel::DataDir() / r.String("flags", ""), error);
+    if (!error.empty()) r.Fail("flags", error);
+    c.listIconLang->assign(flags.begin(), flags.end());
+}
+
 void RegisterComponents() {
     vel::ComponentTypes::Register<LoadDataGame>(
-        "LoadDataGame", [](LoadDataGame& c, const FieldReader& r) {
-            r.Object("listResources", [&c](vel::GameObject* g) { c.listResources = g; });
-        });
+        "LoadDataGame", vel::Fields<LoadDataGame>(&LoadDataGame::listResources, "listResources"));
     vel::ComponentTypes::Register<LoadController>(
-        "LoadController", [](LoadController& c, const FieldReader& r) {
-            c.nameSceneLoad = r.String("nameSceneLoad", c.nameSceneLoad);
-            r.Object("poolTerrains", [&c](vel::GameObject* g) { c.poolTerrains = g; });
-            r.Object("poolOthers", [&c](vel::GameObject* g) { c.poolOthers = g; });
-            r.Component("imgProgress", c.imgProgress);
-            c.colorStart = r.Color("colorStart", c.colorStart);
-            c.colorEnd = r.Color("colorEnd", c.colorEnd);
-            r.Object("effectPanel", [&c](vel::GameObject* g) { c.effectPanel = g; });
-        });
+        "LoadController",
+        vel::Fields<LoadController>(
+            &LoadController::nameSceneLoad, "nameSceneLoad", &LoadController::poolTerrains,
+            "poolTerrains", &LoadController::poolOthers, "poolOthers", &LoadController::imgProgress,
+            "imgProgress", &LoadController::colorStart, "colorStart", &LoadController::colorEnd,
+            "colorEnd", &LoadController::effectPanel, "effectPanel"));
     vel::ComponentTypes::Register<RunEffectPanel>(
-        "RunEffectPanel", [](RunEffectPanel& c, const FieldReader& r) {
-            c.startOpen = r.Bool("startOpen", c.startOpen);
-            c.timeRun = r.Float("timeRun", c.timeRun);
-        });
-    vel::ComponentTypes::Register<TextLoading>("TextLoading", [](TextLoading& c, const FieldReader& r) {
-        r.Component("textLoading", c.textLoading);
-        c.originText = r.String("originText", c.originText);
-    });
+        "RunEffectPanel", vel::Fields<RunEffectPanel>(&RunEffectPanel::startOpen, "startOpen",
+                                                      &RunEffectPanel::timeRun, "timeRun"));
+    vel::ComponentTypes::Register<TextLoading>(
+        "TextLoading", vel::Fields<TextLoading>(&TextLoading::textLoading, "textLoading",
+                                                &TextLoading::originText, "originText"));
     vel::ComponentTypes::Register<ListResourcesGame>(
-        "ListResourcesGame", [](ListResourcesGame& c, const FieldReader& r) {
-            // The 25 clips are made from the sound recipes, by their field names.
-            const std::string sounds = r.String("sounds", "audio/sounds.json");
-            vel::SoundBank bank;
-            if (!bank.LoadFile(vel::DataDir() / sounds)) r.Fail("sounds", bank.lastError());
-            vel::AudioSource::SetGroupGain(vel::AudioSource::Group::music, bank.musicGain());
-            vel::AudioSource::SetGroupGain(vel::AudioSource::Group::effects, bank.effectsGain());
-#define VD_TAKE_CLIP(name) c.name = bank.Get(#name);
-            VD_GAME_CLIPS(VD_TAKE_CLIP)
-#undef VD_TAKE_CLIP
-            // The one-shot pool: sources on child objects of the holder.
-            const int count = r.Int("audioSourceCount", 6);
-            if (count < 1 || count > 32) r.Fail("audioSourceCount", "expected 1 to 32 sources");
-            for (int i = 0; i < count; ++i) {
-                auto* g = vel::GameObject::Create("AudioSource" + std::to_string(i), &c.transform());
-                c.audioSource->push_back(g->AddComponent<vel::AudioSource>());
-            }
-            r.Component("textWaitAMoment", c.textWaitAMoment);
-            c.ReadIcons(r);
-            // Fonts and flags of the eleven languages, in table order.
-            for (auto [key, list] : {std::pair{"listFontLangA", &c.listFontLangA},
-                                     std::pair{"listFontLangB", &c.listFontLangB}}) {
-                const std::vector<std::string> fonts = r.Strings(key);
-                if (!fonts.empty() && fonts.size() != AllLanguages::kLanguageCount)
-                    r.Fail(key, "expected one font per language (11)");
-                (*list)->assign(fonts.begin(), fonts.end());
-            }
-            if (r.Has("flags")) {
-                std::string error;
-                auto flags = LanguageFlags::Draw(vel::DataDir() / r.String("flags", ""), error);
-                if (!error.empty()) r.Fail("flags", error);
-                c.listIconLang->assign(flags.begin(), flags.end());
-            }
-        });
+        "ListResourcesGame",
+        vel::Fields<ListResourcesGame>(
+            vel::Custom<ListResourcesGame>("sounds", ReadGameSounds),
+            vel::Custom<ListResourcesGame>("audioSourceCount", ReadAudioSources),
+            &ListResourcesGame::textWaitAMoment, "textWaitAMoment",
+            LanguageFonts("listFontLangA", &ListResourcesGame::listFontLangA),
+            LanguageFonts("listFontLangB", &ListResourcesGame::listFontLangB),
+            vel::Custom<ListResourcesGame>("flags", ReadLanguageFlags))
+            // The drawn icons by name: the item, bonus and mission lists and the single icons.
+            .Then([](ListResourcesGame& c, const FieldReader& r) { c.ReadIcons(r); }));
     vel::ComponentTypes::Register<ListCharacterUse>("ListCharacterUse", nullptr);
     vel::ComponentTypes::Register<GetCountryPlayer>("GetCountryPlayer", nullptr);
     vel::ComponentTypes::Register<NewBehaviourScript>("NewBehaviourScript", nullptr);

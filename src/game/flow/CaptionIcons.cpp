@@ -3,8 +3,8 @@
 
 #include "game/state/IconPainter.hpp"
 #include "game/state/SoundCaptions.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 
@@ -103,16 +103,16 @@ void CaptionIcons::Update() {
 
 void RegisterCaptionIcons() {
     vel::ComponentTypes::Register<CaptionIcons>(
-        "CaptionIcons", [](CaptionIcons& c, const vel::FieldReader& r) {
-            for (auto [key, field] :
-                 {std::pair{"iconSize", &c.iconSize}, std::pair{"sideMargin", &c.sideMargin},
-                  std::pair{"topOffset", &c.topOffset}, std::pair{"bottomOffset", &c.bottomOffset},
-                  std::pair{"fadeTime", &c.fadeTime}}) {
-                *field = r.Float(key, *field);
-                if (*field < 0.0f) r.Fail(key, "expected 0 or more");
-            }
-            if (c.iconSize <= 0.0f) r.Fail("iconSize", "expected a size above 0");
-        });
+        "CaptionIcons",
+        vel::Fields<CaptionIcons>(
+            vel::NotNegative<CaptionIcons>(&CaptionIcons::iconSize, "iconSize"),
+            vel::NotNegative<CaptionIcons>(&CaptionIcons::sideMargin, "sideMargin"),
+            vel::NotNegative<CaptionIcons>(&CaptionIcons::topOffset, "topOffset"),
+            vel::NotNegative<CaptionIcons>(&CaptionIcons::bottomOffset, "bottomOffset"),
+            vel::NotNegative<CaptionIcons>(&CaptionIcons::fadeTime, "fadeTime"))
+            .Then([](CaptionIcons& c, const vel::FieldReader& r) {
+                if (c.iconSize <= 0.0f) r.Fail("iconSize", "expected a size above 0");
+            }));
 }
 
 }  // namespace vd

@@ -19,14 +19,14 @@
 #include "game/flow/CaptionIcons.hpp"
 #include "game/flow/CrackGlass.hpp"
 #include "game/flow/IconImage.hpp"
-#include "game/flow/NewBestBurst.hpp"
-#include "game/flow/UiSkin.hpp"
 #include "game/flow/ItemPanelColumns.hpp"
+#include "game/flow/NewBestBurst.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/flow/PageShowcase.hpp"
+#include "game/flow/UiSkin.hpp"
 #include "game/runner/RunnerComponents.hpp"
 #include "game/state/Modules.hpp"
-#include "platform/core/SceneData.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -72,91 +72,105 @@ std::unique_ptr<vel::GameObject> OneTemplate(const FieldReader& r, const char* k
     return std::move(list.front());
 }
 
-// Character and board models for the whole process, when the loading scene handed
-// none over.
-void ReadModels(const FieldReader& r) {
-    static std::vector<std::unique_ptr<vel::GameObject>> keep;
-    auto fill = [&](const char* key, SharedList<vel::GameObject*>& list) {
+// Character or board models for the whole process, when the loading scene handed none
+// over.
+vel::Field<PageMainGame> Models(const char* key, SharedList<vel::GameObject*>& list) {
+    return vel::Custom<PageMainGame>(key, [key, &list](PageMainGame&, const FieldReader& r) {
+        static std::vector<std::unique_ptr<vel::GameObject>> keep;
         if (!r.Has(key) || !list->empty()) return;
         for (const std::string& file : r.Strings(key)) {
             keep.push_back(OneTemplate(r, key, file));
             list->push_back(keep.back().get());
         }
-    };
-    fill("heroModels", Modules::listHeroUse);
-    fill("boardModels", Modules::listSkisUse);
+    });
 }
 
-void ReadPage(PageMainGame& c, const FieldReader& r) {
-#define VD_OBJ(name) r.Object(#name, [&c](vel::GameObject* g) { c.name = g; });
-    VD_PAGE_OBJECTS(VD_OBJ)
-    VD_PAGE_EFFECTS(VD_OBJ)
-#undef VD_OBJ
-#define VD_TEXT(name) r.Component(#name, c.name);
-    VD_PAGE_TEXTS(VD_TEXT)
-#undef VD_TEXT
+void ReadLanguageLabels(PageMainGame& c, const FieldReader& r) {
     r.Objects("languageLabels", [&c](std::vector<vel::GameObject*> list) {
         c.languageLabels.clear();
         for (vel::GameObject* g : list)
             if (auto* t = g ? g->GetComponent<vel::Text>() : nullptr) c.languageLabels.push_back(t);
     });
-    c.pointStartEnemyLeft = r.Vec3("pointStartEnemyLeft", c.pointStartEnemyLeft);
-    c.pointStartEnemyRight = r.Vec3("pointStartEnemyRight", c.pointStartEnemyRight);
-    c.pointShowHero = r.Vec3("pointShowHero", c.pointShowHero);
-    c.speedAniStart = r.Float("speedAniStart", c.speedAniStart);
-    if (!(c.speedAniStart > 0.0f)) r.Fail("speedAniStart", "expected a speed above 0");
-    c.maxTime = r.Int("maxTime", c.maxTime);
-    if (c.maxTime < 0) r.Fail("maxTime", "expected 0 or more polls");
+}
 
-    if (r.Has("bindings")) {
-        const vel::Json& b = r.json()["bindings"];
-        if (!b.is_object()) r.Fail("bindings", "expected {\"@path/to/Button\": \"Operation\"}");
-        for (auto& [path, call] : b.items()) {
-            if (!call.is_string()) r.Fail("bindings", path + ": expected an operation name");
-            const std::string op = call.get<std::string>();
-            if (op != "ClickPlayGame" && op != "ResetGame" && !c.HasCall(op))
-                r.Fail("bindings", path + ": the page has no operation \"" + op + "\"");
-            if (path.empty() || path[0] != '@')
-                r.Fail("bindings", path + ": expected an object path starting with @");
-            const size_t index = c.bindings.size();
-            c.bindings.push_back({nullptr, op});
-            const std::string file = r.scene().file();
-            vel::SceneReader& scene = r.scene();
-            // clang 14 cannot capture a structured binding: the lambda keeps a copy.
-            scene.Defer([&c, &scene, index, path = std::string(path), file] {
-                vel::GameObject* g = scene.Resolve(path.substr(1));
-                if (!g) throw vel::DataError(file + ": bindings/" + path + ": no such object");
-                c.bindings[index].control = g;
-            });
-        }
+void ReadBindings(PageMainGame& c, const FieldReader& r) {
+    if (!r.Has("bindings")) return;
+    const vel::Json& b = r.json()["bindings"];
+    if (!b.is_object()) r.Fail("bindings", "expected {\"@path/to/Button\": \"Operation\"}");
+    for (auto& [path, call] : b.items()) {
+        if (!call.is_string()) r.Fail("bindings", path + ": expected an operation name");
+        const std::string op = call.get<std::string>();
+        if (op != "ClickPlayGame" && op != "ResetGame" && !c.HasCall(op))
+            r.Fail("bindings", path + ": the page has no operation \"" + op + "\"");
+        if (path.empty() || path[0] != '@')
+            r.Fail("bindings", path + ": expected an object path starting with @");
+        const size_t index = c.bindings.size();
+        c.bindings.push_back({nullptr, op});
+        const std::string file = r.scene().file();
+        vel::SceneReader& scene = r.scene();
+        // clang 14 cannot capture a structured binding: the lambda keeps a copy.
+        scene.Defer([&c, &scene, index, path = std::string(path), file] {
+            vel::GameObject* g = scene.Resolve(path.substr(1));
+            if (!g) throw vel::DataError(file + ": bindings/" + path + ": no such object");
+            c.bindings[index].control = g;
+        });
     }
-    if (r.Has("guideTexts")) {
-        const vel::Json& g = r.json()["guideTexts"];
-        if (!g.is_object()) r.Fail("guideTexts", "expected {\"playSwipeLeft\": \"Swipe left\"}");
-        std::vector<std::pair<std::string, std::string>> texts;
-        for (auto& [key, text] : g.items()) {
-            if (!text.is_string()) r.Fail("guideTexts", key + ": expected a text");
-            texts.emplace_back(key, text.get<std::string>());
-        }
-        SetGuideTexts(std::move(texts));
+}
+
+void ReadGuideTexts(PageMainGame&, const FieldReader& r) {
+    if (!r.Has("guideTexts")) return;
+    const vel::Json& g = r.json()["guideTexts"];
+    if (!g.is_object()) r.Fail("guideTexts", "expected {\"playSwipeLeft\": \"Swipe left\"}");
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (auto& [key, text] : g.items()) {
+        if (!text.is_string()) r.Fail("guideTexts", key + ": expected a text");
+        texts.emplace_back(key, text.get<std::string>());
     }
-    if (r.Has("enemyLeft")) {
-        if (!c.templates) c.templates = std::make_shared<PageMainGame::Templates>();
-        c.templates->push_back(OneTemplate(r, "enemyLeft", r.String("enemyLeft")));
-        c.enemyLeft = c.templates->back().get();
-    }
-    ReadModels(r);
-    if (r.Has("powerUpModels")) {
-        std::string error;
-        if (!LoadPowerUpModels(r.String("powerUpModels"), &error)) r.Fail("powerUpModels", error);
-    }
+    SetGuideTexts(std::move(texts));
+}
+
+void ReadEnemyLeft(PageMainGame& c, const FieldReader& r) {
+    if (!r.Has("enemyLeft")) return;
+    if (!c.templates) c.templates = std::make_shared<PageMainGame::Templates>();
+    c.templates->push_back(OneTemplate(r, "enemyLeft", r.String("enemyLeft")));
+    c.enemyLeft = c.templates->back().get();
+}
+
+void ReadPowerUpModels(PageMainGame&, const FieldReader& r) {
+    if (!r.Has("powerUpModels")) return;
+    std::string error;
+    if (!LoadPowerUpModels(r.String("powerUpModels"), &error)) r.Fail("powerUpModels", error);
+}
+
+const vel::Fields<PageMainGame>& PageFields() {
+#define VD_FIELD(name) , &PageMainGame::name, #name
+    static const vel::Fields<PageMainGame> fields(
+        &PageMainGame::pointStartEnemyLeft,
+        "pointStartEnemyLeft" VD_PAGE_OBJECTS(VD_FIELD) VD_PAGE_EFFECTS(VD_FIELD)
+            VD_PAGE_TEXTS(VD_FIELD),
+        vel::Custom<PageMainGame>("languageLabels", ReadLanguageLabels),
+        &PageMainGame::pointStartEnemyRight, "pointStartEnemyRight", &PageMainGame::pointShowHero,
+        "pointShowHero",
+        vel::Checked<PageMainGame>(
+            &PageMainGame::speedAniStart, "speedAniStart", [](float v) { return v > 0.0f; },
+            "expected a speed above 0"),
+        vel::Checked<PageMainGame>(
+            &PageMainGame::maxTime, "maxTime", [](int v) { return v >= 0; },
+            "expected 0 or more polls"),
+        vel::Custom<PageMainGame>("bindings", ReadBindings),
+        vel::Custom<PageMainGame>("guideTexts", ReadGuideTexts),
+        vel::Custom<PageMainGame>("enemyLeft", ReadEnemyLeft),
+        Models("heroModels", Modules::listHeroUse), Models("boardModels", Modules::listSkisUse),
+        vel::Custom<PageMainGame>("powerUpModels", ReadPowerUpModels));
+#undef VD_FIELD
+    return fields;
 }
 
 }  // namespace
 
 void RegisterFlowComponents() {
     if (vel::ComponentTypes::Has("PageMainGame")) return;
-    vel::ComponentTypes::Register<PageMainGame>("PageMainGame", ReadPage);
+    vel::ComponentTypes::Register<PageMainGame>("PageMainGame", PageFields());
     RegisterOverComponents();
     RegisterItemPanelColumns();
     RegisterIconImage();
@@ -165,28 +179,38 @@ void RegisterFlowComponents() {
     RegisterPageShowcase();
     RegisterCaptionIcons();
     vel::ComponentTypes::Register<CrackGlass>(
-        "CrackGlass", [](CrackGlass& c, const FieldReader& r) {
-            c.color = r.Color("color", c.color);
-            c.raycastTarget = r.Bool("raycastTarget", false);
-            c.impact = r.Vec2("impact", c.impact);
-            c.rays = r.Int("rays", c.rays);
-            c.rings = r.Int("rings", c.rings);
-            c.width = r.Float("width", c.width);
-            c.seed = static_cast<uint32_t>(r.Int("seed", static_cast<int>(c.seed)));
-            if (c.rays < 1) r.Fail("rays", "expected at least 1");
-            c.borderWidth = r.Float("borderWidth", c.borderWidth);
-            c.pulseTime = r.Float("pulseTime", c.pulseTime);
-            if (c.borderWidth <= 0.0f) r.Fail("borderWidth", "expected a width above 0");
+        "CrackGlass",
+        vel::Fields<CrackGlass>(
+            &CrackGlass::color, "color",
+            vel::Custom<CrackGlass>("raycastTarget",
+                                    [](CrackGlass& c, const FieldReader& r) {
+                                        c.raycastTarget = r.Bool("raycastTarget", false);
+                                    }),
+            &CrackGlass::impact, "impact",
+            vel::Checked<CrackGlass>(
+                &CrackGlass::rays, "rays", [](int v) { return v >= 1; }, "expected at least 1"),
+            &CrackGlass::rings, "rings", &CrackGlass::width, "width",
+            vel::Custom<CrackGlass>("seed",
+                                    [](CrackGlass& c, const FieldReader& r) {
+                                        c.seed = static_cast<uint32_t>(
+                                            r.Int("seed", static_cast<int>(c.seed)));
+                                    }),
+            vel::Checked<CrackGlass>(
+                &CrackGlass::borderWidth, "borderWidth", [](float v) { return v > 0.0f; },
+                "expected a width above 0"),
             // One pulse must last at least a third of a second: no faster flashing.
-            if (c.pulseTime < 1.0f / 3.0f) r.Fail("pulseTime", "expected 0.34 s or more");
-        });
+            vel::Checked<CrackGlass>(
+                &CrackGlass::pulseTime, "pulseTime", [](float v) { return v >= 1.0f / 3.0f; },
+                "expected 0.34 s or more")));
     RegisterSettingComponents();
     vel::ComponentTypes::Register<ButtonItemBuy>(
-        "ButtonItemBuy", [](ButtonItemBuy& c, const FieldReader& r) {
-            c.codeItem = r.String("codeItem", c.codeItem);
-            if (!c.codeItem.empty() && c.codeItem != "headStart" && c.codeItem != "scoreBooster")
-                r.Fail("codeItem", "expected \"headStart\" or \"scoreBooster\"");
-        });
+        "ButtonItemBuy", vel::Fields<ButtonItemBuy>(&ButtonItemBuy::codeItem, "codeItem")
+                             .Then([](ButtonItemBuy& c, const vel::FieldReader& r) {
+                                 if (!c.codeItem.empty() && c.codeItem != "headStart" &&
+                                     c.codeItem != "scoreBooster")
+                                     r.Fail("codeItem",
+                                            "expected \"headStart\" or \"scoreBooster\"");
+                             }));
 }
 
 }  // namespace vd

@@ -2,8 +2,8 @@
 #include "game/flow/IconImage.hpp"
 
 #include "game/state/GameIcons.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace vd {
@@ -17,10 +17,12 @@ void IconImage::Awake() {
 
 void RegisterIconImage() {
     vel::ComponentTypes::Register<IconImage>(
-        "IconImage", [](IconImage& c, const vel::FieldReader& r) {
-            c.icon = r.String("icon");
-            if (!GameIcons::Get(c.icon)) r.Fail("icon", "no icon named \"" + c.icon + "\"");
-        });
+        "IconImage", vel::Fields<IconImage>(vel::Custom<IconImage>(
+                         "icon", [](IconImage& c, const vel::FieldReader& r) {
+                             c.icon = r.String("icon");
+                             if (!GameIcons::Get(c.icon))
+                                 r.Fail("icon", "no icon named \"" + c.icon + "\"");
+                         })));
 }
 
 }  // namespace vd

@@ -2,8 +2,8 @@
 #include "game/flow/ItemPanelColumns.hpp"
 
 #include "game/runner/PanelShowUseItem.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 namespace vd {
@@ -29,11 +29,12 @@ void ItemPanelColumns::PlaceAll() {
 
 void RegisterItemPanelColumns() {
     vel::ComponentTypes::Register<ItemPanelColumns>(
-        "ItemPanelColumns", [](ItemPanelColumns& c, const vel::FieldReader& r) {
-            c.columnX = r.Vec2("columnX", c.columnX);
-            c.rowStep = r.Float("rowStep", c.rowStep);
-            if (c.rowStep <= 0.0f) r.Fail("rowStep", "expected a positive row step");
-        });
+        "ItemPanelColumns", vel::Fields<ItemPanelColumns>(&ItemPanelColumns::columnX, "columnX",
+                                                          &ItemPanelColumns::rowStep, "rowStep")
+                                .Then([](ItemPanelColumns& c, const vel::FieldReader& r) {
+                                    if (c.rowStep <= 0.0f)
+                                        r.Fail("rowStep", "expected a positive row step");
+                                }));
 }
 
 }  // namespace vd

@@ -4,7 +4,7 @@
 #include "game/state/Modules.hpp"
 #include "game/state/SkinSprites.hpp"
 #include "platform/audio/SoundBank.hpp"
-#include "platform/core/SceneData.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/ui/Sprite.hpp"
@@ -99,27 +99,37 @@ void NewBestBurst::Populate(vel::UiMesh& mesh, const vel::UiPlacement& place, fl
 
 void RegisterNewBestBurst() {
     vel::ComponentTypes::Register<NewBestBurst>(
-        "NewBestBurst", [](NewBestBurst& c, const vel::FieldReader& r) {
-            c.color = r.Color("color", c.color);
-            c.raycastTarget = r.Bool("raycastTarget", false);
-            c.confetti = r.Int("confetti", c.confetti);
-            c.turnSpeed = r.Float("turnSpeed", c.turnSpeed);
-            c.seed = static_cast<uint32_t>(r.Int("seed", static_cast<int>(c.seed)));
-            if (c.confetti < 0 || c.confetti > 400) r.Fail("confetti", "expected 0 to 400 pieces");
-            if (!r.Has("sound")) return;
-            // The page's own sounds, made once.
-            static std::unique_ptr<vel::SoundBank> bank;
-            if (!bank) {
-                auto b = std::make_unique<vel::SoundBank>();
-                if (!b->LoadFile(vel::DataDir() / "audio/ui_sounds.json"))
-                    r.Fail("sound", b->lastError());
-                bank = std::move(b);
-            }
-            const std::string name = r.String("sound");
-            if (!bank->Has(name))
-                r.Fail("sound", "no sound \"" + name + "\" in audio/ui_sounds.json");
-            c.sound = bank->Get(name);
-        });
+        "NewBestBurst",
+        vel::Fields<NewBestBurst>(
+            &NewBestBurst::color, "color",
+            vel::Custom<NewBestBurst>("raycastTarget",
+                                      [](NewBestBurst& c, const vel::FieldReader& r) {
+                                          c.raycastTarget = r.Bool("raycastTarget", false);
+                                      }),
+            vel::Checked<NewBestBurst>(
+                &NewBestBurst::confetti, "confetti", [](int v) { return v >= 0 && v <= 400; },
+                "expected 0 to 400 pieces"),
+            &NewBestBurst::turnSpeed, "turnSpeed",
+            vel::Custom<NewBestBurst>("seed",
+                                      [](NewBestBurst& c, const vel::FieldReader& r) {
+                                          c.seed = static_cast<uint32_t>(
+                                              r.Int("seed", static_cast<int>(c.seed)));
+                                      }),
+            vel::Custom<NewBestBurst>("sound", [](NewBestBurst& c, const vel::FieldReader& r) {
+                if (!r.Has("sound")) return;
+                // The page's own sounds, made once.
+                static std::unique_ptr<vel::SoundBank> bank;
+                if (!bank) {
+                    auto b = std::make_unique<vel::SoundBank>();
+                    if (!b->LoadFile(vel::DataDir() / "audio/ui_sounds.json"))
+                        r.Fail("sound", b->lastError());
+                    bank = std::move(b);
+                }
+                const std::string name = r.String("sound");
+                if (!bank->Has(name))
+                    r.Fail("sound", "no sound \"" + name + "\" in audio/ui_sounds.json");
+                c.sound = bank->Get(name);
+            })));
 }
 
 }  // namespace vd

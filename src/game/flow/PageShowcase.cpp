@@ -1,9 +1,9 @@
 // PageShowcase: the page camera and the layer of the page's models.
 #include "game/flow/PageShowcase.hpp"
 
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Layers.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/ui/RectTransform.hpp"
 
@@ -69,12 +69,10 @@ void PageShowcase::TakeModels() {
 
 void RegisterPageShowcase() {
     vel::ComponentTypes::Register<PageShowcase>(
-        "PageShowcase", [](PageShowcase& c, const vel::FieldReader& r) {
-            c.clearColor = r.Color("clearColor", c.clearColor);
-            c.cameraPosition = r.Vec3("cameraPosition", c.cameraPosition);
-            c.cameraAngles = r.Vec3("cameraAngles", c.cameraAngles);
-            c.fieldOfView = r.Float("fov", c.fieldOfView);
-        });
+        "PageShowcase", vel::Fields<PageShowcase>(&PageShowcase::clearColor, "clearColor",
+                                                  &PageShowcase::cameraPosition, "cameraPosition",
+                                                  &PageShowcase::cameraAngles, "cameraAngles",
+                                                  &PageShowcase::fieldOfView, "fov"));
 }
 
 }  // namespace vd

@@ -4,7 +4,7 @@
 
 #include "game/flow/ButtonItemBuy.hpp"
 #include "game/flow/DialogPanel.hpp"
-#include "game/flow/Gradient.hpp"
+#include "game/flow/TextGradient.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/online/LoadListEnemy.hpp"
@@ -123,7 +123,7 @@ void Dress(vel::Text* t, const std::string& text, const glm::u8vec4* end) {
     t->text = text;
     DialogPanel::UseFontA(t);
     if (end) {
-        if (auto* g = t->gameObject().GetComponent<Gradient>()) g->EndColor = *end;
+        if (auto* g = t->gameObject().GetComponent<TextGradient>()) g->EndColor = *end;
     }
 }
 

@@ -14,7 +14,7 @@
 #include "game/online/SendViewEnemyNew.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/SoundBank.hpp"
-#include "platform/core/SceneData.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/ui/Button.hpp"
@@ -36,137 +36,113 @@ void Texts(const FieldReader& r, const char* key, std::vector<std::string>& out)
     out = std::move(v);
 }
 
-template <class T>
-void Obj(const FieldReader& r, const char* key, T*& field) {
-    if constexpr (std::is_same_v<T, vel::GameObject>)
-        r.Object(key, [&field](vel::GameObject* g) { field = g; });
-    else
-        r.Component(key, field);
-}
-
 }  // namespace
 
 void RegisterRaceComponents() {
     if (vel::ComponentTypes::Has("NetworkMagnager")) return;
     if (!vel::ComponentTypes::Has("InputField")) {
         vel::ComponentTypes::Register<vel::InputField>(
-            "InputField", [](vel::InputField& c, const FieldReader& r) {
-                r.Component("textComponent", c.textComponent);
-                r.Component("placeholder", c.placeholder);
-                c.characterLimit = r.Int("characterLimit", c.characterLimit);
-                c.interactable = r.Bool("interactable", c.interactable);
-                c.color = r.Color("color", c.color);
-            });
+            "InputField",
+            vel::Fields<vel::InputField>(
+                &vel::InputField::textComponent, "textComponent", &vel::InputField::placeholder,
+                "placeholder", &vel::InputField::characterLimit, "characterLimit",
+                &vel::InputField::interactable, "interactable", &vel::InputField::color, "color"));
     }
     if (!vel::ComponentTypes::Has("ScrollList")) {
         vel::ComponentTypes::Register<vel::ScrollList>(
-            "ScrollList", [](vel::ScrollList& c, const FieldReader& r) {
-                r.Component("content", c.content);
-                c.spacing = r.Float("spacing", c.spacing);
-                c.padding = r.Float("padding", c.padding);
-            });
+            "ScrollList", vel::Fields<vel::ScrollList>(&vel::ScrollList::content, "content",
+                                                       &vel::ScrollList::spacing, "spacing",
+                                                       &vel::ScrollList::padding, "padding"));
     }
     vel::ComponentTypes::Register<NetworkMagnager>(
-        "NetworkMagnager", [](NetworkMagnager& c, const FieldReader& r) {
-            Obj(r, "messageFindBox", c.messageFindBox);
-            Obj(r, "imageShowLive", c.imageShowLive);
-            Obj(r, "cameraRender", c.cameraRender);
-            c.gameVersion = r.String("gameVersion", c.gameVersion);
-        });
+        "NetworkMagnager",
+        vel::Fields<NetworkMagnager>(&NetworkMagnager::messageFindBox, "messageFindBox",
+                                     &NetworkMagnager::imageShowLive, "imageShowLive",
+                                     &NetworkMagnager::cameraRender, "cameraRender",
+                                     &NetworkMagnager::gameVersion, "gameVersion"));
     vel::ComponentTypes::Register<SendViewEnemyNew>(
-        "SendViewEnemyNew", [](SendViewEnemyNew& c, const FieldReader& r) {
-            c.widthImage = r.Int("widthImage", c.widthImage);
-            c.heighImage = r.Int("heighImage", c.heighImage);
-            c.maxPing = r.Int("maxPing", c.maxPing);
-            c.quality = r.Int("quality", c.quality);
-            if (c.widthImage < 1 || c.heighImage < 1 || c.widthImage > 512 || c.heighImage > 512)
-                r.Fail("widthImage", "picture size must be 1 to 512 pixels a side");
-            if (c.quality < 1 || c.quality > 100) r.Fail("quality", "expected 1 to 100");
-        });
+        "SendViewEnemyNew",
+        vel::Fields<SendViewEnemyNew>(&SendViewEnemyNew::widthImage, "widthImage",
+                                      &SendViewEnemyNew::heighImage, "heighImage",
+                                      &SendViewEnemyNew::maxPing, "maxPing",
+                                      &SendViewEnemyNew::quality, "quality")
+            .Then([](SendViewEnemyNew& c, const vel::FieldReader& r) {
+                if (c.widthImage < 1 || c.heighImage < 1 || c.widthImage > 512 ||
+                    c.heighImage > 512)
+                    r.Fail("widthImage", "picture size must be 1 to 512 pixels a side");
+                if (c.quality < 1 || c.quality > 100) r.Fail("quality", "expected 1 to 100");
+            }));
     vel::ComponentTypes::Register<RunEffectViewEnemy>(
-        "RunEffectViewEnemy", [](RunEffectViewEnemy& c, const FieldReader& r) {
-            Obj(r, "textMessage", c.textMessage);
-            c.colorWin = r.Color("colorWin", c.colorWin);
-            c.colorLose = r.Color("colorLose", c.colorLose);
-            Obj(r, "avatarEnemy", c.avatarEnemy);
-            Obj(r, "imageCheck", c.imageCheck);
-            Obj(r, "imageLoading", c.imageLoading);
-            Obj(r, "myAni", c.myAni);
-            Obj(r, "backgroundResult", c.backgroundResult);
-            c.timeShowResult = r.Float("timeShowResult", c.timeShowResult);
-            Texts(r, "playWinXTimes", c.playWinXTimes);
-            if (r.Has("audioEffect")) {
-                vel::SoundBank bank;
-                if (!bank.LoadFile(vel::DataDir() / "audio" / "sounds.json"))
-                    r.Fail("audioEffect", bank.lastError());
-                c.audioEffect = bank.Get(r.String("audioEffect"));
-            }
-        });
+        "RunEffectViewEnemy",
+        vel::Fields<RunEffectViewEnemy>(
+            &RunEffectViewEnemy::textMessage, "textMessage", &RunEffectViewEnemy::colorWin,
+            "colorWin", &RunEffectViewEnemy::colorLose, "colorLose",
+            &RunEffectViewEnemy::avatarEnemy, "avatarEnemy", &RunEffectViewEnemy::imageCheck,
+            "imageCheck", &RunEffectViewEnemy::imageLoading, "imageLoading",
+            &RunEffectViewEnemy::myAni, "myAni", &RunEffectViewEnemy::backgroundResult,
+            "backgroundResult", &RunEffectViewEnemy::timeShowResult, "timeShowResult")
+            .Then([](RunEffectViewEnemy& c, const vel::FieldReader& r) {
+                Texts(r, "playWinXTimes", c.playWinXTimes);
+                if (r.Has("audioEffect")) {
+                    vel::SoundBank bank;
+                    if (!bank.LoadFile(vel::DataDir() / "audio" / "sounds.json"))
+                        r.Fail("audioEffect", bank.lastError());
+                    c.audioEffect = bank.Get(r.String("audioEffect"));
+                }
+            }));
     vel::ComponentTypes::Register<MessageFindOpponent>(
-        "MessageFindOpponent", [](MessageFindOpponent& c, const FieldReader& r) {
-            Obj(r, "myAvatar", c.myAvatar);
-            Obj(r, "enemyAvatar", c.enemyAvatar);
-            Obj(r, "iconLoading", c.iconLoading);
-            Obj(r, "numLoading", c.numLoading);
-            Obj(r, "butClose", c.butClose);
-            Obj(r, "textMessage", c.textMessage);
-            c.textNoService = r.String("textNoService", c.textNoService);
-            c.textUnreachable = r.String("textUnreachable", c.textUnreachable);
-            c.maxConnectChecks = r.Int("maxConnectChecks", c.maxConnectChecks);
-        });
+        "MessageFindOpponent",
+        vel::Fields<MessageFindOpponent>(
+            &MessageFindOpponent::myAvatar, "myAvatar", &MessageFindOpponent::enemyAvatar,
+            "enemyAvatar", &MessageFindOpponent::iconLoading, "iconLoading",
+            &MessageFindOpponent::numLoading, "numLoading", &MessageFindOpponent::butClose,
+            "butClose", &MessageFindOpponent::textMessage, "textMessage",
+            &MessageFindOpponent::textNoService, "textNoService",
+            &MessageFindOpponent::textUnreachable, "textUnreachable",
+            &MessageFindOpponent::maxConnectChecks, "maxConnectChecks"));
     vel::ComponentTypes::Register<MessageNetwork>(
-        "MessageNetwork", [](MessageNetwork& c, const FieldReader& r) {
-            Obj(r, "inputNamePlay", c.inputNamePlay);
-            Obj(r, "inputNameRoom", c.inputNameRoom);
-            Obj(r, "contentListRoom", c.contentListRoom);
-            Obj(r, "contentFullA", c.contentFullA);
-            Obj(r, "loadingTextA", c.loadingTextA);
-            Obj(r, "quickMessageBox", c.quickMessageBox);
-            Obj(r, "textContentMessage", c.textContentMessage);
-            Obj(r, "panelNetwork", c.panelNetwork);
-            Obj(r, "panelRanking", c.panelRanking);
-            Obj(r, "roomBox", c.roomBox);
-            Obj(r, "ranking", c.ranking);
-            Obj(r, "contentRanking", c.contentRanking);
-            Obj(r, "loadingRanking", c.loadingRanking);
-            Obj(r, "butCreateRoom", c.butCreateRoom);
-            Obj(r, "butJoinRandom", c.butJoinRandom);
-            Obj(r, "butClose", c.butClose);
-            Obj(r, "butNetwork", c.butNetwork);
-            Obj(r, "butRanking", c.butRanking);
-            c.timeRefresh = r.Float("timeRefresh", c.timeRefresh);
-            c.maxRoomsShown = r.Int("maxRoomsShown", c.maxRoomsShown);
-        });
-    vel::ComponentTypes::Register<MessageRoom>("MessageRoom",
-                                               [](MessageRoom& c, const FieldReader& r) {
-                                                   Obj(r, "textTitleMessage", c.textTitleMessage);
-                                                   Obj(r, "nameCompetitor", c.nameCompetitor);
-                                                   Obj(r, "butKick", c.butKick);
-                                                   Obj(r, "butStart", c.butStart);
-                                                   Obj(r, "butClose", c.butClose);
-                                               });
-    vel::ComponentTypes::Register<ButtonRoom>("ButtonRoom",
-                                              [](ButtonRoom& c, const FieldReader& r) {
-                                                  c.nameRoom = r.String("nameRoom", c.nameRoom);
-                                                  Obj(r, "networkManagerBox", c.networkManagerBox);
-                                              });
+        "MessageNetwork",
+        vel::Fields<MessageNetwork>(
+            &MessageNetwork::inputNamePlay, "inputNamePlay", &MessageNetwork::inputNameRoom,
+            "inputNameRoom", &MessageNetwork::contentListRoom, "contentListRoom",
+            &MessageNetwork::contentFullA, "contentFullA", &MessageNetwork::loadingTextA,
+            "loadingTextA", &MessageNetwork::quickMessageBox, "quickMessageBox",
+            &MessageNetwork::textContentMessage, "textContentMessage",
+            &MessageNetwork::panelNetwork, "panelNetwork", &MessageNetwork::panelRanking,
+            "panelRanking", &MessageNetwork::roomBox, "roomBox", &MessageNetwork::ranking,
+            "ranking", &MessageNetwork::contentRanking, "contentRanking",
+            &MessageNetwork::loadingRanking, "loadingRanking", &MessageNetwork::butCreateRoom,
+            "butCreateRoom", &MessageNetwork::butJoinRandom, "butJoinRandom",
+            &MessageNetwork::butClose, "butClose", &MessageNetwork::butNetwork, "butNetwork",
+            &MessageNetwork::butRanking, "butRanking", &MessageNetwork::timeRefresh, "timeRefresh",
+            &MessageNetwork::maxRoomsShown, "maxRoomsShown"));
+    vel::ComponentTypes::Register<MessageRoom>(
+        "MessageRoom",
+        vel::Fields<MessageRoom>(&MessageRoom::textTitleMessage, "textTitleMessage",
+                                 &MessageRoom::nameCompetitor, "nameCompetitor",
+                                 &MessageRoom::butKick, "butKick", &MessageRoom::butStart,
+                                 "butStart", &MessageRoom::butClose, "butClose"));
+    vel::ComponentTypes::Register<ButtonRoom>(
+        "ButtonRoom", vel::Fields<ButtonRoom>(&ButtonRoom::nameRoom, "nameRoom",
+                                              &ButtonRoom::networkManagerBox, "networkManagerBox"));
     vel::ComponentTypes::Register<MessageResultOnline>(
-        "MessageResultOnline", [](MessageResultOnline& c, const FieldReader& r) {
-            Obj(r, "textOkay", c.textOkay);
-            Obj(r, "butOkay", c.butOkay);
-            Texts(r, "playBonusButton", c.playBonusButton);
-        });
-    vel::ComponentTypes::Register<RivalDisplay>("RivalDisplay",
-                                                [](RivalDisplay& c, const FieldReader& r) {
-                                                    c.maxTime = r.Int("maxTime", c.maxTime);
-                                                    Texts(r, "playHighScore", c.playHighScore);
-                                                });
+        "MessageResultOnline",
+        vel::Fields<MessageResultOnline>(&MessageResultOnline::textOkay, "textOkay",
+                                         &MessageResultOnline::butOkay, "butOkay")
+            .Then([](MessageResultOnline& c, const vel::FieldReader& r) {
+                Texts(r, "playBonusButton", c.playBonusButton);
+            }));
+    vel::ComponentTypes::Register<RivalDisplay>(
+        "RivalDisplay", vel::Fields<RivalDisplay>(&RivalDisplay::maxTime, "maxTime")
+                            .Then([](RivalDisplay& c, const vel::FieldReader& r) {
+                                Texts(r, "playHighScore", c.playHighScore);
+                            }));
     vel::ComponentTypes::Register<RaceDialogs>(
-        "RaceDialogs", [](RaceDialogs& c, const FieldReader& r) {
-            if (r.Has("files")) c.files = r.Strings("files");
-            c.sortingOrder = r.Int("sortingOrder", c.sortingOrder);
-            c.onlineButton = r.String("onlineButton", c.onlineButton);
-        });
+        "RaceDialogs", vel::Fields<RaceDialogs>(&RaceDialogs::sortingOrder, "sortingOrder",
+                                                &RaceDialogs::onlineButton, "onlineButton")
+                           .Then([](RaceDialogs& c, const vel::FieldReader& r) {
+                               if (r.Has("files")) c.files = r.Strings("files");
+                           }));
 }
 
 }  // namespace vd

@@ -12,7 +12,7 @@
 #include "game/progression/DailyTokenPlacer.hpp"
 #include "game/progression/MissionsController.hpp"
 #include "game/progression/PanelBonusTimer.hpp"
-#include "platform/core/SceneData.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -21,10 +21,6 @@ namespace vd {
 namespace {
 
 using vel::FieldReader;
-
-void Obj(const FieldReader& r, const char* key, vel::GameObject*& field) {
-    r.Object(key, [&field](vel::GameObject* g) { field = g; });
-}
 
 void Timing(const FieldReader& r, float& requestTime, float& maxTime) {
     requestTime = r.Float("requestTime", requestTime);
@@ -39,54 +35,51 @@ void RegisterDailyComponents() {
     using vel::ComponentTypes;
     DailyTokenPlacer::Install();
     ComponentTypes::Register<DailyDialogs>(
-        "DailyDialogs", [](DailyDialogs& c, const FieldReader& r) {
-            c.file = r.String("file", c.file);
-            c.sortingOrder = r.Int("sortingOrder", c.sortingOrder);
-        });
+        "DailyDialogs", vel::Fields<DailyDialogs>(&DailyDialogs::file, "file",
+                                                  &DailyDialogs::sortingOrder, "sortingOrder"));
     ComponentTypes::Register<MissionsController>(
-        "MissionsController", [](MissionsController& c, const FieldReader& r) {
-            Obj(r, "messageBox", c.messageBox);
-            Obj(r, "parentContent", c.parentContent);
-            r.Component("iconRequire", c.iconRequire);
-            r.Component("iconResult", c.iconResult);
-            r.Component("numRequire", c.numRequire);
-            r.Component("numResult", c.numResult);
-            r.Component("imageButApplyCancel", c.imageButApplyCancel);
-            c.colorApply = r.Color("colorApply", c.colorApply);
-            c.colorCancel = r.Color("colorCancel", c.colorCancel);
-            Timing(r, c.requestTime, c.maxTime);
-            r.Component("textTitle", c.textTitle);
-            r.Component("textInfo", c.textInfo);
-            r.Component("textNote", c.textNote);
-            r.Component("textNoContent", c.textNoContent);
-            r.Component("textApplyCancel", c.textApplyCancel);
-        });
+        "MissionsController",
+        vel::Fields<MissionsController>(
+            &MissionsController::messageBox, "messageBox", &MissionsController::parentContent,
+            "parentContent", &MissionsController::iconRequire, "iconRequire",
+            &MissionsController::iconResult, "iconResult", &MissionsController::numRequire,
+            "numRequire", &MissionsController::numResult, "numResult",
+            &MissionsController::imageButApplyCancel, "imageButApplyCancel",
+            &MissionsController::colorApply, "colorApply", &MissionsController::colorCancel,
+            "colorCancel", &MissionsController::textTitle, "textTitle",
+            &MissionsController::textInfo, "textInfo", &MissionsController::textNote, "textNote",
+            &MissionsController::textNoContent, "textNoContent",
+            &MissionsController::textApplyCancel, "textApplyCancel")
+            .Then([](MissionsController& c, const vel::FieldReader& r) {
+                Timing(r, c.requestTime, c.maxTime);
+            }));
     ComponentTypes::Register<ChallengeController>(
-        "ChallengeController", [](ChallengeController& c, const FieldReader& r) {
-            Obj(r, "messageBox", c.messageBox);
-            Obj(r, "parentContent", c.parentContent);
-            r.Component("textValueText", c.textValueText);
-            r.Component("imageButApplyCancel", c.imageButApplyCancel);
-            c.colorApply = r.Color("colorApply", c.colorApply);
-            c.colorCancel = r.Color("colorCancel", c.colorCancel);
-            Timing(r, c.requestTime, c.maxTime);
-            r.Component("textTitle", c.textTitle);
-            r.Component("textInfo", c.textInfo);
-            r.Component("textNote", c.textNote);
-            r.Component("textNoContent", c.textNoContent);
-            r.Component("textApplyCancel", c.textApplyCancel);
-        });
+        "ChallengeController",
+        vel::Fields<ChallengeController>(
+            &ChallengeController::messageBox, "messageBox", &ChallengeController::parentContent,
+            "parentContent", &ChallengeController::textValueText, "textValueText",
+            &ChallengeController::imageButApplyCancel, "imageButApplyCancel",
+            &ChallengeController::colorApply, "colorApply", &ChallengeController::colorCancel,
+            "colorCancel", &ChallengeController::textTitle, "textTitle",
+            &ChallengeController::textInfo, "textInfo", &ChallengeController::textNote, "textNote",
+            &ChallengeController::textNoContent, "textNoContent",
+            &ChallengeController::textApplyCancel, "textApplyCancel")
+            .Then([](ChallengeController& c, const vel::FieldReader& r) {
+                Timing(r, c.requestTime, c.maxTime);
+            }));
     ComponentTypes::Register<PanelBonusTimer>(
-        "PanelBonusTimer", [](PanelBonusTimer& c, const FieldReader& r) {
-            c.timeShow = r.Float("timeShow", c.timeShow);
-            if (c.timeShow <= 0.0f) r.Fail("timeShow", "expected more than 0 seconds");
-        });
+        "PanelBonusTimer", vel::Fields<PanelBonusTimer>(&PanelBonusTimer::timeShow, "timeShow")
+                               .Then([](PanelBonusTimer& c, const vel::FieldReader& r) {
+                                   if (c.timeShow <= 0.0f)
+                                       r.Fail("timeShow", "expected more than 0 seconds");
+                               }));
     ComponentTypes::Register<ButtonMultiplayerRanking>("ButtonMultiplayerRanking", nullptr);
     ComponentTypes::Register<DailyTokenModels>(
-        "DailyTokenModels", [](DailyTokenModels& c, const FieldReader& r) {
-            c.letterBlock = r.Float("letterBlock", c.letterBlock);
-            if (c.letterBlock <= 0.0f) r.Fail("letterBlock", "expected a block size above 0");
-        });
+        "DailyTokenModels",
+        vel::Fields<DailyTokenModels>(&DailyTokenModels::letterBlock, "letterBlock")
+            .Then([](DailyTokenModels& c, const vel::FieldReader& r) {
+                if (c.letterBlock <= 0.0f) r.Fail("letterBlock", "expected a block size above 0");
+            }));
 }
 
 }  // namespace vd

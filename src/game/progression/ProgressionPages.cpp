@@ -19,8 +19,8 @@
 #include "game/progression/RotateZModels.hpp"
 #include "game/progression/UpgradesController.hpp"
 #include "game/state/Modules.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/io/Json.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
@@ -37,14 +37,6 @@ namespace vd {
 namespace {
 
 using vel::FieldReader;
-
-void Obj(const FieldReader& r, const char* key, vel::GameObject*& field) {
-    r.Object(key, [&field](vel::GameObject* g) { field = g; });
-}
-
-void List(const FieldReader& r, const char* key, std::vector<vel::GameObject*>& field) {
-    r.Objects(key, [&field](std::vector<vel::GameObject*> list) { field = std::move(list); });
-}
 
 // {"@path/to/Text": "textKey", ...} into (text, key) pairs, resolved once the file is read.
 void TextKeys(const FieldReader& r, const char* key,
@@ -72,151 +64,134 @@ void TextKeys(const FieldReader& r, const char* key,
 
 void RegisterShop() {
     using vel::ComponentTypes;
-    ComponentTypes::Register<PageShopItems>("PageShopItems",
-                                            [](PageShopItems& c, const FieldReader& r) {
-                                                r.Component("textKey", c.textKey);
-                                                r.Component("textCoin", c.textCoin);
-                                                Obj(r, "panelBuyItem", c.panelBuyItem);
-                                                Obj(r, "panelUpgrades", c.panelUpgrades);
-                                                Obj(r, "posStart", c.posStart);
-                                                Obj(r, "posMid", c.posMid);
-                                                Obj(r, "posEnd", c.posEnd);
-                                                List(r, "listCoin", c.listCoin);
-                                                Obj(r, "popMinWard", c.popMinWard);
-                                                TextKeys(r, "labels", c.labels);
-                                                TextKeys(r, "upgradeNotes", c.upgradeNotes);
-                                                List(r, "listSingleItems", c.listSingleItems);
-                                            });
+    ComponentTypes::Register<PageShopItems>(
+        "PageShopItems",
+        vel::Fields<PageShopItems>(&PageShopItems::textKey, "textKey", &PageShopItems::textCoin,
+                                   "textCoin", &PageShopItems::panelBuyItem, "panelBuyItem",
+                                   &PageShopItems::panelUpgrades, "panelUpgrades",
+                                   &PageShopItems::posStart, "posStart", &PageShopItems::posMid,
+                                   "posMid", &PageShopItems::posEnd, "posEnd",
+                                   &PageShopItems::listCoin, "listCoin", &PageShopItems::popMinWard,
+                                   "popMinWard", &PageShopItems::listSingleItems, "listSingleItems")
+            .Then([](PageShopItems& c, const vel::FieldReader& r) {
+                TextKeys(r, "labels", c.labels);
+                TextKeys(r, "upgradeNotes", c.upgradeNotes);
+            }));
     ComponentTypes::Register<ButtonBuyItem>(
-        "ButtonBuyItem", [](ButtonBuyItem& c, const FieldReader& r) {
-            c.codeItem = r.Int("codeItem", c.codeItem);
-            r.Component("textCost", c.textCost);
-            r.Component("textNote", c.textNote);
-            r.Component("textCoin", c.textCoin);
-            c.colorNotCoin = r.Color("colorNotCoin", c.colorNotCoin);
-        });
-    ComponentTypes::Register<BuyItemController>("BuyItemController",
-                                                [](BuyItemController& c, const FieldReader& r) {
-                                                    c.codeItem = r.Int("codeItem", c.codeItem);
-                                                    r.Component("textTotal", c.textTotal);
-                                                });
+        "ButtonBuyItem",
+        vel::Fields<ButtonBuyItem>(&ButtonBuyItem::codeItem, "codeItem", &ButtonBuyItem::textCost,
+                                   "textCost", &ButtonBuyItem::textNote, "textNote",
+                                   &ButtonBuyItem::textCoin, "textCoin",
+                                   &ButtonBuyItem::colorNotCoin, "colorNotCoin"));
+    ComponentTypes::Register<BuyItemController>(
+        "BuyItemController",
+        vel::Fields<BuyItemController>(&BuyItemController::codeItem, "codeItem",
+                                       &BuyItemController::textTotal, "textTotal"));
     ComponentTypes::Register<ButtonDownItem>(
-        "ButtonDownItem", [](ButtonDownItem& c, const FieldReader& r) {
-            Obj(r, "listItems", c.listItems);
-            c.minHeightItem = r.Float("minHeightItem", c.minHeightItem);
-            c.maxHeightItem = r.Float("maxHeightItem", c.maxHeightItem);
-            if (c.maxHeightItem < c.minHeightItem)
-                r.Fail("maxHeightItem", "expected at least minHeightItem");
-            c.timeRun = r.Int("timeRun", c.timeRun);
-            if (c.timeRun < 1) r.Fail("timeRun", "expected 1 or more physics steps");
-            c.statusOpen = r.Bool("statusOpen", c.statusOpen);
-            Obj(r, "objParent", c.objParent);
-            r.Component("myScrollrect", c.myScrollrect);
-            c.pointWorld = r.Float("pointWorld", c.pointWorld);
-        });
+        "ButtonDownItem",
+        vel::Fields<ButtonDownItem>(
+            &ButtonDownItem::listItems, "listItems", &ButtonDownItem::minHeightItem,
+            "minHeightItem", &ButtonDownItem::maxHeightItem, "maxHeightItem",
+            &ButtonDownItem::timeRun, "timeRun", &ButtonDownItem::statusOpen, "statusOpen",
+            &ButtonDownItem::objParent, "objParent", &ButtonDownItem::myScrollrect, "myScrollrect",
+            &ButtonDownItem::pointWorld, "pointWorld")
+            .Then([](ButtonDownItem& c, const vel::FieldReader& r) {
+                if (c.maxHeightItem < c.minHeightItem)
+                    r.Fail("maxHeightItem", "expected at least minHeightItem");
+                if (c.timeRun < 1) r.Fail("timeRun", "expected 1 or more physics steps");
+            }));
     ComponentTypes::Register<UpgradesController>(
-        "UpgradesController", [](UpgradesController& c, const FieldReader& r) {
-            c.codeItem = r.Int("codeItem", c.codeItem);
-            if (!UpgradesController::LevelOf(c.codeItem))
-                r.Fail("codeItem", "expected an upgrade code 0 to 5");
-            r.Component("progressBox", c.progressBox);
-            r.Component("textCost", c.textCost);
-            r.Component("textNote", c.textNote);
-            c.maxCost = r.Float("maxCost", c.maxCost);
-        });
+        "UpgradesController",
+        vel::Fields<UpgradesController>(
+            &UpgradesController::codeItem, "codeItem", &UpgradesController::progressBox,
+            "progressBox", &UpgradesController::textCost, "textCost", &UpgradesController::textNote,
+            "textNote", &UpgradesController::maxCost, "maxCost")
+            .Then([](UpgradesController& c, const vel::FieldReader& r) {
+                if (!UpgradesController::LevelOf(c.codeItem))
+                    r.Fail("codeItem", "expected an upgrade code 0 to 5");
+            }));
     ComponentTypes::Register<ButtonUpgradesItem>(
-        "ButtonUpgradesItem", [](ButtonUpgradesItem& c, const FieldReader& r) {
-            c.codeItem = r.Int("codeItem", c.codeItem);
-            if (!UpgradesController::LevelOf(c.codeItem))
-                r.Fail("codeItem", "expected an upgrade code 0 to 5");
-            Obj(r, "progressBox", c.progressBox);
-            r.Component("textCost", c.textCost);
-            r.Component("textNote", c.textNote);
-            r.Component("textCoin", c.textCoin);
-            c.colorError = r.Color("colorError", c.colorError);
-        });
+        "ButtonUpgradesItem",
+        vel::Fields<ButtonUpgradesItem>(
+            &ButtonUpgradesItem::codeItem, "codeItem", &ButtonUpgradesItem::progressBox,
+            "progressBox", &ButtonUpgradesItem::textCost, "textCost", &ButtonUpgradesItem::textNote,
+            "textNote", &ButtonUpgradesItem::textCoin, "textCoin", &ButtonUpgradesItem::colorError,
+            "colorError")
+            .Then([](ButtonUpgradesItem& c, const vel::FieldReader& r) {
+                if (!UpgradesController::LevelOf(c.codeItem))
+                    r.Fail("codeItem", "expected an upgrade code 0 to 5");
+            }));
 }
 
 void RegisterHeroes() {
     using vel::ComponentTypes;
     ComponentTypes::Register<PageConstructHero>(
-        "PageConstructHero", [](PageConstructHero& c, const FieldReader& r) {
-            r.Component("textKey", c.textKey);
-            r.Component("textCoin", c.textCoin);
-            Obj(r, "panelBuyHero", c.panelBuyHero);
-            Obj(r, "panelBuySkis", c.panelBuySkis);
-            r.Component("textValueHero", c.textValueHero);
-            r.Component("textValueSkis", c.textValueSkis);
-            Obj(r, "contentHero", c.contentHero);
-            Obj(r, "contentSkis", c.contentSkis);
-            Obj(r, "itemTempHero", c.itemTempHero);
-            Obj(r, "itemTempSkis", c.itemTempSkis);
-            c.pointShowHero = r.Vec3("pointShowHero", c.pointShowHero);
-            c.pointShowSkis = r.Vec3("pointShowSkis", c.pointShowSkis);
-            c.pointShowThumHero = r.Vec3("pointShowThumHero", c.pointShowThumHero);
-            c.pointShowThumSkis = r.Vec3("pointShowThumSkis", c.pointShowThumSkis);
-            c.scaleShowHero = r.Vec3("scaleShowHero", c.scaleShowHero);
-            c.scaleShowSkis = r.Vec3("scaleShowSkis", c.scaleShowSkis);
-            c.scaleShowThumSkis = r.Vec3("scaleShowThumSkis", c.scaleShowThumSkis);
-            c.colorError = r.Color("colorError", c.colorError);
-            c.valueScrollSkis = r.Floats("valueScrollSkis");
-            r.Component("textCharactersA", c.textCharactersA);
-            r.Component("textCharactersB", c.textCharactersB);
-            r.Component("textHoverboardA", c.textHoverboardA);
-            r.Component("textHoverboardB", c.textHoverboardB);
-            r.Component("studioCamera", c.studioCamera);
-            c.spacingCardHero = r.Float("spacingCardHero", c.spacingCardHero);
-            c.stepScrollHero = r.Float("stepScrollHero", c.stepScrollHero);
-            c.spacingCardSkis = r.Float("spacingCardSkis", c.spacingCardSkis);
-            c.scaleThumHero = r.Float("scaleThumHero", c.scaleThumHero);
-            c.scaleSelectHero = r.Float("scaleSelectHero", c.scaleSelectHero);
-            c.unitThumb = r.Float("unitThumb", c.unitThumb);
-            c.depthThumb = r.Float("depthThumb", c.depthThumb);
-            if (c.depthThumb <= 0.0f)
-                r.Fail("depthThumb", "expected a distance in front of the camera");
-            c.offsetThumHero = r.Vec3("offsetThumHero", c.offsetThumHero);
-            c.offsetThumSkis = r.Vec3("offsetThumSkis", c.offsetThumSkis);
-            c.rotationThumSkis = r.Vec3("rotationThumSkis", c.rotationThumSkis);
-        });
+        "PageConstructHero",
+        vel::Fields<PageConstructHero>(
+            &PageConstructHero::textKey, "textKey", &PageConstructHero::textCoin, "textCoin",
+            &PageConstructHero::panelBuyHero, "panelBuyHero", &PageConstructHero::panelBuySkis,
+            "panelBuySkis", &PageConstructHero::textValueHero, "textValueHero",
+            &PageConstructHero::textValueSkis, "textValueSkis", &PageConstructHero::contentHero,
+            "contentHero", &PageConstructHero::contentSkis, "contentSkis",
+            &PageConstructHero::itemTempHero, "itemTempHero", &PageConstructHero::itemTempSkis,
+            "itemTempSkis", &PageConstructHero::pointShowHero, "pointShowHero",
+            &PageConstructHero::pointShowSkis, "pointShowSkis",
+            &PageConstructHero::pointShowThumHero, "pointShowThumHero",
+            &PageConstructHero::pointShowThumSkis, "pointShowThumSkis",
+            &PageConstructHero::scaleShowHero, "scaleShowHero", &PageConstructHero::scaleShowSkis,
+            "scaleShowSkis", &PageConstructHero::scaleShowThumSkis, "scaleShowThumSkis",
+            &PageConstructHero::colorError, "colorError", &PageConstructHero::textCharactersA,
+            "textCharactersA", &PageConstructHero::textCharactersB, "textCharactersB",
+            &PageConstructHero::textHoverboardA, "textHoverboardA",
+            &PageConstructHero::textHoverboardB, "textHoverboardB",
+            &PageConstructHero::studioCamera, "studioCamera", &PageConstructHero::spacingCardHero,
+            "spacingCardHero", &PageConstructHero::stepScrollHero, "stepScrollHero",
+            &PageConstructHero::spacingCardSkis, "spacingCardSkis",
+            &PageConstructHero::scaleThumHero, "scaleThumHero", &PageConstructHero::scaleSelectHero,
+            "scaleSelectHero", &PageConstructHero::unitThumb, "unitThumb",
+            &PageConstructHero::depthThumb, "depthThumb", &PageConstructHero::offsetThumHero,
+            "offsetThumHero", &PageConstructHero::offsetThumSkis, "offsetThumSkis",
+            &PageConstructHero::rotationThumSkis, "rotationThumSkis")
+            .Then([](PageConstructHero& c, const vel::FieldReader& r) {
+                c.valueScrollSkis = r.Floats("valueScrollSkis");
+                if (c.depthThumb <= 0.0f)
+                    r.Fail("depthThumb", "expected a distance in front of the camera");
+            }));
     ComponentTypes::Register<ChangeImageClick>(
-        "ChangeImageClick", [](ChangeImageClick& c, const FieldReader& r) {
-            c.codeObject = r.String("codeObject", c.codeObject);
-            c.nameFunction = r.String("nameFunction", c.nameFunction);
-        });
+        "ChangeImageClick",
+        vel::Fields<ChangeImageClick>(&ChangeImageClick::codeObject, "codeObject",
+                                      &ChangeImageClick::nameFunction, "nameFunction"));
     ComponentTypes::Register<RotateZModels>(
-        "RotateZModels", [](RotateZModels& c, const FieldReader& r) {
-            c.speedRotate = r.Float("speedRotate", c.speedRotate);
-        });
+        "RotateZModels", vel::Fields<RotateZModels>(&RotateZModels::speedRotate, "speedRotate"));
 }
 
 void RegisterBox() {
     using vel::ComponentTypes;
     ComponentTypes::Register<PageOpenMysteryBox>(
-        "PageOpenMysteryBox", [](PageOpenMysteryBox& c, const FieldReader& r) {
-            List(r, "listItemBonus", c.listItemBonus);
-            Obj(r, "containItemBonus", c.containItemBonus);
-            Obj(r, "mysteryBox", c.mysteryBox);
-            Obj(r, "effectExplosion", c.effectExplosion);
-            Obj(r, "effectAura", c.effectAura);
-            r.Component("textKey", c.textKey);
-            r.Component("textCoin", c.textCoin);
-            r.Component("textBox", c.textBox);
-            r.Component("textStatus", c.textStatus);
-            r.Component("textTitleItem", c.textTitleItem);
-            r.Component("textNoteItem", c.textNoteItem);
-            c.timeCreateItem = r.Float("timeCreateItem", c.timeCreateItem);
-            if (c.timeCreateItem < 0.0f) r.Fail("timeCreateItem", "expected 0 or more seconds");
-        });
+        "PageOpenMysteryBox",
+        vel::Fields<PageOpenMysteryBox>(
+            &PageOpenMysteryBox::listItemBonus, "listItemBonus",
+            &PageOpenMysteryBox::containItemBonus, "containItemBonus",
+            &PageOpenMysteryBox::mysteryBox, "mysteryBox", &PageOpenMysteryBox::effectExplosion,
+            "effectExplosion", &PageOpenMysteryBox::effectAura, "effectAura",
+            &PageOpenMysteryBox::textKey, "textKey", &PageOpenMysteryBox::textCoin, "textCoin",
+            &PageOpenMysteryBox::textBox, "textBox", &PageOpenMysteryBox::textStatus, "textStatus",
+            &PageOpenMysteryBox::textTitleItem, "textTitleItem", &PageOpenMysteryBox::textNoteItem,
+            "textNoteItem", &PageOpenMysteryBox::timeCreateItem, "timeCreateItem")
+            .Then([](PageOpenMysteryBox& c, const vel::FieldReader& r) {
+                if (c.timeCreateItem < 0.0f) r.Fail("timeCreateItem", "expected 0 or more seconds");
+            }));
     ComponentTypes::Register<ItemBonusInformation>(
-        "ItemBonusInformation", [](ItemBonusInformation& c, const FieldReader& r) {
-            c.codeItem = r.Int("codeItem", c.codeItem);
-            c.indexInfo = r.Int("indexInfo", c.indexInfo);
-            if (c.indexInfo < 0 || c.indexInfo > 4)
-                r.Fail("indexInfo", "expected a reward kind 0 to 4");
-            c.valueItem = r.Vec2("valueItem", c.valueItem);
-            if (c.valueItem.x > c.valueItem.y || c.valueItem.x < 0.0f)
-                r.Fail("valueItem", "expected [low, high] with 0 <= low <= high");
-        });
+        "ItemBonusInformation",
+        vel::Fields<ItemBonusInformation>(&ItemBonusInformation::codeItem, "codeItem",
+                                          &ItemBonusInformation::indexInfo, "indexInfo",
+                                          &ItemBonusInformation::valueItem, "valueItem")
+            .Then([](ItemBonusInformation& c, const vel::FieldReader& r) {
+                if (c.indexInfo < 0 || c.indexInfo > 4)
+                    r.Fail("indexInfo", "expected a reward kind 0 to 4");
+                if (c.valueItem.x > c.valueItem.y || c.valueItem.x < 0.0f)
+                    r.Fail("valueItem", "expected [low, high] with 0 <= low <= high");
+            }));
 }
 
 // The "texts" table of a page file, if it has one.
@@ -244,10 +219,11 @@ void RegisterProgressionComponents() {
     RegisterHeroes();
     RegisterBox();
     vel::ComponentTypes::Register<ProgressionPages>(
-        "ProgressionPages", [](ProgressionPages& c, const FieldReader& r) {
-            if (r.Has("files")) c.files = r.Strings("files");
-            c.sortingOrder = r.Int("sortingOrder", c.sortingOrder);
-        });
+        "ProgressionPages",
+        vel::Fields<ProgressionPages>(&ProgressionPages::sortingOrder, "sortingOrder")
+            .Then([](ProgressionPages& c, const vel::FieldReader& r) {
+                if (r.Has("files")) c.files = r.Strings("files");
+            }));
 }
 
 void ProgressionPages::Awake() {

@@ -7,8 +7,8 @@
 #include "game/state/SoundCaptions.hpp"
 #include "game/track/TerrainController.hpp"
 #include "game/track/TrackComponents.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/render/ParticleSystem.hpp"
 #include "platform/ui/Image.hpp"
@@ -141,27 +141,31 @@ vel::Json RunEffects::Dump() {
 }
 
 void RegisterRunEffects() {
-    vel::ComponentTypes::Register<RunEffects>("RunEffects", [](RunEffects& c,
-                                                               const vel::FieldReader& r) {
-        r.Object("parCrash", [&c](vel::GameObject* g) { c.parCrash = g; });
-        r.Object("parDust", [&c](vel::GameObject* g) { c.parDust = g; });
-        r.Object("speedLines", [&c](vel::GameObject* g) { c.speedLines = g; });
-        r.Component("flash", c.flash);
-        c.audioDust = ReadSoundClip(r, "audioDust");
-        c.audioSparks = ReadSoundClip(r, "audioSparks");
-        for (auto [key, field] :
-             {std::pair{"shakeCrash", &c.shakeCrash},
-              std::pair{"shakeBoardCrash", &c.shakeBoardCrash},
-              std::pair{"shakeStumble", &c.shakeStumble}, std::pair{"flashAlpha", &c.flashAlpha},
-              std::pair{"flashTime", &c.flashTime}, std::pair{"speedLinesFrom", &c.speedLinesFrom},
-              std::pair{"speedLinesFull", &c.speedLinesFull},
-              std::pair{"speedLinesRate", &c.speedLinesRate}}) {
-            *field = r.Float(key, *field);
-            if (*field < 0.0f) r.Fail(key, "expected 0 or more");
-        }
-        if (c.speedLinesFull <= c.speedLinesFrom)
-            r.Fail("speedLinesFull", "expected a speed above speedLinesFrom");
-    });
+    const auto sound = [](const char* key, vel::AudioClipPtr RunEffects::*member) {
+        return vel::Custom<RunEffects>(key,
+                                       [key, member](RunEffects& c, const vel::FieldReader& r) {
+                                           c.*member = ReadSoundClip(r, key);
+                                       });
+    };
+    vel::ComponentTypes::Register<RunEffects>(
+        "RunEffects",
+        vel::Fields<RunEffects>(
+            &RunEffects::parCrash, "parCrash", &RunEffects::parDust, "parDust",
+            &RunEffects::speedLines, "speedLines", &RunEffects::flash, "flash",
+            sound("audioDust", &RunEffects::audioDust),
+            sound("audioSparks", &RunEffects::audioSparks),
+            vel::NotNegative<RunEffects>(&RunEffects::shakeCrash, "shakeCrash"),
+            vel::NotNegative<RunEffects>(&RunEffects::shakeBoardCrash, "shakeBoardCrash"),
+            vel::NotNegative<RunEffects>(&RunEffects::shakeStumble, "shakeStumble"),
+            vel::NotNegative<RunEffects>(&RunEffects::flashAlpha, "flashAlpha"),
+            vel::NotNegative<RunEffects>(&RunEffects::flashTime, "flashTime"),
+            vel::NotNegative<RunEffects>(&RunEffects::speedLinesFrom, "speedLinesFrom"),
+            vel::NotNegative<RunEffects>(&RunEffects::speedLinesFull, "speedLinesFull"),
+            vel::NotNegative<RunEffects>(&RunEffects::speedLinesRate, "speedLinesRate"))
+            .Then([](RunEffects& c, const vel::FieldReader& r) {
+                if (c.speedLinesFull <= c.speedLinesFrom)
+                    r.Fail("speedLinesFull", "expected a speed above speedLinesFrom");
+            }));
 }
 
 }  // namespace vd

@@ -30,8 +30,8 @@
 #include "game/state/ItemAddHero.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/anim/Animation.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/Layers.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/physics/Physics.hpp"
@@ -147,6 +147,12 @@ void ReadClips(HeroController& c, const FieldReader& r) {
 #undef VD_LIST
 }
 
+// A nested record's keys are as strict as a component's.
+void RefuseUnknown(const FieldReader& r, const char* what) {
+    const std::string key = r.FirstUnasked();
+    if (!key.empty()) r.Fail(key.c_str(), std::string("unknown key of the ") + what);
+}
+
 void ReadBody(HeroController& c, const FieldReader& r) {
     if (!r.Has("body")) return;
     const vel::Json& b = r.json()["body"];
@@ -165,34 +171,38 @@ void ReadBody(HeroController& c, const FieldReader& r) {
     vel::BoxColliderDesc cd;
     cd.size = br.Vec3("size", glm::vec3(1.0f));
     cd.friction = br.Float("friction", 0.0f);
+    RefuseUnknown(br, "body");
     r.Object("myCollider", [cd](vel::GameObject* g) {
         if (g && !g->GetComponent<vel::Collider>()) g->AddComponent<vel::BoxCollider>(cd);
     });
 }
 
-void ReadHero(HeroController& c, const FieldReader& r) {
-#define VD_FLOAT(name) c.name = r.Float(#name, c.name);
-    VD_HERO_FLOATS(VD_FLOAT)
-#undef VD_FLOAT
-    // One height for all flights and the airborne coin lines, in the track content.
-    for (const char* key : {"jumpRocketHeight", "jumpJumperHeight", "jumpCableHeight"}) {
-        if (r.Has(key))
-            r.Fail(key,
-                   "flights rise to the track's \"flightHeight\" (track/scenes.json), "
-                   "where the airborne coins are laid");
-    }
-    c.idHero = r.String("idHero", c.idHero);
-    c.codeBody = r.String("codeBody", c.codeBody);
-    c.noteHero = r.Int("noteHero", c.noteHero);
-    if (c.moveLeftRight <= 0.0f) r.Fail("moveLeftRight", "expected a positive lane width");
-    if (c.numSpeedAct <= 0.0f) r.Fail("numSpeedAct", "expected a positive speed factor");
-    r.Object("pointCheckRay", [&c](vel::GameObject* g) { c.pointCheckRay = g; });
-    r.Object("myCollider", [&c](vel::GameObject* g) { c.myCollider = g; });
-    r.Object("skisHide", [&c](vel::GameObject* g) { c.skisHide = g; });
-    r.Objects("listObjectHide",
-              [&c](std::vector<vel::GameObject*> v) { c.listObjectHide = std::move(v); });
-    ReadBody(c, r);
-    ReadClips(c, r);
+const vel::Fields<HeroController>& HeroFields() {
+#define VD_FIELD(name) , &HeroController::name, #name
+    static const vel::Fields<HeroController> fields =
+        vel::Fields<HeroController>(
+            &HeroController::idHero, "idHero" VD_HERO_FLOATS(VD_FIELD), &HeroController::codeBody,
+            "codeBody", &HeroController::noteHero, "noteHero", &HeroController::pointCheckRay,
+            "pointCheckRay", &HeroController::myCollider, "myCollider", &HeroController::skisHide,
+            "skisHide", &HeroController::listObjectHide, "listObjectHide",
+            vel::Custom<HeroController>("body", ReadBody),
+            vel::Custom<HeroController>("clips", ReadClips))
+            .Then([](HeroController& c, const FieldReader& r) {
+                // One height for all flights and the airborne coin lines, in the track content.
+                for (const char* key :
+                     {"jumpRocketHeight", "jumpJumperHeight", "jumpCableHeight"}) {
+                    if (r.Has(key))
+                        r.Fail(key,
+                               "flights rise to the track's \"flightHeight\" (track/scenes.json), "
+                               "where the airborne coins are laid");
+                }
+                if (c.moveLeftRight <= 0.0f)
+                    r.Fail("moveLeftRight", "expected a positive lane width");
+                if (c.numSpeedAct <= 0.0f)
+                    r.Fail("numSpeedAct", "expected a positive speed factor");
+            });
+#undef VD_FIELD
+    return fields;
 }
 
 // How a board or power-up model sits on each body: {"setupItem": [{"codeBody": "N01",
@@ -214,22 +224,12 @@ void ReadItemAddHero(ItemAddHero& c, const FieldReader& r) {
         s.localPoint = e.Vec3("localPoint", s.localPoint);
         s.localAngle = e.Vec3("localAngle", s.localAngle);
         s.localScale = e.Vec3("localScale", s.localScale);
+        RefuseUnknown(e, "attachment record");
         c.setupItem.push_back(s);
     }
 }
 
-void ReadEnemy(EnemyController& c, const FieldReader& r) {
-    c.numEditSpeed = r.Float("numEditSpeed", c.numEditSpeed);
-    c.timeDelayFollow = r.Int("timeDelayFollow", c.timeDelayFollow);
-    c.playAudio = r.Bool("playAudio", c.playAudio);
-    c.speedMoveNearFar = r.Int("speedMoveNearFar", c.speedMoveNearFar);
-    c.pointZNear = r.Float("pointZNear", c.pointZNear);
-    c.pointZFar = r.Float("pointZFar", c.pointZFar);
-    c.pointX = r.Float("pointX", c.pointX);
-    if (c.timeDelayFollow < 1) r.Fail("timeDelayFollow", "expected at least 1 step");
-    if (c.speedMoveNearFar <= 0) r.Fail("speedMoveNearFar", "expected a positive speed factor");
-    // The depth moves tell arrival by direction: far must lie behind near.
-    if (!(c.pointZFar < c.pointZNear)) r.Fail("pointZFar", "expected a depth behind pointZNear");
+void ReadEnemyClips(EnemyController& c, const FieldReader& r) {
     if (!r.Has("clips")) return;
     const vel::Json& clips = r.json()["clips"];
     if (!clips.is_object()) r.Fail("clips", "expected an object of clip fields");
@@ -259,6 +259,25 @@ void ReadEnemy(EnemyController& c, const FieldReader& r) {
             throw vel::DataError(r.scene().file() + ": " + path + "/" + key + ": no clip \"" +
                                  *f->field + "\" in the chaser's Animation");
     }
+}
+
+const vel::Fields<EnemyController>& EnemyFields() {
+    static const vel::Fields<EnemyController> fields =
+        vel::Fields<EnemyController>(
+            &EnemyController::numEditSpeed, "numEditSpeed", &EnemyController::timeDelayFollow,
+            "timeDelayFollow", &EnemyController::playAudio, "playAudio",
+            &EnemyController::speedMoveNearFar, "speedMoveNearFar", &EnemyController::pointZNear,
+            "pointZNear", &EnemyController::pointZFar, "pointZFar", &EnemyController::pointX,
+            "pointX", vel::Custom<EnemyController>("clips", ReadEnemyClips))
+            .Then([](EnemyController& c, const FieldReader& r) {
+                if (c.timeDelayFollow < 1) r.Fail("timeDelayFollow", "expected at least 1 step");
+                if (c.speedMoveNearFar <= 0)
+                    r.Fail("speedMoveNearFar", "expected a positive speed factor");
+                // The depth moves tell arrival by direction: far must lie behind near.
+                if (!(c.pointZFar < c.pointZNear))
+                    r.Fail("pointZFar", "expected a depth behind pointZNear");
+            });
+    return fields;
 }
 
 // The worn power-up models, kept for the whole process.
@@ -300,44 +319,46 @@ bool LoadPowerUpModels(const std::string& file, std::string* error) {
 
 void RegisterRunnerComponents() {
     if (vel::ComponentTypes::Has("HeroController")) return;
-    vel::ComponentTypes::Register<HeroController>("HeroController", ReadHero);
+    vel::ComponentTypes::Register<HeroController>("HeroController", HeroFields());
     RegisterRunEffects();
     vel::ComponentTypes::Register<CameraController>(
-        "CameraController", [](CameraController& c, const FieldReader& r) {
-            c.timeFollow = r.Float("timeFollow", c.timeFollow);
-            c.originTimeFollow = c.timeFollow;
-            c.originPoint = r.Vec3("originPoint", c.originPoint);
-            c.originAngle = r.Vec3("originAngle", c.originAngle);
-            c.heightBasic = r.Float("heightBasic", c.heightBasic);
-            c.heightUnder = r.Float("heightUnder", c.heightUnder);
-            c.numConver = r.Float("numConver", c.numConver);
-            if (c.numConver == 0.0f) r.Fail("numConver", "expected a divisor other than 0");
-            c.heightMaxAllow = r.Float("heightMaxAllow", c.heightMaxAllow);
-            if (c.timeFollow <= 0.0f) r.Fail("timeFollow", "expected a positive smoothing time");
-        });
+        "CameraController",
+        vel::Fields<CameraController>(
+            &CameraController::timeFollow, "timeFollow", &CameraController::originPoint,
+            "originPoint", &CameraController::originAngle, "originAngle",
+            &CameraController::heightBasic, "heightBasic", &CameraController::heightUnder,
+            "heightUnder", &CameraController::numConver, "numConver",
+            &CameraController::heightMaxAllow, "heightMaxAllow")
+            .Then([](CameraController& c, const vel::FieldReader& r) {
+                c.originTimeFollow = c.timeFollow;
+                if (c.numConver == 0.0f) r.Fail("numConver", "expected a divisor other than 0");
+                if (c.timeFollow <= 0.0f)
+                    r.Fail("timeFollow", "expected a positive smoothing time");
+            }));
     vel::ComponentTypes::Register<SwipeInput>(
-        "SwipeInput", [](SwipeInput& c, const FieldReader& r) {
-            c.minSwipeDistX = r.Float("minSwipeDistX", c.minSwipeDistX);
-            c.minSwipeDistY = r.Float("minSwipeDistY", c.minSwipeDistY);
-            c.pollPointer = r.Bool("pollPointer", c.pollPointer);
-            if (c.minSwipeDistX <= 0.0f) r.Fail("minSwipeDistX", "expected a positive length");
-            if (c.minSwipeDistY <= 0.0f) r.Fail("minSwipeDistY", "expected a positive length");
-        });
-    vel::ComponentTypes::Register<SkisController>("SkisController",
-                                                  [](SkisController& c, const FieldReader& r) {
-                                                      c.idSkis = r.String("idSkis", c.idSkis);
-                                                      c.costSkis = r.Float("costSkis", c.costSkis);
-                                                      c.noteSkis = r.Int("noteSkis", c.noteSkis);
-                                                      ReadIconSale(r, c.iconSale);
-                                                  });
+        "SwipeInput", vel::Fields<SwipeInput>(&SwipeInput::minSwipeDistX, "minSwipeDistX",
+                                              &SwipeInput::minSwipeDistY, "minSwipeDistY",
+                                              &SwipeInput::pollPointer, "pollPointer")
+                          .Then([](SwipeInput& c, const vel::FieldReader& r) {
+                              if (c.minSwipeDistX <= 0.0f)
+                                  r.Fail("minSwipeDistX", "expected a positive length");
+                              if (c.minSwipeDistY <= 0.0f)
+                                  r.Fail("minSwipeDistY", "expected a positive length");
+                          }));
+    vel::ComponentTypes::Register<SkisController>(
+        "SkisController",
+        vel::Fields<SkisController>(&SkisController::idSkis, "idSkis", &SkisController::costSkis,
+                                    "costSkis", &SkisController::noteSkis, "noteSkis")
+            .Then(
+                [](SkisController& c, const vel::FieldReader& r) { ReadIconSale(r, c.iconSale); }));
     vel::ComponentTypes::Register<PlaySparksSkis>(
-        "PlaySparksSkis", [](PlaySparksSkis& c, const FieldReader& r) {
-            r.Object("parLeft", [&c](vel::GameObject* g) { c.parLeft = g; });
-            r.Object("parRight", [&c](vel::GameObject* g) { c.parRight = g; });
-        });
-    vel::ComponentTypes::Register<EnemyController>("EnemyController", ReadEnemy);
+        "PlaySparksSkis", vel::Fields<PlaySparksSkis>(&PlaySparksSkis::parLeft, "parLeft",
+                                                      &PlaySparksSkis::parRight, "parRight"));
+    vel::ComponentTypes::Register<EnemyController>("EnemyController", EnemyFields());
     if (!vel::ComponentTypes::Has("ItemAddHero"))
-        vel::ComponentTypes::Register<ItemAddHero>("ItemAddHero", ReadItemAddHero);
+        vel::ComponentTypes::Register<ItemAddHero>(
+            "ItemAddHero",
+            vel::Fields<ItemAddHero>(vel::Custom<ItemAddHero>("setupItem", ReadItemAddHero)));
 }
 
 vel::Json DumpHero() {

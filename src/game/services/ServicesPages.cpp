@@ -1,8 +1,8 @@
 // ServicesPages: layout in, references out; and the folder's component types.
 #include "game/services/ServicesPages.hpp"
 
-#include "game/flow/LayoutFile.hpp"
 #include "game/flow/ButtonCall.hpp"
+#include "game/flow/LayoutFile.hpp"
 #include "game/flow/MessageFreeCoin.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/localization/AllLanguages.hpp"
@@ -13,8 +13,8 @@
 #include "game/services/MessageShareFB.hpp"
 #include "game/services/RewardedVideoAdScene.hpp"
 #include "game/services/backupads.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/GameObject.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -27,15 +27,15 @@ namespace {
 
 using vel::FieldReader;
 
-void ReadCooldown(CooldownBox& c, const FieldReader& r) {
-    c.secondsCooldown = r.Int("secondsCooldown", c.secondsCooldown);
-    if (c.secondsCooldown < 1) r.Fail("secondsCooldown", "expected 1 or more seconds");
-    r.Component("runProgress", c.runProgress);
-    r.Component("textNumMenu", c.textNumMenu);
-    r.Object("messageBox", [&c](vel::GameObject* g) { c.messageBox = g; });
-    r.Component("textTitle", c.textTitle);
-    r.Component("textInfo", c.textInfo);
-    r.Component("textStatus", c.textStatus);
+const vel::Fields<CooldownBox>& CooldownFields() {
+    static const vel::Fields<CooldownBox> fields(
+        vel::Checked<CooldownBox>(
+            &CooldownBox::secondsCooldown, "secondsCooldown", [](int v) { return v >= 1; },
+            "expected 1 or more seconds"),
+        &CooldownBox::runProgress, "runProgress", &CooldownBox::textNumMenu, "textNumMenu",
+        &CooldownBox::messageBox, "messageBox", &CooldownBox::textTitle, "textTitle",
+        &CooldownBox::textInfo, "textInfo", &CooldownBox::textStatus, "textStatus");
+    return fields;
 }
 
 void SetCaption(vel::GameObject* box, const char* child, const AllLanguages::Texts& key) {
@@ -52,49 +52,45 @@ void SetCaption(vel::GameObject* box, const char* child, const AllLanguages::Tex
 void RegisterServicesComponents() {
     using vel::ComponentTypes;
     ComponentTypes::Register<ServicesPages>(
-        "ServicesPages", [](ServicesPages& c, const FieldReader& r) {
-            c.file = r.String("file", c.file);
-            c.sortingOrder = r.Int("sortingOrder", c.sortingOrder);
-        });
+        "ServicesPages", vel::Fields<ServicesPages>(&ServicesPages::file, "file",
+                                                    &ServicesPages::sortingOrder, "sortingOrder"));
     ComponentTypes::Register<AdManagerMain>("AdManagerMain", nullptr);
     ComponentTypes::Register<RewardedVideoAdScene>("RewardedVideoAdScene", nullptr);
     ComponentTypes::Register<InterstitialAdScene>("InterstitialAdScene", nullptr);
     ComponentTypes::Register<backupads>("backupads", nullptr);
-    ComponentTypes::Register<CooldownKey>(
-        "CooldownKey", [](CooldownKey& c, const FieldReader& r) { ReadCooldown(c, r); });
-    ComponentTypes::Register<CooldownSkis>(
-        "CooldownSkis", [](CooldownSkis& c, const FieldReader& r) { ReadCooldown(c, r); });
-    ComponentTypes::Register<MessageShareFB>("MessageShareFB",
-                                             [](MessageShareFB& c, const FieldReader& r) {
-                                                 r.Component("textTitle", c.textTitle);
-                                                 r.Component("textNote", c.textNote);
-                                                 r.Component("textButton", c.textButton);
-                                             });
-    ComponentTypes::Register<AdPage>("AdPage", [](AdPage& c, const FieldReader& r) {
-        r.Component("picture", c.picture);
-        r.Component("textCaption", c.textCaption);
-        r.Component("textCountdown", c.textCountdown);
-        r.Component("textAdvert", c.textAdvert);
-        r.Object("buttonClose", [&c](vel::GameObject* g) { c.buttonClose = g; });
-        c.secondsBeforeClose = r.Float("secondsBeforeClose", c.secondsBeforeClose);
-    });
+    ComponentTypes::Register<CooldownKey>("CooldownKey",
+                                          vel::Fields<CooldownKey>(CooldownFields()));
+    ComponentTypes::Register<CooldownSkis>("CooldownSkis",
+                                           vel::Fields<CooldownSkis>(CooldownFields()));
+    ComponentTypes::Register<MessageShareFB>(
+        "MessageShareFB", vel::Fields<MessageShareFB>(&MessageShareFB::textTitle, "textTitle",
+                                                      &MessageShareFB::textNote, "textNote",
+                                                      &MessageShareFB::textButton, "textButton"));
+    ComponentTypes::Register<AdPage>(
+        "AdPage",
+        vel::Fields<AdPage>(&AdPage::picture, "picture", &AdPage::textCaption, "textCaption",
+                            &AdPage::textCountdown, "textCountdown", &AdPage::textAdvert,
+                            "textAdvert", &AdPage::buttonClose, "buttonClose",
+                            &AdPage::secondsBeforeClose, "secondsBeforeClose"));
     ComponentTypes::Register<CallNotifications>(
-        "CallNotifications", [](CallNotifications& c, const FieldReader& r) {
-            c.minDate = r.Int("minDate", c.minDate);
-            if (c.minDate < 1 || c.minDate > 7) r.Fail("minDate", "expected 1 to 7 days");
-            c.loopRemind = r.Bool("loopRemind", c.loopRemind);
-            if (!r.Has("dayOfWeek")) return;
-            const vel::Json& days = r.json()["dayOfWeek"];
-            if (!days.is_array() || days.size() != 7)
-                r.Fail("dayOfWeek", "expected seven days, Monday first");
-            c.dayOfWeek.clear();
-            for (const vel::Json& d : days) {
-                if (!d.is_object() || !d.value("time", vel::Json()).is_string())
-                    r.Fail("dayOfWeek", "each day needs a \"time\" text");
-                c.dayOfWeek.push_back({d.value("dayName", std::string()),
-                                       d.value("alowRemind", true), d["time"].get<std::string>()});
-            }
-        });
+        "CallNotifications",
+        vel::Fields<CallNotifications>(&CallNotifications::minDate, "minDate",
+                                       &CallNotifications::loopRemind, "loopRemind")
+            .Then([](CallNotifications& c, const vel::FieldReader& r) {
+                if (c.minDate < 1 || c.minDate > 7) r.Fail("minDate", "expected 1 to 7 days");
+                if (!r.Has("dayOfWeek")) return;
+                const vel::Json& days = r.json()["dayOfWeek"];
+                if (!days.is_array() || days.size() != 7)
+                    r.Fail("dayOfWeek", "expected seven days, Monday first");
+                c.dayOfWeek.clear();
+                for (const vel::Json& d : days) {
+                    if (!d.is_object() || !d.value("time", vel::Json()).is_string())
+                        r.Fail("dayOfWeek", "each day needs a \"time\" text");
+                    c.dayOfWeek.push_back({d.value("dayName", std::string()),
+                                           d.value("alowRemind", true),
+                                           d["time"].get<std::string>()});
+                }
+            }));
 }
 
 void ServicesPages::Awake() {

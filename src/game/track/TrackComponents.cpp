@@ -14,7 +14,7 @@
 #include "game/track/TerrainInformation.hpp"
 #include "game/track/TrackData.hpp"
 #include "platform/audio/SoundBank.hpp"
-#include "platform/core/SceneData.hpp"
+#include "platform/core/ComponentFields.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/physics/PhysicsSceneTypes.hpp"
 #include "platform/render/RenderComponents.hpp"
@@ -145,6 +145,26 @@ void ReadAirbornePools(HighItemsController& c, const FieldReader& r) {
     c.templates = std::make_shared<std::vector<std::unique_ptr<vel::GameObject>>>(std::move(roots));
 }
 
+// Field entries of the track's own kinds of value.
+template <class T>
+vel::Field<T> PercentField(const char* key, int T::*member) {
+    return vel::Custom<T>(
+        key, [key, member](T& c, const FieldReader& r) { c.*member = Percent(r, key, c.*member); });
+}
+
+template <class T, class E, size_t N>
+vel::Field<T> EnumField(const char* key, E T::*member, const std::array<const char*, N>& names) {
+    return vel::Custom<T>(key, [key, member, &names](T& c, const FieldReader& r) {
+        c.*member = ReadEnum(r, key, c.*member, names);
+    });
+}
+
+template <class T>
+vel::Field<T> ClipField(const char* key, vel::AudioClipPtr T::*member) {
+    return vel::Custom<T>(key,
+                          [key, member](T& c, const FieldReader& r) { c.*member = Clip(r, key); });
+}
+
 }  // namespace
 
 vel::AudioClipPtr ReadSoundClip(const vel::FieldReader& r, const char* key) {
@@ -156,145 +176,152 @@ void RegisterTrackComponents() {
     vel::RegisterPhysicsSceneTypes();
 
     vel::ComponentTypes::Register<TerrainInformation>(
-        "TerrainInformation", [](TerrainInformation& c, const FieldReader& r) {
-            c.codeTerrain = r.String("codeTerrain", c.codeTerrain);
-            if (c.codeTerrain.empty() || c.codeTerrain.find(';') != std::string::npos) {
-                r.Fail("codeTerrain", "expected a code without \";\"");
-            }
-            c.lengthTerrain = r.Float("lengthTerrain", c.lengthTerrain);
-            if (!(c.lengthTerrain > 0.0f)) r.Fail("lengthTerrain", "the length must be above 0");
-            c.listTerrainRan = r.Strings("listTerrainRan");
-            c.percentRan = Percent(r, "percentRan", c.percentRan);
-            c.supportMenu = r.Bool("supportMenu", c.supportMenu);
-            r.Object("objectTwoSide", [&c](vel::GameObject* g) { c.objectTwoSide = g; });
-            r.Object("containDisplays", [&c](vel::GameObject* g) { c.containDisplays = g; });
-            r.Object("containInsteads", [&c](vel::GameObject* g) { c.containInsteads = g; });
-            if (!r.Has("coinDisplays"))
-                r.Fail("coinDisplays", "every segment needs a coinDisplays holder");
-            if (!r.Has("coinInsteads"))
-                r.Fail("coinInsteads", "every segment needs a coinInsteads holder");
-            r.Object("coinDisplays", [&c](vel::GameObject* g) { c.coinDisplays = g; });
-            r.Object("coinInsteads", [&c](vel::GameObject* g) { c.coinInsteads = g; });
-            r.Objects("listObjectChilds",
-                      [&c](std::vector<vel::GameObject*> l) { c.listObjectChilds = std::move(l); });
-            c.handelPerTime = r.Int("handelPerTime", c.handelPerTime);
-            if (c.handelPerTime < 1) r.Fail("handelPerTime", "expected at least 1");
-        });
+        "TerrainInformation",
+        vel::Fields<TerrainInformation>(
+            &TerrainInformation::codeTerrain, "codeTerrain", &TerrainInformation::lengthTerrain,
+            "lengthTerrain",
+            vel::Custom<TerrainInformation>("listTerrainRan",
+                                            [](TerrainInformation& c, const FieldReader& r) {
+                                                c.listTerrainRan = r.Strings("listTerrainRan");
+                                            }),
+            PercentField("percentRan", &TerrainInformation::percentRan),
+            &TerrainInformation::supportMenu, "supportMenu", &TerrainInformation::objectTwoSide,
+            "objectTwoSide", &TerrainInformation::containDisplays, "containDisplays",
+            &TerrainInformation::containInsteads, "containInsteads",
+            &TerrainInformation::coinDisplays, "coinDisplays", &TerrainInformation::coinInsteads,
+            "coinInsteads", &TerrainInformation::listObjectChilds, "listObjectChilds",
+            &TerrainInformation::handelPerTime, "handelPerTime")
+            .Then([](TerrainInformation& c, const FieldReader& r) {
+                if (c.codeTerrain.empty() || c.codeTerrain.find(';') != std::string::npos) {
+                    r.Fail("codeTerrain", "expected a code without \";\"");
+                }
+                if (!(c.lengthTerrain > 0.0f))
+                    r.Fail("lengthTerrain", "the length must be above 0");
+                if (!r.Has("coinDisplays"))
+                    r.Fail("coinDisplays", "every segment needs a coinDisplays holder");
+                if (!r.Has("coinInsteads"))
+                    r.Fail("coinInsteads", "every segment needs a coinInsteads holder");
+                if (c.handelPerTime < 1) r.Fail("handelPerTime", "expected at least 1");
+            }));
     vel::ComponentTypes::Register<GameBarrierController>(
-        "GameBarrierController", [](GameBarrierController& c, const FieldReader& r) {
-            c.lengthBarrier = r.Float("lengthBarrier", c.lengthBarrier);
-            c.percentShow = Percent(r, "percentShow", c.percentShow);
-            c.speedMove = r.Float("speedMove", c.speedMove);
-            r.Object("objectOther", [&c](vel::GameObject* g) { c.objectOther = g; });
-            c.farMoreHide = r.Float("farMoreHide", c.farMoreHide);
-            r.Object("listLights", [&c](vel::GameObject* g) { c.listLights = g; });
-            c.percentPlay = Percent(r, "percentPlay", c.percentPlay);
-            c.distancePlay = r.Float("distancePlay", c.distancePlay);
-            c.audioHorn = Clip(r, "audioHorn");
-        });
+        "GameBarrierController",
+        vel::Fields<GameBarrierController>(
+            &GameBarrierController::lengthBarrier, "lengthBarrier",
+            PercentField("percentShow", &GameBarrierController::percentShow),
+            &GameBarrierController::speedMove, "speedMove", &GameBarrierController::objectOther,
+            "objectOther", &GameBarrierController::farMoreHide, "farMoreHide",
+            &GameBarrierController::listLights, "listLights",
+            PercentField("percentPlay", &GameBarrierController::percentPlay),
+            &GameBarrierController::distancePlay, "distancePlay",
+            ClipField("audioHorn", &GameBarrierController::audioHorn)));
     vel::ComponentTypes::Register<BonusRoadDown>(
-        "BonusRoadDown", [](BonusRoadDown& c, const FieldReader& r) {
-            r.Object("parentTran", [&c](vel::GameObject* g) { c.parentTran = g; });
-            c.timeFall = r.Vec2("timeFall", c.timeFall);
-            if (c.timeFall.x < 0.0f || c.timeFall.y < c.timeFall.x)
-                r.Fail("timeFall", "expected [shortest, longest] pause in seconds");
-            c.timeDownStart = r.Float("timeDownStart", c.timeDownStart);
-            c.timeDownEnd = r.Float("timeDownEnd", c.timeDownEnd);
-            c.timeDownTrap = r.Float("timeDownTrap", c.timeDownTrap);
-            c.speedDownStart = r.Float("speedDownStart", c.speedDownStart);
-            c.speedDownEnd = r.Float("speedDownEnd", c.speedDownEnd);
-            c.speedDownTrap = r.Float("speedDownTrap", c.speedDownTrap);
-            c.percentPlay = Percent(r, "percentPlay", c.percentPlay);
-        });
+        "BonusRoadDown",
+        vel::Fields<BonusRoadDown>(
+            &BonusRoadDown::parentTran, "parentTran", &BonusRoadDown::timeFall, "timeFall",
+            &BonusRoadDown::timeDownStart, "timeDownStart", &BonusRoadDown::timeDownEnd,
+            "timeDownEnd", &BonusRoadDown::timeDownTrap, "timeDownTrap",
+            &BonusRoadDown::speedDownStart, "speedDownStart", &BonusRoadDown::speedDownEnd,
+            "speedDownEnd", &BonusRoadDown::speedDownTrap, "speedDownTrap",
+            PercentField("percentPlay", &BonusRoadDown::percentPlay))
+            .Then([](BonusRoadDown& c, const FieldReader& r) {
+                if (c.timeFall.x < 0.0f || c.timeFall.y < c.timeFall.x)
+                    r.Fail("timeFall", "expected [shortest, longest] pause in seconds");
+            }));
     vel::ComponentTypes::Register<HighItemsController>(
-        "HighItemsController", [](HighItemsController& c, const FieldReader& r) {
-            c.heighItems = r.Float("heighItems", c.heighItems);
-            c.farMaxItems = r.Float("farMaxItems", c.farMaxItems);
-            c.rangeChange = r.Vec2("rangeChange", c.rangeChange);
-            if (c.rangeChange.x < 2.0f || c.rangeChange.y <= c.rangeChange.x)
-                r.Fail("rangeChange", "expected [fewest, most] coins per line, at least 2");
-            c.percentItems = Percent(r, "percentItems", c.percentItems);
-            c.distance = r.Float("distance", c.distance);
-            if (!(c.distance > 0.0f)) r.Fail("distance", "the spacing must be above 0");
-            c.audioParCoins = Clip(r, "audioParCoins");
-            c.audioParEatCoins = Clip(r, "audioParEatCoins");
-            c.audioParEatItems = Clip(r, "audioParEatItems");
-            if (r.Has("pools")) ReadAirbornePools(c, r);
-        });
+        "HighItemsController",
+        vel::Fields<HighItemsController>(
+            &HighItemsController::heighItems, "heighItems", &HighItemsController::farMaxItems,
+            "farMaxItems", &HighItemsController::rangeChange, "rangeChange",
+            PercentField("percentItems", &HighItemsController::percentItems),
+            &HighItemsController::distance, "distance",
+            ClipField("audioParCoins", &HighItemsController::audioParCoins),
+            ClipField("audioParEatCoins", &HighItemsController::audioParEatCoins),
+            ClipField("audioParEatItems", &HighItemsController::audioParEatItems))
+            .Then([](HighItemsController& c, const FieldReader& r) {
+                if (c.rangeChange.x < 2.0f || c.rangeChange.y <= c.rangeChange.x)
+                    r.Fail("rangeChange", "expected [fewest, most] coins per line, at least 2");
+                if (!(c.distance > 0.0f)) r.Fail("distance", "the spacing must be above 0");
+                if (r.Has("pools")) ReadAirbornePools(c, r);
+            }));
     vel::ComponentTypes::Register<MagnetController>(
-        "MagnetController", [](MagnetController& c, const FieldReader& r) {
-            c.radiusMagnet = r.Float("radiusMagnet", c.radiusMagnet);
-            c.speedMove = r.Float("speedMove", c.speedMove);
-            c.radiusEnd = r.Float("radiusEnd", c.radiusEnd);
-            if (!(c.radiusMagnet > 0.0f)) r.Fail("radiusMagnet", "the radius must be above 0");
-            if (!(c.speedMove > 0.0f)) r.Fail("speedMove", "the pull must be above 0");
-            c.typeMagnet = ReadEnum(r, "typeMagnet", c.typeMagnet, kMagnetNames);
-        });
+        "MagnetController",
+        vel::Fields<MagnetController>(
+            &MagnetController::radiusMagnet, "radiusMagnet", &MagnetController::speedMove,
+            "speedMove", &MagnetController::radiusEnd, "radiusEnd",
+            EnumField("typeMagnet", &MagnetController::typeMagnet, kMagnetNames))
+            .Then([](MagnetController& c, const FieldReader& r) {
+                if (!(c.radiusMagnet > 0.0f)) r.Fail("radiusMagnet", "the radius must be above 0");
+                if (!(c.speedMove > 0.0f)) r.Fail("speedMove", "the pull must be above 0");
+            }));
     vel::ComponentTypes::Register<EffectCoin>(
-        "EffectCoin", [](EffectCoin& c, const FieldReader& r) {
-            r.Object("pulseTarget", [&c](vel::GameObject* g) { c.pulseTarget = g; });
-        });
+        "EffectCoin", vel::Fields<EffectCoin>(&EffectCoin::pulseTarget, "pulseTarget"));
     vel::ComponentTypes::Register<EffectUpScore>(
-        "EffectUpScore", [](EffectUpScore& c, const FieldReader& r) {
-            c.timeEffect = r.Int("timeEffect", c.timeEffect);
-            if (c.timeEffect < 2) r.Fail("timeEffect", "expected at least 2 steps");
-            c.colorEffect = r.Color("colorEffect", c.colorEffect);
-            c.addSizeFont = r.Int("addSizeFont", c.addSizeFont);
-            r.Component("myText", c.myText);
-        });
+        "EffectUpScore", vel::Fields<EffectUpScore>(&EffectUpScore::timeEffect, "timeEffect",
+                                                    &EffectUpScore::colorEffect, "colorEffect",
+                                                    &EffectUpScore::addSizeFont, "addSizeFont",
+                                                    &EffectUpScore::myText, "myText")
+                             .Then([](EffectUpScore& c, const vel::FieldReader& r) {
+                                 if (c.timeEffect < 2)
+                                     r.Fail("timeEffect", "expected at least 2 steps");
+                             }));
     vel::ComponentTypes::Register<ItemInformation>(
-        "ItemInformation", [](ItemInformation& c, const FieldReader& r) {
-            c.typeItem = ReadEnum(r, "typeItem", c.typeItem, kItemNames);
-            c.percentShow = Percent(r, "percentShow", c.percentShow);
-            r.Object("objectOther", [&c](vel::GameObject* g) { c.objectOther = g; });
-            r.Object("pointFllow", [&c](vel::GameObject* g) { c.pointFllow = g; });
-            r.Object("meshShow", [&c](vel::GameObject* g) { c.meshShow = g; });
-            c.speedRotate = r.Float("speedRotate", c.speedRotate);
-            c.heightItem = r.Bool("heightItem", c.heightItem);
-            c.valueText = r.String("valueText", c.valueText);
-            c.indexText = r.Int("indexText", c.indexText);
-        });
+        "ItemInformation",
+        vel::Fields<ItemInformation>(
+            EnumField("typeItem", &ItemInformation::typeItem, kItemNames),
+            PercentField("percentShow", &ItemInformation::percentShow),
+            &ItemInformation::objectOther, "objectOther", &ItemInformation::pointFllow,
+            "pointFllow", &ItemInformation::meshShow, "meshShow", &ItemInformation::speedRotate,
+            "speedRotate", &ItemInformation::heightItem, "heightItem", &ItemInformation::valueText,
+            "valueText", &ItemInformation::indexText, "indexText"));
     vel::ComponentTypes::Register<BarrierInformation>(
-        "BarrierInformation", [](BarrierInformation& c, const FieldReader& r) {
-            c.supportSkis = r.Bool("supportSkis", c.supportSkis);
-            c.typeBarrier = ReadEnum(r, "typeBarrier", c.typeBarrier, kBarrierNames);
-            c.typeFalling = ReadEnum(r, "typeFalling", c.typeFalling, kFallingNames);
-            c.isWallLeft = r.Bool("isWallLeft", c.isWallLeft);
-            c.isWallRight = r.Bool("isWallRight", c.isWallRight);
-            c.neverDestroy = r.Bool("neverDestroy", c.neverDestroy);
-            r.Object("parentBarrier", [&c](vel::GameObject* g) { c.parentBarrier = g; });
-        });
+        "BarrierInformation",
+        vel::Fields<BarrierInformation>(
+            &BarrierInformation::supportSkis, "supportSkis",
+            EnumField("typeBarrier", &BarrierInformation::typeBarrier, kBarrierNames),
+            EnumField("typeFalling", &BarrierInformation::typeFalling, kFallingNames),
+            &BarrierInformation::isWallLeft, "isWallLeft", &BarrierInformation::isWallRight,
+            "isWallRight", &BarrierInformation::neverDestroy, "neverDestroy",
+            &BarrierInformation::parentBarrier, "parentBarrier"));
     vel::ComponentTypes::Register<CreatePoolTerrains>(
-        "CreatePoolTerrains", [](CreatePoolTerrains& c, const FieldReader& r) {
-            if (!r.Has("track")) return;
-            const std::string track = r.String("track");
-            try {
-                c.SetContent(TrackData::Load(vel::DataDir() / track));
-            } catch (const vel::DataError& e) {
-                r.Fail("track", std::string("track content not usable:\n") + e.what());
-            }
-        });
-    vel::ComponentTypes::Register<TerrainController>("TerrainController", [](TerrainController& c,
-                                                                             const FieldReader& r) {
-        c.listIndexScenesNormal = Ints(r, "listIndexScenesNormal");
-        c.listIndexScenesBonus = Ints(r, "listIndexScenesBonus");
-        if (r.Has("maxShowTerrainFront") || r.Has("maxShowTerrainBack")) c.maxShowAuthored = true;
-        c.maxShowTerrainFront = r.Int("maxShowTerrainFront", c.maxShowTerrainFront);
-        c.maxShowTerrainBack = r.Int("maxShowTerrainBack", c.maxShowTerrainBack);
-        if (c.maxShowTerrainFront < 1) r.Fail("maxShowTerrainFront", "expected at least 1");
-        if (c.maxShowTerrainBack < 1) r.Fail("maxShowTerrainBack", "expected at least 1");
-        c.numEditSpeed = r.Float("numEditSpeed", c.numEditSpeed);
-        c.pointBySpeed = r.Float("pointBySpeed", c.pointBySpeed);
-        c.timeChangeSpeed = r.Float("timeChangeSpeed", c.timeChangeSpeed);
-        if (!(c.timeChangeSpeed > 0.0f)) r.Fail("timeChangeSpeed", "expected a time above 0");
-        c.stepSpeedMove = r.Float("stepSpeedMove", c.stepSpeedMove);
-        c.destanShowMore = r.Float("destanShowMore", c.destanShowMore);
-        c.distanEffect = r.Float("distanEffect", c.distanEffect);
-        c.speedEffect = r.Float("speedEffect", c.speedEffect);
-        if (r.Has("playHighScore")) c.playHighScore = r.Strings("playHighScore");
-        r.Object("effectAvatar", [&c](vel::GameObject* g) { c.effectAvatar = g; });
-        r.Object("containEffectAvatar", [&c](vel::GameObject* g) { c.containEffectAvatar = g; });
-    });
+        "CreatePoolTerrains",
+        vel::Fields<CreatePoolTerrains>(vel::Custom<CreatePoolTerrains>(
+            "track", [](CreatePoolTerrains& c, const FieldReader& r) {
+                if (!r.Has("track")) return;
+                const std::string track = r.String("track");
+                try {
+                    c.SetContent(TrackData::Load(vel::DataDir() / track));
+                } catch (const vel::DataError& e) {
+                    r.Fail("track", std::string("track content not usable:\n") + e.what());
+                }
+            })));
+    const auto ints = [](std::vector<int> TerrainController::*member, const char* key) {
+        return vel::Custom<TerrainController>(
+            key, [member, key](TerrainController& c, const FieldReader& r) {
+                c.*member = Ints(r, key);
+            });
+    };
+    vel::ComponentTypes::Register<TerrainController>(
+        "TerrainController",
+        vel::Fields<TerrainController>(
+            ints(&TerrainController::listIndexScenesNormal, "listIndexScenesNormal"),
+            ints(&TerrainController::listIndexScenesBonus, "listIndexScenesBonus"),
+            &TerrainController::maxShowTerrainFront, "maxShowTerrainFront",
+            &TerrainController::maxShowTerrainBack, "maxShowTerrainBack",
+            &TerrainController::numEditSpeed, "numEditSpeed", &TerrainController::pointBySpeed,
+            "pointBySpeed", &TerrainController::timeChangeSpeed, "timeChangeSpeed",
+            &TerrainController::stepSpeedMove, "stepSpeedMove", &TerrainController::destanShowMore,
+            "destanShowMore", &TerrainController::distanEffect, "distanEffect",
+            &TerrainController::speedEffect, "speedEffect", &TerrainController::playHighScore,
+            "playHighScore", &TerrainController::effectAvatar, "effectAvatar",
+            &TerrainController::containEffectAvatar, "containEffectAvatar")
+            .Then([](TerrainController& c, const FieldReader& r) {
+                if (r.Has("maxShowTerrainFront") || r.Has("maxShowTerrainBack"))
+                    c.maxShowAuthored = true;
+                if (c.maxShowTerrainFront < 1) r.Fail("maxShowTerrainFront", "expected at least 1");
+                if (c.maxShowTerrainBack < 1) r.Fail("maxShowTerrainBack", "expected at least 1");
+                if (!(c.timeChangeSpeed > 0.0f))
+                    r.Fail("timeChangeSpeed", "expected a time above 0");
+            }));
 }
 
 }  // namespace vd

@@ -5,6 +5,7 @@
 #include "platform/core/Scene.hpp"
 #include "platform/io/Log.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -39,7 +40,28 @@ void FieldReader::Fail(const char* key, const std::string& what) const {
     throw DataError(scene_.file() + ": " + Where(path_, key) + ": " + what);
 }
 
-const Json& FieldReader::At(const char* key) const { return json_.at(key); }
+const Json& FieldReader::At(const char* key) const {
+    return json_.at(key);
+}
+
+void FieldReader::Known(const char* key) const {
+    if (std::find(asked_.begin(), asked_.end(), key) == asked_.end()) asked_.emplace_back(key);
+}
+
+bool FieldReader::Has(const char* key) const {
+    Known(key);
+    return json_.contains(key);
+}
+
+std::string FieldReader::FirstUnasked() const {
+    if (!json_.is_object()) return {};
+    for (const auto& [key, value] : json_.items()) {
+        (void)value;
+        if (key == "type") continue;
+        if (std::find(asked_.begin(), asked_.end(), key) == asked_.end()) return key;
+    }
+    return {};
+}
 
 float FieldReader::Float(const char* key, float def) const {
     if (!Has(key)) return def;
@@ -156,7 +178,8 @@ void FieldReader::Object(const char* key, std::function<void(GameObject*)> set) 
     });
 }
 
-void FieldReader::Objects(const char* key, std::function<void(std::vector<GameObject*>)> set) const {
+void FieldReader::Objects(const char* key,
+                          std::function<void(std::vector<GameObject*>)> set) const {
     if (!Has(key)) return;
     const Json& v = At(key);
     if (!v.is_array()) Fail(key, "expected a list of object references");
@@ -182,9 +205,13 @@ void FieldReader::Objects(const char* key, std::function<void(std::vector<GameOb
 
 // --- ComponentTypes ----------------------------------------------------------------
 
-void ComponentTypes::Register(const std::string& type, Reader reader) { Types()[type] = std::move(reader); }
+void ComponentTypes::Register(const std::string& type, Reader reader) {
+    Types()[type] = std::move(reader);
+}
 
-bool ComponentTypes::Has(const std::string& type) { return Types().count(type) != 0; }
+bool ComponentTypes::Has(const std::string& type) {
+    return Types().count(type) != 0;
+}
 
 // --- SceneReader -------------------------------------------------------------------
 
@@ -217,10 +244,16 @@ void SceneReader::ReadComponents(GameObject& g, const Json& j, const std::string
         const std::string type = c["type"].get<std::string>();
         auto it = Types().find(type);
         if (it == Types().end()) {
-            throw DataError(file_ + ": " + cpath + "/type: unknown component type \"" + type + "\"");
+            throw DataError(file_ + ": " + cpath + "/type: unknown component type \"" + type +
+                            "\"");
         }
         FieldReader reader(c, cpath, *this);
         it->second(g, reader);
+        // A misspelt or stale key would otherwise leave its field at the default unnoticed.
+        const std::string unknown = reader.FirstUnasked();
+        if (!unknown.empty()) {
+            throw DataError(file_ + ": " + cpath + "/" + unknown + ": unknown key of " + type);
+        }
     }
 }
 
@@ -323,7 +356,8 @@ std::vector<GameObject*> SceneReader::Load(const std::filesystem::path& file, Tr
     return made;
 }
 
-std::vector<std::unique_ptr<GameObject>> SceneReader::LoadTemplates(const std::filesystem::path& file) {
+std::vector<std::unique_ptr<GameObject>> SceneReader::LoadTemplates(
+    const std::filesystem::path& file) {
     SceneReader r;
     r.file_ = file.string();
     const Json doc = ReadJsonFile(file);

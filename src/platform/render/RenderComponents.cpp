@@ -1,8 +1,8 @@
 // Scene-file readers of the render components, with shared meshes and materials.
 #include "platform/render/RenderComponents.hpp"
 
+#include "platform/core/ComponentFields.hpp"
 #include "platform/core/Layers.hpp"
-#include "platform/core/SceneData.hpp"
 #include "platform/render/BlobShadow.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Light.hpp"
@@ -51,7 +51,8 @@ glm::vec4 Vec(const Json& j, const char* key, glm::vec4 def, size_t n, const std
     if (v.is_string() && n >= 3) {
         // "#rrggbb" or "#rrggbbaa"
         std::string s = v.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Bad(path + "/" + key, "expected \"#rrggbb\"");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            Bad(path + "/" + key, "expected \"#rrggbb\"");
         glm::vec4 c(1.0f);
         try {
             for (size_t i = 0; i + 1 < s.size(); i += 2) {
@@ -121,7 +122,8 @@ MeshPtr RenderAssets::ReadMesh(const Json& j, const std::string& path) {
     if (shape == "box") {
         m = MeshFactory::Box(size);
     } else if (shape == "roundedBox") {
-        m = MeshFactory::RoundedBox(size, Num(j, "radius", 0.1f, path), int(Num(j, "segments", 2, path)));
+        m = MeshFactory::RoundedBox(size, Num(j, "radius", 0.1f, path),
+                                    int(Num(j, "segments", 2, path)));
     } else if (shape == "cylinder") {
         m = MeshFactory::Cylinder(Num(j, "radius", 0.5f, path), Num(j, "height", 1.0f, path), sides,
                                   Flag(j, "flat", false, path));
@@ -151,7 +153,7 @@ MeshPtr RenderAssets::ReadMesh(const Json& j, const std::string& path) {
         m = MeshFactory::Lathe(profile, sides);
     } else if (shape == "plane") {
         m = MeshFactory::Plane(Num(j, "width", 1.0f, path), Num(j, "depth", 1.0f, path),
-                              int(Num(j, "cellsX", 1, path)), int(Num(j, "cellsZ", 1, path)));
+                               int(Num(j, "cellsX", 1, path)), int(Num(j, "cellsZ", 1, path)));
     } else if (shape == "extrude") {
         if (!j.contains("outline") || !j["outline"].is_array() || j["outline"].size() < 3)
             Bad(path + "/outline", "expected at least three [x, y] points");
@@ -224,42 +226,84 @@ void ReadRenderSettings(const Json& j, const std::string& path, RenderSettings& 
     s.sunGlow = Num(j, "sunGlow", s.sunGlow, path);
     if (s.fogEnd <= s.fogStart) Bad(path + "/fogEnd", "the fog must end beyond where it starts");
     if (s.hazeHeight <= 0.0f) Bad(path + "/hazeHeight", "expected a positive height");
-    static const char* known[] = {"ambientSky", "ambientGround", "fog", "fogColor", "fogStart", "fogEnd",
-                                  "curvedWorld", "curveDown", "curveSide", "shadowGroundY", "sky",
-                                  "skyTop", "skyHorizon", "hazeColor", "hazeHeight", "sunElevation",
-                                  "sunAzimuth", "sunColor", "sunSize", "sunGlow"};
+    static const char* known[] = {"ambientSky", "ambientGround", "fog",         "fogColor",
+                                  "fogStart",   "fogEnd",        "curvedWorld", "curveDown",
+                                  "curveSide",  "shadowGroundY", "sky",         "skyTop",
+                                  "skyHorizon", "hazeColor",     "hazeHeight",  "sunElevation",
+                                  "sunAzimuth", "sunColor",      "sunSize",     "sunGlow"};
     for (auto& [key, value] : j.items()) {
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
             Bad(path + "/" + key, "unknown render setting");
     }
 }
 
+namespace {
+
+// Mesh and material readers report plain errors with their path; these name the file too.
+template <class T>
+std::function<void(T&, const FieldReader&)> Guarded(Fields<T> fields) {
+    return [fields = std::move(fields)](T& c, const FieldReader& r) {
+        Guard(r, [&] { fields.Read(c, r); });
+    };
+}
+
+// A pair of numbers [min, max] (or [start, end]) into two members.
+template <class T>
+Field<T> Range(const char* key, float T::*low, float T::*high) {
+    return Custom<T>(key, [key, low, high](T& c, const FieldReader& r) {
+        const glm::vec4 v = Vec(r.json(), key, {c.*low, c.*high, 0, 0}, 2, r.path());
+        c.*low = v.x, c.*high = v.y;
+    });
+}
+
+}  // namespace
+
 void RegisterRenderComponents() {
     if (ComponentTypes::Has("MeshRenderer")) return;
-    ComponentTypes::Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, const FieldReader& r) {
-        Guard(r, [&] {
-            if (!r.Has("mesh")) r.Fail("mesh", "a MeshRenderer needs a mesh");
-            if (!r.Has("material")) r.Fail("material", "a MeshRenderer needs a material");
-            c.mesh = RenderAssets::ReadMesh(r.json()["mesh"], r.path() + "/mesh");
-            c.material = RenderAssets::ReadMaterial(r.json()["material"], r.path() + "/material");
-            c.setEnabled(r.Bool("enabled", true));
-        });
-    });
-    ComponentTypes::Register<Camera>("Camera", [](Camera& c, const FieldReader& r) {
-        Guard(r, [&] {
-            c.fieldOfView = r.Float("fov", c.fieldOfView);
-            c.nearClip = r.Float("near", c.nearClip);
-            c.farClip = r.Float("far", c.farClip);
-            c.viewport = Vec(r.json(), "viewport", c.viewport, 4, r.path());
-            c.clearColor = r.Color("clearColor", c.clearColor);
-            c.depth = r.Float("depth", c.depth);
-            c.sky = r.Bool("sky", c.sky);
-            std::string mode = r.String("clearMode", "color");
-            if (mode == "color") c.clearMode = ClearMode::Color;
-            else if (mode == "depth") c.clearMode = ClearMode::DepthOnly;
-            else if (mode == "nothing") c.clearMode = ClearMode::Nothing;
-            else r.Fail("clearMode", "expected \"color\", \"depth\" or \"nothing\"");
-            if (r.Has("cullingMask")) {
+    ComponentTypes::Register<MeshRenderer>(
+        "MeshRenderer",
+        Guarded(Fields<MeshRenderer>(
+            Custom<MeshRenderer>("mesh",
+                                 [](MeshRenderer& c, const FieldReader& r) {
+                                     if (!r.Has("mesh"))
+                                         r.Fail("mesh", "a MeshRenderer needs a mesh");
+                                     if (!r.Has("material"))
+                                         r.Fail("material", "a MeshRenderer needs a material");
+                                     c.mesh = RenderAssets::ReadMesh(r.json()["mesh"],
+                                                                     r.path() + "/mesh");
+                                 }),
+            Custom<MeshRenderer>("material",
+                                 [](MeshRenderer& c, const FieldReader& r) {
+                                     c.material = RenderAssets::ReadMaterial(
+                                         r.json()["material"], r.path() + "/material");
+                                 }),
+            Custom<MeshRenderer>("enabled", [](MeshRenderer& c, const FieldReader& r) {
+                c.setEnabled(r.Bool("enabled", true));
+            }))));
+    ComponentTypes::Register<Camera>(
+        "Camera",
+        Guarded(Fields<Camera>(
+            &Camera::fieldOfView, "fov", &Camera::nearClip, "near", &Camera::farClip, "far",
+            Custom<Camera>("viewport",
+                           [](Camera& c, const FieldReader& r) {
+                               c.viewport = Vec(r.json(), "viewport", c.viewport, 4, r.path());
+                           }),
+            &Camera::clearColor, "clearColor", &Camera::depth, "depth", &Camera::sky, "sky",
+            Custom<Camera>("clearMode",
+                           [](Camera& c, const FieldReader& r) {
+                               std::string mode = r.String("clearMode", "color");
+                               if (mode == "color")
+                                   c.clearMode = ClearMode::Color;
+                               else if (mode == "depth")
+                                   c.clearMode = ClearMode::DepthOnly;
+                               else if (mode == "nothing")
+                                   c.clearMode = ClearMode::Nothing;
+                               else
+                                   r.Fail("clearMode",
+                                          "expected \"color\", \"depth\" or \"nothing\"");
+                           }),
+            Custom<Camera>("cullingMask", [](Camera& c, const FieldReader& r) {
+                if (!r.Has("cullingMask")) return;
                 uint32_t mask = 0;
                 for (const std::string& name : r.Strings("cullingMask")) {
                     int l = Layers::NameToLayer(name);
@@ -267,56 +311,59 @@ void RegisterRenderComponents() {
                     mask |= 1u << l;
                 }
                 c.cullingMask = mask;
-            }
-        });
-    });
-    ComponentTypes::Register<Light>("Light", [](Light& c, const FieldReader& r) {
-        c.color = glm::vec3(r.Color("color", glm::vec4(c.color, 1.0f)));
-        c.intensity = r.Float("intensity", c.intensity);
-    });
-    ComponentTypes::Register<ParticleSystem>("ParticleSystem", [](ParticleSystem& c, const FieldReader& r) {
-        Guard(r, [&] {
-            const Json& j = r.json();
-            const std::string& p = r.path();
-            c.duration = r.Float("duration", c.duration);
-            c.looping = r.Bool("looping", c.looping);
-            c.playOnAwake = r.Bool("playOnAwake", c.playOnAwake);
-            c.emissionRate = r.Float("rate", c.emissionRate);
-            c.maxParticles = r.Int("maxParticles", c.maxParticles);
-            glm::vec4 life = Vec(j, "lifetime", {c.lifetimeMin, c.lifetimeMax, 0, 0}, 2, p);
-            c.lifetimeMin = life.x, c.lifetimeMax = life.y;
-            glm::vec4 speed = Vec(j, "speed", {c.speedMin, c.speedMax, 0, 0}, 2, p);
-            c.speedMin = speed.x, c.speedMax = speed.y;
-            glm::vec4 size = Vec(j, "size", {c.sizeStart, c.sizeEnd, 0, 0}, 2, p);
-            c.sizeStart = size.x, c.sizeEnd = size.y;
-            c.coneAngle = r.Float("cone", c.coneAngle);
-            c.shapeRadius = r.Float("radius", c.shapeRadius);
-            c.colorStart = r.Color("colorStart", c.colorStart);
-            c.colorEnd = r.Color("colorEnd", c.colorEnd);
-            c.gravity = r.Vec3("gravity", c.gravity);
-            c.worldSpace = r.Bool("worldSpace", c.worldSpace);
-            c.stretch = r.Float("stretch", c.stretch);
-            c.offFromLevel = r.Int("offFromLevel", c.offFromLevel);
-            if (c.offFromLevel < 0)
-                r.Fail("offFromLevel", "expected a level of effects, 0 or more");
-            if (j.contains("material")) c.material = RenderAssets::ReadMaterial(j["material"], p + "/material");
-            if (j.contains("bursts")) {
-                const Json& b = j["bursts"];
-                if (!b.is_array()) r.Fail("bursts", "expected [[time, count], ...]");
-                for (size_t i = 0; i < b.size(); ++i) {
-                    if (!b[i].is_array() || b[i].size() != 2 || !b[i][0].is_number() || !b[i][1].is_number())
-                        r.Fail("bursts", "entry " + std::to_string(i) + ": expected [time, count]");
-                    c.bursts.push_back({b[i][0].get<float>(), b[i][1].get<int>()});
-                }
-            }
-        });
-    });
-    ComponentTypes::Register<BlobShadow>("BlobShadow", [](BlobShadow& c, const FieldReader& r) {
-        c.radius = r.Float("radius", c.radius);
-        c.opacity = r.Float("opacity", c.opacity);
-        c.fadeHeight = r.Float("fadeHeight", c.fadeHeight);
-        if (r.Has("groundY")) c.groundY = r.Float("groundY", 0.0f);
-    });
+            }))));
+    ComponentTypes::Register<Light>(
+        "Light", Fields<Light>(Custom<Light>("color",
+                                             [](Light& c, const FieldReader& r) {
+                                                 c.color = glm::vec3(
+                                                     r.Color("color", glm::vec4(c.color, 1.0f)));
+                                             }),
+                               &Light::intensity, "intensity"));
+    ComponentTypes::Register<ParticleSystem>(
+        "ParticleSystem",
+        Guarded(
+            Fields<ParticleSystem>(
+                &ParticleSystem::duration, "duration", &ParticleSystem::looping, "looping",
+                &ParticleSystem::playOnAwake, "playOnAwake", &ParticleSystem::emissionRate, "rate",
+                &ParticleSystem::maxParticles, "maxParticles",
+                Range("lifetime", &ParticleSystem::lifetimeMin, &ParticleSystem::lifetimeMax),
+                Range("speed", &ParticleSystem::speedMin, &ParticleSystem::speedMax),
+                Range("size", &ParticleSystem::sizeStart, &ParticleSystem::sizeEnd),
+                &ParticleSystem::coneAngle, "cone", &ParticleSystem::shapeRadius, "radius",
+                &ParticleSystem::colorStart, "colorStart", &ParticleSystem::colorEnd, "colorEnd",
+                &ParticleSystem::gravity, "gravity", &ParticleSystem::worldSpace, "worldSpace",
+                &ParticleSystem::stretch, "stretch", &ParticleSystem::offFromLevel, "offFromLevel",
+                Custom<ParticleSystem>("material",
+                                       [](ParticleSystem& c, const FieldReader& r) {
+                                           if (r.Has("material"))
+                                               c.material = RenderAssets::ReadMaterial(
+                                                   r.json()["material"], r.path() + "/material");
+                                       }),
+                Custom<ParticleSystem>(
+                    "bursts",
+                    [](ParticleSystem& c, const FieldReader& r) {
+                        if (!r.Has("bursts")) return;
+                        const Json& b = r.json()["bursts"];
+                        if (!b.is_array()) r.Fail("bursts", "expected [[time, count], ...]");
+                        for (size_t i = 0; i < b.size(); ++i) {
+                            if (!b[i].is_array() || b[i].size() != 2 || !b[i][0].is_number() ||
+                                !b[i][1].is_number())
+                                r.Fail("bursts",
+                                       "entry " + std::to_string(i) + ": expected [time, count]");
+                            c.bursts.push_back({b[i][0].get<float>(), b[i][1].get<int>()});
+                        }
+                    }))
+                .Then([](ParticleSystem& c, const FieldReader& r) {
+                    if (c.offFromLevel < 0)
+                        r.Fail("offFromLevel", "expected a level of effects, 0 or more");
+                })));
+    ComponentTypes::Register<BlobShadow>(
+        "BlobShadow",
+        Fields<BlobShadow>(&BlobShadow::radius, "radius", &BlobShadow::opacity, "opacity",
+                           &BlobShadow::fadeHeight, "fadeHeight",
+                           Custom<BlobShadow>("groundY", [](BlobShadow& c, const FieldReader& r) {
+                               if (r.Has("groundY")) c.groundY = r.Float("groundY", 0.0f);
+                           })));
 }
 
 }  // namespace vel

@@ -35,7 +35,7 @@ size_t UiMesh::vertexCount() const {
     return n;
 }
 
-void Gradient::ModifyMesh(std::vector<UiVertex>& vertices, const UiPlacement& rect) {
+void TintGradient::ModifyMesh(std::vector<UiVertex>& vertices, const UiPlacement& rect) {
     const glm::vec2 size = rect.size();
     for (UiVertex& v : vertices) {
         float u = horizontal ? (size.x != 0 ? (v.position.x - rect.min.x) / size.x : 0)

@@ -57,7 +57,7 @@ class MeshEffect : public Component {
 };
 
 // A vertical (or horizontal) colour gradient multiplied over the element.
-class Gradient : public Behaviour<Gradient, MeshEffect> {
+class TintGradient : public Behaviour<TintGradient, MeshEffect> {
   public:
     glm::vec4 top{1.0f}, bottom{1.0f};
     bool horizontal = false;  // then `bottom` is the left colour and `top` the right

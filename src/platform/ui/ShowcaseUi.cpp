@@ -78,7 +78,7 @@ void BuildShowcaseUi(Scene&) {
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->setFillAmount(0.65f);
-    auto* g = bar->AddComponent<Gradient>();
+    auto* g = bar->AddComponent<TintGradient>();
     g->horizontal = true;
     g->bottom = {1.0f, 0.55f, 0.1f, 1};
     g->top = {0.35f, 1.0f, 0.25f, 1};

@@ -3,6 +3,6 @@
 
 namespace vel {
 // Registers "Canvas", "CanvasGroup", "RectTransform", "Image", "Text", "Button",
-// "Toggle", "Slider" and "Gradient" with the scene data loader.
+// "Toggle", "Slider" and "TintGradient" with the scene data loader.
 void RegisterUiComponents();
 }  // namespace vel

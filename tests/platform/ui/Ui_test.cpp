@@ -335,7 +335,7 @@ TEST_F(UiTest, DrawsInOrderAndBatchesByTexture) {
     Text* t = Panel<Text>("T", canvas_, 0, 300, 400, 100);
     t->text = "Velmora <color=orange>Dash</color>";
     Image* c = Panel("C", canvas_, 0, 0, 10, 10);
-    c->gameObject().AddComponent<Gradient>()->top = {1, 0, 0, 1};
+    c->gameObject().AddComponent<TintGradient>()->top = {1, 0, 0, 1};
     UiRenderer::Clear();
     Frames(1);
     // Two plain quads merge; the text is one atlas batch; the last quad is plain again.

@@ -1,5 +1,5 @@
-// Gradient: each vertex's colour from its place between the mesh's edges.
-#include "game/flow/Gradient.hpp"
+// TextGradient: each vertex's colour from its place between the mesh's edges.
+#include "game/flow/TextGradient.hpp"
 
 #include "platform/render/UiRenderer.hpp"
 
@@ -7,7 +7,8 @@
 
 namespace vd {
 
-void Gradient::ModifyMesh(std::vector<vel::UiVertex>& vertices, const vel::UiPlacement& /*rect*/) {
+void TextGradient::ModifyMesh(std::vector<vel::UiVertex>& vertices,
+                              const vel::UiPlacement& /*rect*/) {
     if (!isActiveAndEnabled() || vertices.empty()) return;
     const bool vertical = GradientType == Type::Vertical;
     auto coord = [vertical](const vel::UiVertex& v) {

@@ -1,5 +1,5 @@
 // The banner gradient: vertex colours from their place between the mesh's edges.
-#include "game/flow/Gradient.hpp"
+#include "game/flow/TextGradient.hpp"
 
 #include "game/state/StateFixture.hpp"
 #include "platform/core/GameObject.hpp"
@@ -20,24 +20,24 @@ std::vector<vel::UiVertex> Quad() {
             {{100, 40}, {1, 1}, {9, 9, 9, 9}}};
 }
 
-class GradientTest : public test::StateTest {};
+class TextGradientTest : public test::StateTest {};
 
-TEST_F(GradientTest, BlendsFromEndColorAtTheLowEdgeToStartColorAtTheHighEdge) {
+TEST_F(TextGradientTest, BlendsFromEndColorAtTheLowEdgeToStartColorAtTheHighEdge) {
     struct Case {
-        Gradient::Type type;
+        TextGradient::Type type;
         float offset;
         int expectEndAt[4];  // 1 where the vertex shows EndColor, 0 StartColor, 2 a blend
     };
     const Case cases[] = {
-        {Gradient::Type::Vertical, 0.0f, {1, 1, 0, 0}},
-        {Gradient::Type::Horizontal, 0.0f, {1, 0, 1, 0}},
+        {TextGradient::Type::Vertical, 0.0f, {1, 1, 0, 0}},
+        {TextGradient::Type::Horizontal, 0.0f, {1, 0, 1, 0}},
         // An offset of one pushes the whole text to the end colour (t is clamped).
-        {Gradient::Type::Vertical, 1.0f, {1, 1, 1, 1}},
-        {Gradient::Type::Vertical, 0.5f, {1, 1, 2, 2}},
+        {TextGradient::Type::Vertical, 1.0f, {1, 1, 1, 1}},
+        {TextGradient::Type::Vertical, 0.5f, {1, 1, 2, 2}},
     };
     for (const Case& c : cases) {
         vel::GameObject* g = vel::GameObject::Create("Banner");
-        auto* fx = g->AddComponent<Gradient>();
+        auto* fx = g->AddComponent<TextGradient>();
         fx->GradientType = c.type;
         fx->Offset = c.offset;
         fx->StartColor = {255, 255, 255, 255};

@@ -1,4 +1,4 @@
-// Gradient: a colour blend over a banner text, from EndColor at the bottom (or left)
+// TextGradient: a colour blend over a banner text, from EndColor at the bottom (or left)
 // edge to StartColor at the top (or right).
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace vd {
 
-class Gradient : public vel::Behaviour<Gradient, vel::MeshEffect> {
+class TextGradient : public vel::Behaviour<TextGradient, vel::MeshEffect> {
   public:
     enum class Type : int { Vertical = 0, Horizontal = 1 };
     Type GradientType = Type::Vertical;
