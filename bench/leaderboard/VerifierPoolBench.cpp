@@ -12,8 +12,8 @@
 
 #include "server/leaderboard/VerifierPool.hpp"
 
-using velmora::leaderboard::VerifierPool;
-using velmora::leaderboard::VerifyOutcome;
+using vel::leaderboard::VerifierPool;
+using vel::leaderboard::VerifyOutcome;
 
 int main(int argc, char** argv) {
     const std::string program = argc > 1 ? argv[1] : VELMORA_TEST_VERIFIER;

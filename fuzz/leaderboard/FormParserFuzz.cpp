@@ -6,7 +6,7 @@
 #include "server/leaderboard/FormParser.hpp"
 #include "server/leaderboard/InputRules.hpp"
 
-using namespace velmora::leaderboard;
+using namespace vel::leaderboard;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

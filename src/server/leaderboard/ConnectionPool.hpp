@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 template <class Connection>
 class ConnectionPool {
@@ -49,4 +49,4 @@ class ConnectionPool {
     std::vector<Connection*> idle_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

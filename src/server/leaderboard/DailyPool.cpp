@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -209,4 +209,4 @@ DailyPool::Record DailyPool::recordFor(std::string_view table, std::chrono::sys_
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 struct MissionEntry {
     std::string id;
@@ -64,4 +64,4 @@ class DailyPool {
     std::shared_ptr<const std::map<std::string, DailyTable>> tables_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 std::optional<std::chrono::sys_days> parseDay(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
@@ -89,4 +89,4 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

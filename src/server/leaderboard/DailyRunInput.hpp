@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // "YYYY-MM-DD" of a real calendar day, or nullopt.
 std::optional<std::chrono::sys_days> parseDay(std::string_view text);
@@ -16,4 +16,4 @@ std::string formatDay(std::chrono::sys_days day);
 // decodes from an unescaped '+'. Nullopt for anything else.
 std::optional<std::string> decodeBase64(std::string_view text);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

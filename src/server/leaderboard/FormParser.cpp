@@ -1,7 +1,7 @@
 // URL-encoded form parsing.
 #include "server/leaderboard/FormParser.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -96,4 +96,4 @@ FormResult FormParser::parse(std::string_view input) const {
     return result;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // The decoded fields of one form, in the order they were sent.
 class Form {
@@ -48,4 +48,4 @@ class FormParser {
     std::size_t maxFields_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

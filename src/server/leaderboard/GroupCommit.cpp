@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 GroupCommit::GroupCommit(WriteBatch write, std::size_t maxBatch, std::size_t maxPending)
     : write_(std::move(write)),
@@ -69,8 +69,7 @@ void GroupCommit::run() {
         } else {
             // One bad row must not fail its neighbours: retry each post on its own.
             if (items.size() > 1) {
-                logArea("store")->warn("batch of {} posts failed; retrying one by one",
-                                       items.size());
+                log::Warn("store", "batch of {} posts failed; retrying one by one", items.size());
             }
             for (auto& item : items) {
                 const bool ok = items.size() > 1 && write_({item.post});
@@ -83,4 +82,4 @@ void GroupCommit::run() {
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

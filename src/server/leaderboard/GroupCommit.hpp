@@ -12,7 +12,7 @@
 
 #include "server/leaderboard/ScoreStore.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // Posts are acknowledged only after the transaction holding them committed, so an
 // acknowledged post survives a crash; batching keeps that affordable (one sync per batch).
@@ -47,4 +47,4 @@ class GroupCommit {
     std::thread writer_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -13,7 +13,7 @@
 
 #include "server/leaderboard/HttpServer.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -199,4 +199,4 @@ std::string HouseAds::renderMetrics() const {
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

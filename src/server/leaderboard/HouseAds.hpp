@@ -9,7 +9,7 @@
 
 #include "server/leaderboard/ServerSettings.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 struct HttpReply;
 
@@ -44,4 +44,4 @@ class HouseAds {
 // Standard base64 with padding.
 [[nodiscard]] std::string encodeBase64(std::string_view bytes);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -13,9 +13,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -478,7 +478,7 @@ bool HttpServer::start(std::string& error) {
         loop->thread = std::thread([l = loop.get()] { l->io.run(); });
     }
     running_ = true;
-    logArea("http")->info("listening on {}:{} with {} event loops", host, port_, threads);
+    log::Info("http", "listening on {}:{} with {} event loops", host, port_, threads);
     return true;
 }
 
@@ -501,4 +501,4 @@ void HttpServer::stop() {
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -15,7 +15,7 @@
 #include "server/leaderboard/Metrics.hpp"
 #include "server/leaderboard/ServerSettings.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 struct HttpRequest {
     std::string method;  // "GET", "POST", …
@@ -62,4 +62,4 @@ class HttpServer {
     bool running_ = false;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

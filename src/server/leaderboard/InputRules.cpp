@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -167,4 +167,4 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

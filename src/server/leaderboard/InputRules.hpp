@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // Replaces line breaks, ';' and other control characters by spaces (they would split the
 // ';'-separated lines the game reads), trims, and cuts to `maxCodePoints`. Returns
@@ -29,4 +29,4 @@ std::string normalizeAvatar(std::string_view avatar, std::size_t maxLength);
 // Escapes text for HTML element content and attribute values.
 std::string htmlEscape(std::string_view text);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -6,11 +6,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/io/Log.hpp"
 #include "server/leaderboard/DailyRunInput.hpp"
 #include "server/leaderboard/InputRules.hpp"
-#include "server/leaderboard/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -63,7 +63,7 @@ LeaderboardService::LeaderboardService(const ServerSettings& settings, ScoreStor
       clock_([] { return std::chrono::system_clock::now(); }),
       houseAds_(settings) {
     if (!houseAds_.loadError().empty()) {
-        logArea("ads")->warn("house ads: {}; serving the drawn creatives", houseAds_.loadError());
+        log::Warn("ads", "house ads: {}; serving the drawn creatives", houseAds_.loadError());
     }
 }
 
@@ -442,8 +442,8 @@ void LeaderboardService::dailyRunPost(const Form& form, const std::string& addre
         metrics_.verified(result, outcome.seconds);
         if (result != VerifyResult::verified) {
             if (result == VerifyResult::mismatch) {
-                logArea("verify")->info(
-                    "daily run of {} refused: sent {} on {}, replay gives {} ({}) on {}",
+                log::Info(
+                    "verify", "daily run of {} refused: sent {} on {}, replay gives {} ({}) on {}",
                     post.device, post.score, post.day, outcome.score, outcome.mode, outcome.date);
             }
             reply(text(422, "Refused"));
@@ -572,4 +572,4 @@ HttpReply LeaderboardService::page(const Form& query) {
     return r;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -16,7 +16,7 @@
 #include "server/leaderboard/ServerSettings.hpp"
 #include "server/leaderboard/VerifierPool.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 class LeaderboardService {
   public:
@@ -58,4 +58,4 @@ class LeaderboardService {
     VerifierPool* verifier_ = nullptr;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 const char* endpointName(Endpoint endpoint) {
     switch (endpoint) {
@@ -203,4 +203,4 @@ std::string Metrics::render() const {
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

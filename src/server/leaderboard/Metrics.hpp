@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 enum class Endpoint : std::size_t {
     postScore,
@@ -100,4 +100,4 @@ class Metrics {
     std::atomic<std::uint64_t> verifyMicrosSum_{0};
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -9,9 +9,9 @@
 
 #include <pqxx/pqxx>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -57,7 +57,7 @@ void appendArrayText(std::string& out, std::string_view text) {
 // one, as if they had been applied one after another: the best score with the time it was
 // first reached, the latest profile, the counters added up.
 struct MergedPost {
-    ScorePost post;             // receivedAtUs: when the best score of the batch was reached
+    ScorePost post;            // receivedAtUs: when the best score of the batch was reached
     std::int64_t updatedAtUs;  // the device's last post in the batch
 };
 
@@ -112,8 +112,7 @@ struct PostgresStore::Connection {
             db->prepare("daily_rank", sql::kDailyRank);
             return true;
         } catch (const std::exception& e) {
-            logArea("store")->error("cannot connect to PostgreSQL {}: {}", redactUrl(url),
-                                    e.what());
+            log::Error("store", "cannot connect to PostgreSQL {}: {}", redactUrl(url), e.what());
             db.reset();
             return false;
         }
@@ -132,7 +131,7 @@ struct PostgresStore::Connection {
             txn.commit();
             return true;
         } catch (const std::exception& e) {
-            logArea("store")->error("PostgreSQL {}: {}", what, e.what());
+            log::Error("store", "PostgreSQL {}: {}", what, e.what());
             if (!db->is_open()) {
                 db.reset();
             }
@@ -173,7 +172,7 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& url,
         }
         txn.commit();
     } catch (const std::exception& e) {
-        logArea("store")->error("cannot set up PostgreSQL {}: {}", redactUrl(url), e.what());
+        log::Error("store", "cannot set up PostgreSQL {}: {}", redactUrl(url), e.what());
         return nullptr;
     }
     if (!store->writer_->ensure()) {
@@ -193,7 +192,7 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& url,
     store->commit_ = std::make_unique<GroupCommit>(
         [raw](const std::vector<ScorePost>& posts) { return raw->writeBatch(posts); },
         options.maxBatch, options.maxPending);
-    logArea("store")->info("PostgreSQL database {} ({} readers)", redactUrl(url), readers);
+    log::Info("store", "PostgreSQL database {} ({} readers)", redactUrl(url), readers);
     return store;
 }
 
@@ -329,11 +328,10 @@ std::optional<std::optional<ScoreStore::DeviceRow>> PostgresStore::findDevice(
                 txn.exec_prepared("device", std::string(table), std::string(device));
             if (!result.empty()) {
                 const auto& r = result[0];
-                row = DeviceRow{RankRow{r[0].as<std::string>(), r[1].as<std::string>(),
-                                        r[2].as<std::int64_t>(), r[3].as<std::int64_t>(),
-                                        std::string(device)},
-                                r[4].as<std::string>(), r[5].as<std::int64_t>(),
-                                r[6].as<std::int64_t>()};
+                row = DeviceRow{
+                    RankRow{r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<std::int64_t>(),
+                            r[3].as<std::int64_t>(), std::string(device)},
+                    r[4].as<std::string>(), r[5].as<std::int64_t>(), r[6].as<std::int64_t>()};
             }
         })) {
         return std::nullopt;
@@ -375,4 +373,4 @@ bool PostgresStore::healthy() {
                                         [](pqxx::nontransaction& txn) { txn.exec("SELECT 1"); });
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

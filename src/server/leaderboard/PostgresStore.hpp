@@ -9,7 +9,7 @@
 #include "server/leaderboard/GroupCommit.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 class PostgresStore final : public ScoreStore {
   public:
@@ -43,4 +43,4 @@ class PostgresStore final : public ScoreStore {
     std::unique_ptr<GroupCommit> commit_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -71,9 +71,9 @@ std::optional<std::vector<RankRow>> RankingCache::cached(std::string_view table,
                                                          const Fetch& fetch) {
     auto first = [limit](const std::vector<RankRow>& rows) {
         return std::vector<RankRow>(
-            rows.begin(), rows.begin() + std::min<std::ptrdiff_t>(std::max(limit, 0),
-                                                                  static_cast<std::ptrdiff_t>(
-                                                                      rows.size())));
+            rows.begin(),
+            rows.begin() + std::min<std::ptrdiff_t>(std::max(limit, 0),
+                                                    static_cast<std::ptrdiff_t>(rows.size())));
     };
     const std::string key = listKey(table, country);
     const auto now = clock_();
@@ -166,4 +166,4 @@ void RankingCache::stored(const ScorePost& post) {
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -12,7 +12,7 @@
 
 #include "server/leaderboard/ScoreStore.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // Wraps a store. The country top list is the most frequent read and is the same for every
 // player of a country, so each (table, country) list is read from the database at most once
@@ -81,4 +81,4 @@ class RankingCache final : public ScoreStore {
     std::atomic<std::uint64_t> fills_{0};
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 RateLimiter::RateLimiter(double perMinute, double burst, std::size_t maxKeys)
     : perSecond_(perMinute / 60.0),
@@ -56,4 +56,4 @@ void RateLimiter::prune(Shard& shard, Clock::time_point now) {
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

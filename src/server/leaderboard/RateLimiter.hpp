@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 class RateLimiter {
   public:
@@ -38,4 +38,4 @@ class RateLimiter {
     std::array<Shard, 16> shards_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -1,11 +1,11 @@
 // The shared schema and statements, and the choice of backend from a database URL.
 #include "server/leaderboard/ScoreStore.hpp"
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 #include "server/leaderboard/PostgresStore.hpp"
 #include "server/leaderboard/SqliteStore.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace sql {
 
@@ -146,10 +146,10 @@ std::unique_ptr<ScoreStore> openScoreStore(const std::string& url, const StoreOp
         path = path.substr(7);
     }
     if (path.empty()) {
-        logArea("store")->error("empty SQLite path in database URL");
+        log::Error("store", "empty SQLite path in database URL");
         return nullptr;
     }
     return SqliteStore::open(path, options);
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // One accepted score post, already checked and cleaned.
 struct ScorePost {
@@ -122,4 +122,4 @@ std::unique_ptr<ScoreStore> openScoreStore(const std::string& url, const StoreOp
 // The URL with any password replaced, safe for logs.
 std::string redactUrl(std::string_view url);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -3,7 +3,7 @@
 
 #include <toml++/toml.h>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -133,4 +133,4 @@ bool loadSettingsFile(const std::string& path, ServerSettings& s, std::string& e
            r.number("ads.fill_percent", s.adsFillPercent, 0, 100);
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

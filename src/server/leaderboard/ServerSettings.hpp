@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // The five ad unit ids the game reads from the remote configuration node "ADS".
 struct AdsSettings {
@@ -80,4 +80,4 @@ std::size_t bodyLimitFor(const ServerSettings& settings, std::string_view target
 // file and key when the file is unreadable or a value has the wrong type or range.
 bool loadSettingsFile(const std::string& path, ServerSettings& settings, std::string& error);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

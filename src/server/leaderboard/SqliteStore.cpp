@@ -7,9 +7,9 @@
 
 #include <sqlite3.h>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 struct SqliteStore::Connection {
     sqlite3* db = nullptr;
@@ -27,7 +27,7 @@ struct SqliteStore::Connection {
     bool exec(const char* text) {
         char* message = nullptr;
         if (sqlite3_exec(db, text, nullptr, nullptr, &message) != SQLITE_OK) {
-            logArea("store")->error("sqlite: {} ({})", message != nullptr ? message : "?", text);
+            log::Error("store", "sqlite: {} ({})", message != nullptr ? message : "?", text);
             sqlite3_free(message);
             return false;
         }
@@ -45,7 +45,7 @@ struct SqliteStore::Connection {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()),
                                SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            logArea("store")->error("sqlite prepare: {}", sqlite3_errmsg(db));
+            log::Error("store", "sqlite prepare: {}", sqlite3_errmsg(db));
             return nullptr;
         }
         statements.emplace(&text, stmt);
@@ -59,8 +59,8 @@ std::unique_ptr<SqliteStore::Connection> openConnection(const std::string& path)
     auto connection = std::make_unique<SqliteStore::Connection>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {
-        logArea("store")->error("cannot open SQLite database {}: {}", path,
-                                connection->db != nullptr ? sqlite3_errmsg(connection->db) : "?");
+        log::Error("store", "cannot open SQLite database {}: {}", path,
+                   connection->db != nullptr ? sqlite3_errmsg(connection->db) : "?");
         return nullptr;
     }
     sqlite3_busy_timeout(connection->db, 5000);
@@ -85,7 +85,7 @@ std::optional<std::vector<RankRow>> readRows(sqlite3* db, sqlite3_stmt* stmt) {
                                columnText(stmt, 4)});
     }
     if (rc != SQLITE_DONE) {
-        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(db));
+        log::Error("store", "sqlite read: {}", sqlite3_errmsg(db));
         sqlite3_reset(stmt);
         return std::nullopt;
     }
@@ -101,7 +101,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path,
     std::transform(sync.begin(), sync.end(), sync.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (sync != "FULL" && sync != "NORMAL" && sync != "EXTRA") {
-        logArea("store")->error("SQLite synchronous must be FULL, EXTRA or NORMAL, not {}", sync);
+        log::Error("store", "SQLite synchronous must be FULL, EXTRA or NORMAL, not {}", sync);
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore());
@@ -132,8 +132,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path,
     store->commit_ = std::make_unique<GroupCommit>(
         [raw](const std::vector<ScorePost>& posts) { return raw->writeBatch(posts); },
         options.maxBatch, options.maxPending);
-    logArea("store")->info("SQLite database {} (WAL, synchronous={}, {} readers)", path, sync,
-                           readers);
+    log::Info("store", "SQLite database {} (WAL, synchronous={}, {} readers)", path, sync, readers);
     return store;
 }
 
@@ -187,7 +186,7 @@ bool SqliteStore::writeBatch(const std::vector<ScorePost>& posts) {
             sqlite3_bind_int64(stmt, 10, p.fail);
         }
         if (sqlite3_step(stmt) != SQLITE_DONE) {
-            logArea("store")->error("sqlite upsert: {}", sqlite3_errmsg(c.db));
+            log::Error("store", "sqlite upsert: {}", sqlite3_errmsg(c.db));
             sqlite3_reset(stmt);
             c.exec("ROLLBACK");
             return false;
@@ -250,7 +249,7 @@ std::optional<std::vector<std::string>> SqliteStore::countries(std::string_view 
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
-        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(c->db));
+        log::Error("store", "sqlite read: {}", sqlite3_errmsg(c->db));
         return std::nullopt;
     }
     return out;
@@ -268,15 +267,14 @@ std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::findDevice(
     const int rc = sqlite3_step(stmt);
     std::optional<DeviceRow> row;
     if (rc == SQLITE_ROW) {
-        row = DeviceRow{RankRow{columnText(stmt, 0), columnText(stmt, 1),
-                                sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3),
-                                std::string(device)},
-                        columnText(stmt, 4), sqlite3_column_int64(stmt, 5),
-                        sqlite3_column_int64(stmt, 6)};
+        row = DeviceRow{
+            RankRow{columnText(stmt, 0), columnText(stmt, 1), sqlite3_column_int64(stmt, 2),
+                    sqlite3_column_int64(stmt, 3), std::string(device)},
+            columnText(stmt, 4), sqlite3_column_int64(stmt, 5), sqlite3_column_int64(stmt, 6)};
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(c->db));
+        log::Error("store", "sqlite read: {}", sqlite3_errmsg(c->db));
         return std::nullopt;
     }
     return row;
@@ -310,7 +308,7 @@ std::optional<ScoreStore::DailyRank> SqliteStore::dailyRank(std::string_view day
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(c->db));
+        log::Error("store", "sqlite read: {}", sqlite3_errmsg(c->db));
         return std::nullopt;
     }
     return out;
@@ -321,4 +319,4 @@ bool SqliteStore::healthy() {
     return c->exec("SELECT 1");
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -12,7 +12,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 class SqliteStore final : public ScoreStore {
   public:
@@ -46,4 +46,4 @@ class SqliteStore final : public ScoreStore {
     std::unique_ptr<GroupCommit> commit_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -18,9 +18,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -424,10 +424,10 @@ void VerifierPool::work() {
             outcome.kind = VerifyOutcome::Kind::unavailable;  // killed by the close
             outcome.error = "the verifiers are shutting down";
         } else if (!answered) {
-            logArea("verify")->warn("verifier: {}", outcome.error);
+            log::Warn("verify", "verifier: {}", outcome.error);
         }
         job.done(std::move(outcome));
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

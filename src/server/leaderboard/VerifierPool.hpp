@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // What one verifier run said about a replay.
 struct VerifyOutcome {
@@ -84,4 +84,4 @@ class VerifierPool {
     std::vector<std::thread> threads_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

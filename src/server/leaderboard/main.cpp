@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <vector>
 #include <utility>  // before Asio: Boost 1.74 uses std::exchange without it
+#include <vector>
 
 #include <unistd.h>
 
@@ -13,17 +13,17 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include "platform/io/Log.hpp"
 #include "server/leaderboard/DailyPool.hpp"
 #include "server/leaderboard/HttpServer.hpp"
 #include "server/leaderboard/LeaderboardService.hpp"
-#include "server/leaderboard/Log.hpp"
 #include "server/leaderboard/Metrics.hpp"
 #include "server/leaderboard/RankingCache.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
 #include "server/leaderboard/ServerSettings.hpp"
 #include "server/leaderboard/VerifierPool.hpp"
 
-using namespace velmora::leaderboard;
+using namespace vel::leaderboard;
 
 namespace {
 
@@ -103,14 +103,14 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
     CLI11_PARSE(app, argc, argv);
 
-    spdlog::set_level(spdlog::level::from_str(logLevel));
-    auto log = logArea("main");
+    vel::log::Init(vel::log::LevelNamed(logLevel));
+    vel::log::StampDates();
 
     ServerSettings settings;
     if (!configFile.empty()) {
         std::string error;
         if (!loadSettingsFile(configFile, settings, error)) {
-            log->error("{}", error);
+            vel::log::Error("main", "{}", error);
             return 2;
         }
     }
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     if (settings.basePath.empty() || settings.basePath.front() != '/' ||
         settings.basePath.back() != '/' || settings.configBasePath.empty() ||
         settings.configBasePath.front() != '/' || settings.configBasePath.back() != '/') {
-        log->error("base_path and config_base_path must start and end with '/'");
+        vel::log::Error("main", "base_path and config_base_path must start and end with '/'");
         return 2;
     }
 
@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
             looked += (looked.empty() ? "" : ", ") + candidate.string();
         }
         if (settings.dailyFile.empty()) {
-            log->error(
+            vel::log::Error(
+                "main",
                 "no daily mission and challenge pool: none of {} exists; name one with --daily "
                 "FILE or daily_file",
                 looked);
@@ -151,10 +152,10 @@ int main(int argc, char** argv) {
     std::string dailyError;
     const auto pools = DailyPool::load(settings.dailyFile, dailyError);
     if (!pools) {
-        log->error("{}", dailyError);
+        vel::log::Error("main", "{}", dailyError);
         return 2;
     }
-    log->info("daily pools from {}", settings.dailyFile);
+    vel::log::Info("main", "daily pools from {}", settings.dailyFile);
     DailyPool dailyPool(pools);
 
     StoreOptions storeOptions;
@@ -166,13 +167,13 @@ int main(int argc, char** argv) {
     storeOptions.sqliteSynchronous = settings.sqliteSynchronous;
     std::unique_ptr<ScoreStore> store = openScoreStore(settings.db, storeOptions);
     if (!store) {
-        log->error("cannot open the database {}", redactUrl(settings.db));
+        vel::log::Error("main", "cannot open the database {}", redactUrl(settings.db));
         return 1;
     }
     if (settings.rankingCacheMs > 0) {
-        store = std::make_unique<RankingCache>(
-            std::move(store), std::chrono::milliseconds(settings.rankingCacheMs),
-            settings.maxListLimit);
+        store = std::make_unique<RankingCache>(std::move(store),
+                                               std::chrono::milliseconds(settings.rankingCacheMs),
+                                               settings.maxListLimit);
     }
 
     // Daily runs are taken only when a verifier can prove them.
@@ -194,15 +195,17 @@ int main(int argc, char** argv) {
                                       : settings.dailyRunVerifiers;
                 options.timeout = settings.verifyTimeout;
                 options.queue = settings.dailyRunQueue;
-                log->info("daily runs proved by {} ({} at once, {} ms each, {} waiting)",
-                          options.program, options.workers, options.timeout.count(), options.queue);
+                vel::log::Info(
+                    "main", "daily runs proved by {} ({} at once, {} ms each, {} waiting)",
+                    options.program, options.workers, options.timeout.count(), options.queue);
                 verifierPool = std::make_unique<VerifierPool>(std::move(options));
                 break;
             }
             looked += (looked.empty() ? "" : ", ") + candidate.string();
         }
         if (!verifierPool) {
-            log->error(
+            vel::log::Error(
+                "main",
                 "DailyRunPost is off: no verifier program (looked at {}); set daily_run.verifier "
                 "or --verifier to the game binary",
                 looked);
@@ -218,7 +221,7 @@ int main(int argc, char** argv) {
                       });
     std::string error;
     if (!server.start(error)) {
-        log->error("{}", error);
+        vel::log::Error("main", "{}", error);
         return 1;
     }
     std::cout << "velmora-server listening on port " << server.port() << std::endl;
@@ -227,7 +230,7 @@ int main(int argc, char** argv) {
     boost::asio::signal_set stopSignals(signals, SIGINT, SIGTERM);
     boost::asio::signal_set reloadSignal(signals, SIGHUP);
     stopSignals.async_wait([&](const boost::system::error_code&, int signal) {
-        log->info("signal {}: stopping", signal);
+        vel::log::Info("main", "signal {}: stopping", signal);
         reloadSignal.cancel();
     });
     std::function<void()> waitReload = [&] {
@@ -240,9 +243,9 @@ int main(int argc, char** argv) {
             std::string reloadError;
             if (auto fresh = DailyPool::load(settings.dailyFile, reloadError)) {
                 dailyPool.replace(std::move(fresh));
-                log->info("daily pools reloaded from {}", settings.dailyFile);
+                vel::log::Info("main", "daily pools reloaded from {}", settings.dailyFile);
             } else {
-                log->error("daily pools kept: {}", reloadError);
+                vel::log::Error("main", "daily pools kept: {}", reloadError);
             }
             waitReload();
         });
@@ -256,6 +259,6 @@ int main(int argc, char** argv) {
         verifierPool->close();
     }
     store->close();
-    log->info("stopped");
+    vel::log::Info("main", "stopped");
     return EXIT_SUCCESS;
 }

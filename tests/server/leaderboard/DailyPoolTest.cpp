@@ -5,7 +5,7 @@
 
 #include "server/leaderboard/DailyPool.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 using std::chrono::days;
@@ -108,4 +108,4 @@ TEST(DailyPool, RefusesBadPoolsWithFileAndPath) {
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -19,7 +19,7 @@
 #include "server/leaderboard/TestSupport.hpp"
 #include "server/leaderboard/VerifierPool.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 using test::request;
@@ -392,4 +392,4 @@ TEST(VerifierPool, VerifiersSeeTheGameDataFolderButNotTheDatabasePassword) {
 INSTANTIATE_TEST_SUITE_P(Backends, DailyRunTest, ::testing::ValuesIn(test::backends()));
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace velmora::leaderboard::test {
+namespace vel::leaderboard::test {
 namespace {
 
 std::uint16_t PortOf(const std::string& base) {
@@ -60,4 +60,4 @@ TEST(DailyStart, ANamedPoolThatIsMissingStopsTheStart) {
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard::test
+}  // namespace vel::leaderboard::test

@@ -3,7 +3,7 @@
 
 #include "server/leaderboard/FormParser.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 TEST(FormParser, DecodesTheGamesScoreForm) {
@@ -59,4 +59,4 @@ TEST(FormParser, CapsTheNumberOfFields) {
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 TEST(HouseAds, FillsConfiguredUnitsWithAPicture) {
@@ -58,4 +58,4 @@ TEST(HouseAds, Base64) {
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -3,7 +3,7 @@
 
 #include "server/leaderboard/InputRules.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 TEST(InputRules, CleanTextKeepsLinesIntact) {
@@ -53,4 +53,4 @@ TEST(InputRules, HtmlEscape) {
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

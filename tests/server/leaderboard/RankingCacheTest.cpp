@@ -9,7 +9,7 @@
 #include "server/leaderboard/RankingCache.hpp"
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 using namespace std::chrono_literals;
@@ -192,4 +192,4 @@ TEST_P(RankingCacheTest, AnotherProcessesPostShowsWithinTheAgeLimit) {
 INSTANTIATE_TEST_SUITE_P(Backends, RankingCacheTest, ::testing::ValuesIn(test::backends()));
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

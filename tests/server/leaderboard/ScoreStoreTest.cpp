@@ -6,7 +6,7 @@
 
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 using test::submitAndWait;
@@ -167,4 +167,4 @@ TEST(ScoreStoreUrl, PasswordsNeverReachTheLog) {
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -6,7 +6,7 @@
 #include "server/leaderboard/ServerSettings.hpp"
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 TEST(ServerSettings, ExampleFileLoadsWithItsDefaults) {
@@ -47,4 +47,4 @@ TEST(ServerSettings, BadValuesAreRefusedWithTheirKey) {
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

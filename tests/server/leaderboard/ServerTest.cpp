@@ -17,7 +17,7 @@
 #include "server/leaderboard/RankingCache.hpp"
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 using test::request;
@@ -551,4 +551,4 @@ TEST_P(ServerTest, PageShowsWorldTopAndCountryPickerInABrowser) {
 INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, ::testing::ValuesIn(test::backends()));
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

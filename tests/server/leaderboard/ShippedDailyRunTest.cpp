@@ -16,7 +16,7 @@
 #include "server/leaderboard/DailyRunInput.hpp"
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 // One server process with `args` after the usual ones; stderr goes to `log`.
@@ -167,4 +167,4 @@ TEST(ShippedDailyRun, WithoutAVerifierTheServerSaysSoAndTakesNoRuns) {
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -14,7 +14,7 @@
 #include <boost/beast/http.hpp>
 #include <pqxx/pqxx>
 
-namespace velmora::leaderboard::test {
+namespace vel::leaderboard::test {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -135,4 +135,4 @@ std::string rawExchange(std::uint16_t port, const std::string& bytes) {
     return out;
 }
 
-}  // namespace velmora::leaderboard::test
+}  // namespace vel::leaderboard::test

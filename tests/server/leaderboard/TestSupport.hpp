@@ -9,7 +9,7 @@
 
 #include "server/leaderboard/ScoreStore.hpp"
 
-namespace velmora::leaderboard::test {
+namespace vel::leaderboard::test {
 
 // A fresh directory removed at the end of the test.
 class TempDir {
@@ -49,4 +49,4 @@ Response request(std::uint16_t port, const std::string& method, const std::strin
 // Sends raw bytes and returns whatever comes back until the server closes (or 5 s pass).
 std::string rawExchange(std::uint16_t port, const std::string& bytes);
 
-}  // namespace velmora::leaderboard::test
+}  // namespace vel::leaderboard::test

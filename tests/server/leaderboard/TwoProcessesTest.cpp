@@ -16,7 +16,7 @@
 
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 // One server process; its port comes from its first line.
@@ -165,4 +165,4 @@ TEST_P(TwoProcessesTest, ConcurrentPostsThroughBothKeepEachDevicesBest) {
 INSTANTIATE_TEST_SUITE_P(Backends, TwoProcessesTest, ::testing::ValuesIn(test::backends()));
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard
