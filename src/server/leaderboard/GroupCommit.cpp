@@ -11,13 +11,13 @@ GroupCommit::GroupCommit(WriteBatch write, std::size_t maxBatch, std::size_t max
     : write_(std::move(write)),
       maxBatch_(std::max<std::size_t>(1, maxBatch)),
       maxPending_(std::max<std::size_t>(1, maxPending)),
-      writer_([this] { run(); }) {}
+      writer_([this] { Run(); }) {}
 
 GroupCommit::~GroupCommit() {
-    close();
+    Close();
 }
 
-void GroupCommit::submit(ScorePost post, ScoreStore::PostDone done) {
+void GroupCommit::Submit(ScorePost post, ScoreStore::PostDone done) {
     {
         const std::lock_guard lock(mutex_);
         if (!closing_ && queue_.size() < maxPending_) {
@@ -30,7 +30,7 @@ void GroupCommit::submit(ScorePost post, ScoreStore::PostDone done) {
     done(PostStatus::overloaded);
 }
 
-void GroupCommit::close() {
+void GroupCommit::Close() {
     {
         const std::lock_guard lock(mutex_);
         closing_ = true;
@@ -41,7 +41,7 @@ void GroupCommit::close() {
     }
 }
 
-void GroupCommit::run() {
+void GroupCommit::Run() {
     std::vector<Item> items;
     std::vector<ScorePost> posts;
     for (;;) {

@@ -26,16 +26,16 @@ class GroupCommit {
     GroupCommit(const GroupCommit&) = delete;
     GroupCommit& operator=(const GroupCommit&) = delete;
 
-    void submit(ScorePost post, ScoreStore::PostDone done);
+    void Submit(ScorePost post, ScoreStore::PostDone done);
     // Commits what is queued, then joins the writer.
-    void close();
+    void Close();
 
   private:
     struct Item {
         ScorePost post;
         ScoreStore::PostDone done;
     };
-    void run();
+    void Run();
 
     WriteBatch write_;
     std::size_t maxBatch_;

@@ -57,7 +57,7 @@ std::string drawPicture(HouseAds::Kind kind) {
     return jpeg;
 }
 
-bool readFile(const std::filesystem::path& path, std::string& out) {
+bool ReadFile(const std::filesystem::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;
@@ -75,7 +75,7 @@ const char* kindKey(HouseAds::Kind kind) {
 bool readCreative(const std::string& dir, HouseAds::Kind kind, json& out, std::string& error) {
     const std::filesystem::path file = std::filesystem::path(dir) / "creatives.json";
     std::string text;
-    if (!readFile(file, text)) {
+    if (!ReadFile(file, text)) {
         error = file.string() + ": not readable";
         return false;
     }
@@ -99,18 +99,18 @@ bool readCreative(const std::string& dir, HouseAds::Kind kind, json& out, std::s
     if (c.contains("pictureFile")) {
         std::string jpeg;
         if (!c["pictureFile"].is_string() ||
-            !readFile(std::filesystem::path(dir) / c["pictureFile"].get<std::string>(), jpeg)) {
+            !ReadFile(std::filesystem::path(dir) / c["pictureFile"].get<std::string>(), jpeg)) {
             error = file.string() + ": " + key + ".pictureFile not readable";
             return false;
         }
-        out["picture"] = encodeBase64(jpeg);
+        out["picture"] = EncodeBase64(jpeg);
     }
     return true;
 }
 
 }  // namespace
 
-std::string encodeBase64(std::string_view bytes) {
+std::string EncodeBase64(std::string_view bytes) {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -149,13 +149,13 @@ HouseAds::HouseAds(const ServerSettings& settings) : settings_(settings) {
             creative = {{"caption", kind == Kind::interstitial ? "Velmora Dash: race a friend live!"
                                                                : "Watch and keep on running"},
                         {"seconds", kind == Kind::interstitial ? 5 : 6},
-                        {"picture", encodeBase64(drawPicture(kind))}};
+                        {"picture", EncodeBase64(drawPicture(kind))}};
         }
         creative_[kind == Kind::interstitial ? 0 : 1] = creative.dump();
     }
 }
 
-bool HouseAds::knownUnit(Kind kind, std::string_view unit) const {
+bool HouseAds::KnownUnit(Kind kind, std::string_view unit) const {
     const AdsSettings& a = settings_.ads;
     const std::string& primary =
         kind == Kind::interstitial ? a.primaryInterstitial : a.primaryVideo;
@@ -165,7 +165,7 @@ bool HouseAds::knownUnit(Kind kind, std::string_view unit) const {
     return (!primary.empty() && unit == primary) || (!second.empty() && unit == second);
 }
 
-bool HouseAds::drawFill() {
+bool HouseAds::DrawFill() {
     // Spread the fills evenly: request n fills when the fill share crosses a whole
     // number between n-1 and n.
     const std::uint64_t n = asked_.fetch_add(1) + 1;
@@ -173,10 +173,10 @@ bool HouseAds::drawFill() {
     return n * pct / 100 != (n - 1) * pct / 100;
 }
 
-HttpReply HouseAds::serve(Kind kind, std::string_view unit) {
+HttpReply HouseAds::Serve(Kind kind, std::string_view unit) {
     const std::size_t i = kind == Kind::interstitial ? 0 : 1;
     HttpReply r;
-    if (!knownUnit(kind, unit) || !drawFill()) {
+    if (!KnownUnit(kind, unit) || !DrawFill()) {
         noFills_[i]++;
         r.status = 204;
         return r;
@@ -187,7 +187,7 @@ HttpReply HouseAds::serve(Kind kind, std::string_view unit) {
     return r;
 }
 
-std::string HouseAds::renderMetrics() const {
+std::string HouseAds::RenderMetrics() const {
     std::string out;
     for (Kind kind : {Kind::interstitial, Kind::rewarded}) {
         const std::size_t i = kind == Kind::interstitial ? 0 : 1;

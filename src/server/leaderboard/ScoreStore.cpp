@@ -111,7 +111,7 @@ const std::string kDailyRank =
 
 }  // namespace sql
 
-std::string redactUrl(std::string_view url) {
+std::string RedactUrl(std::string_view url) {
     const std::size_t scheme = url.find("://");
     if (scheme == std::string_view::npos) {
         return std::string(url);
@@ -135,9 +135,9 @@ std::string redactUrl(std::string_view url) {
     return out;
 }
 
-std::unique_ptr<ScoreStore> openScoreStore(const std::string& url, const StoreOptions& options) {
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& url, const StoreOptions& options) {
     if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
-        return PostgresStore::open(url, options);
+        return PostgresStore::Open(url, options);
     }
     std::string path = url;
     if (path.rfind("sqlite://", 0) == 0) {
@@ -149,7 +149,7 @@ std::unique_ptr<ScoreStore> openScoreStore(const std::string& url, const StoreOp
         log::Error("store", "empty SQLite path in database URL");
         return nullptr;
     }
-    return SqliteStore::open(path, options);
+    return SqliteStore::Open(path, options);
 }
 
 }  // namespace vel::leaderboard

@@ -74,10 +74,10 @@ struct ServerSettings {
 
 // The body a request to `target` may carry: the general limit, or for the daily run post
 // room for a replay of the largest size sent as base64, every character percent-escaped.
-std::size_t bodyLimitFor(const ServerSettings& settings, std::string_view target);
+std::size_t BodyLimitFor(const ServerSettings& settings, std::string_view target);
 
 // Reads `path` over the defaults in `settings`. Returns false and a message naming the
 // file and key when the file is unreadable or a value has the wrong type or range.
-bool loadSettingsFile(const std::string& path, ServerSettings& settings, std::string& error);
+bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::string& error);
 
 }  // namespace vel::leaderboard

@@ -24,7 +24,7 @@ struct SqliteStore::Connection {
         }
     }
 
-    bool exec(const char* text) {
+    bool Exec(const char* text) {
         char* message = nullptr;
         if (sqlite3_exec(db, text, nullptr, nullptr, &message) != SQLITE_OK) {
             log::Error("store", "sqlite: {} ({})", message != nullptr ? message : "?", text);
@@ -35,7 +35,7 @@ struct SqliteStore::Connection {
     }
 
     // Prepared once per connection, reused with fresh bindings.
-    sqlite3_stmt* statement(const std::string& text) {
+    sqlite3_stmt* Statement(const std::string& text) {
         auto found = statements.find(&text);
         if (found != statements.end()) {
             sqlite3_reset(found->second);
@@ -67,22 +67,22 @@ std::unique_ptr<SqliteStore::Connection> openConnection(const std::string& path)
     return connection;
 }
 
-void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-std::string columnText(sqlite3_stmt* stmt, int column) {
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = sqlite3_column_text(stmt, column);
     return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
-std::optional<std::vector<RankRow>> readRows(sqlite3* db, sqlite3_stmt* stmt) {
+std::optional<std::vector<RankRow>> ReadRows(sqlite3* db, sqlite3_stmt* stmt) {
     std::vector<RankRow> rows;
     int rc = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        rows.push_back(RankRow{columnText(stmt, 0), columnText(stmt, 1),
+        rows.push_back(RankRow{ColumnText(stmt, 0), ColumnText(stmt, 1),
                                sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3),
-                               columnText(stmt, 4)});
+                               ColumnText(stmt, 4)});
     }
     if (rc != SQLITE_DONE) {
         log::Error("store", "sqlite read: {}", sqlite3_errmsg(db));
@@ -95,7 +95,7 @@ std::optional<std::vector<RankRow>> readRows(sqlite3* db, sqlite3_stmt* stmt) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path,
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path,
                                                const StoreOptions& options) {
     std::string sync = options.sqliteSynchronous;
     std::transform(sync.begin(), sync.end(), sync.begin(),
@@ -106,79 +106,79 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path,
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore());
     store->writer_ = openConnection(path);
-    if (!store->writer_ || !store->writer_->exec("PRAGMA journal_mode=WAL") ||
-        !store->writer_->exec(("PRAGMA synchronous=" + sync).c_str())) {
+    if (!store->writer_ || !store->writer_->Exec("PRAGMA journal_mode=WAL") ||
+        !store->writer_->Exec(("PRAGMA synchronous=" + sync).c_str())) {
         return nullptr;
     }
     for (std::size_t i = 0; i < sql::kSchemaCount; ++i) {
-        if (!store->writer_->exec(sql::kSchema[i])) {
+        if (!store->writer_->Exec(sql::kSchema[i])) {
             return nullptr;
         }
     }
-    if (store->writer_->statement(sql::kUpsert) == nullptr ||
-        store->writer_->statement(sql::kDailyUpsert) == nullptr) {
+    if (store->writer_->Statement(sql::kUpsert) == nullptr ||
+        store->writer_->Statement(sql::kDailyUpsert) == nullptr) {
         return nullptr;
     }
     const std::size_t readers = std::max<std::size_t>(1, options.readConnections);
     for (std::size_t i = 0; i < readers; ++i) {
         auto reader = openConnection(path);
-        if (!reader || !reader->exec("PRAGMA query_only=ON")) {
+        if (!reader || !reader->Exec("PRAGMA query_only=ON")) {
             return nullptr;
         }
-        store->pool_.add(reader.get());
+        store->pool_.Add(reader.get());
         store->readers_.push_back(std::move(reader));
     }
     SqliteStore* raw = store.get();
     store->commit_ = std::make_unique<GroupCommit>(
-        [raw](const std::vector<ScorePost>& posts) { return raw->writeBatch(posts); },
+        [raw](const std::vector<ScorePost>& posts) { return raw->WriteBatch(posts); },
         options.maxBatch, options.maxPending);
     log::Info("store", "SQLite database {} (WAL, synchronous={}, {} readers)", path, sync, readers);
     return store;
 }
 
 SqliteStore::~SqliteStore() {
-    close();
+    Close();
 }
 
-void SqliteStore::close() {
+void SqliteStore::Close() {
     if (commit_) {
-        commit_->close();
+        commit_->Close();
     }
 }
 
-void SqliteStore::submit(ScorePost post, PostDone done) {
-    commit_->submit(std::move(post), std::move(done));
+void SqliteStore::Submit(ScorePost post, PostDone done) {
+    commit_->Submit(std::move(post), std::move(done));
 }
 
-bool SqliteStore::writeBatch(const std::vector<ScorePost>& posts) {
+bool SqliteStore::WriteBatch(const std::vector<ScorePost>& posts) {
     Connection& c = *writer_;
-    if (!c.exec("BEGIN IMMEDIATE")) {
+    if (!c.Exec("BEGIN IMMEDIATE")) {
         return false;
     }
     for (const ScorePost& p : posts) {
         sqlite3_stmt* stmt = nullptr;
         if (p.isDailyRun()) {
-            stmt = c.statement(sql::kDailyUpsert);
+            stmt = c.Statement(sql::kDailyUpsert);
             if (stmt == nullptr) {
-                c.exec("ROLLBACK");
+                c.Exec("ROLLBACK");
                 return false;
             }
-            bindText(stmt, 1, p.day);
-            bindText(stmt, 2, p.device);
-            bindText(stmt, 3, p.name);
-            bindText(stmt, 4, p.avatar);
-            bindText(stmt, 5, p.country);
+            BindText(stmt, 1, p.day);
+            BindText(stmt, 2, p.device);
+            BindText(stmt, 3, p.name);
+            BindText(stmt, 4, p.avatar);
+            BindText(stmt, 5, p.country);
             sqlite3_bind_int64(stmt, 6, p.score);
             sqlite3_bind_int64(stmt, 7, p.receivedAtUs);
-            bindText(stmt, 8, p.replay);
+            BindText(stmt, 8, p.replay);
             sqlite3_bind_int64(stmt, 9, p.receivedAtUs);
         } else {
-            stmt = c.statement(sql::kUpsert);
-            bindText(stmt, 1, p.table);
-            bindText(stmt, 2, p.device);
-            bindText(stmt, 3, p.name);
-            bindText(stmt, 4, p.avatar);
-            bindText(stmt, 5, p.country);
+            stmt = c.Statement(sql::kUpsert);
+            BindText(stmt, 1, p.table);
+            BindText(stmt, 2, p.device);
+            BindText(stmt, 3, p.name);
+            BindText(stmt, 4, p.avatar);
+            BindText(stmt, 5, p.country);
             sqlite3_bind_int64(stmt, 6, p.score);
             sqlite3_bind_int64(stmt, 7, p.receivedAtUs);
             sqlite3_bind_int64(stmt, 8, p.win);
@@ -188,64 +188,64 @@ bool SqliteStore::writeBatch(const std::vector<ScorePost>& posts) {
         if (sqlite3_step(stmt) != SQLITE_DONE) {
             log::Error("store", "sqlite upsert: {}", sqlite3_errmsg(c.db));
             sqlite3_reset(stmt);
-            c.exec("ROLLBACK");
+            c.Exec("ROLLBACK");
             return false;
         }
         sqlite3_reset(stmt);
     }
-    if (!c.exec("COMMIT")) {
-        c.exec("ROLLBACK");
+    if (!c.Exec("COMMIT")) {
+        c.Exec("ROLLBACK");
         return false;
     }
     return true;
 }
 
-std::optional<std::vector<RankRow>> SqliteStore::worldTop(std::string_view table, int limit) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kWorldTop);
+std::optional<std::vector<RankRow>> SqliteStore::WorldTop(std::string_view table, int limit) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kWorldTop);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
+    BindText(stmt, 1, table);
     sqlite3_bind_int(stmt, 2, limit);
-    return readRows(c->db, stmt);
+    return ReadRows(c->db, stmt);
 }
 
-std::optional<std::vector<RankRow>> SqliteStore::countryTop(std::string_view table,
+std::optional<std::vector<RankRow>> SqliteStore::CountryTop(std::string_view table,
                                                             std::string_view country, int limit) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kCountryTop);
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kCountryTop);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
-    bindText(stmt, 2, country);
+    BindText(stmt, 1, table);
+    BindText(stmt, 2, country);
     sqlite3_bind_int(stmt, 3, limit);
-    return readRows(c->db, stmt);
+    return ReadRows(c->db, stmt);
 }
 
-std::optional<std::vector<RankRow>> SqliteStore::multiplayerTop(std::string_view table, int limit) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kMultiplayerTop);
+std::optional<std::vector<RankRow>> SqliteStore::MultiplayerTop(std::string_view table, int limit) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kMultiplayerTop);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
+    BindText(stmt, 1, table);
     sqlite3_bind_int(stmt, 2, limit);
-    return readRows(c->db, stmt);
+    return ReadRows(c->db, stmt);
 }
 
-std::optional<std::vector<std::string>> SqliteStore::countries(std::string_view table) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kCountries);
+std::optional<std::vector<std::string>> SqliteStore::Countries(std::string_view table) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kCountries);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
+    BindText(stmt, 1, table);
     std::vector<std::string> out;
     int rc = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        out.push_back(columnText(stmt, 0));
+        out.push_back(ColumnText(stmt, 0));
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
@@ -255,22 +255,22 @@ std::optional<std::vector<std::string>> SqliteStore::countries(std::string_view 
     return out;
 }
 
-std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::findDevice(
+std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::FindDevice(
     std::string_view table, std::string_view device) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kFindDevice);
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kFindDevice);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
-    bindText(stmt, 2, device);
+    BindText(stmt, 1, table);
+    BindText(stmt, 2, device);
     const int rc = sqlite3_step(stmt);
     std::optional<DeviceRow> row;
     if (rc == SQLITE_ROW) {
         row = DeviceRow{
-            RankRow{columnText(stmt, 0), columnText(stmt, 1), sqlite3_column_int64(stmt, 2),
+            RankRow{ColumnText(stmt, 0), ColumnText(stmt, 1), sqlite3_column_int64(stmt, 2),
                     sqlite3_column_int64(stmt, 3), std::string(device)},
-            columnText(stmt, 4), sqlite3_column_int64(stmt, 5), sqlite3_column_int64(stmt, 6)};
+            ColumnText(stmt, 4), sqlite3_column_int64(stmt, 5), sqlite3_column_int64(stmt, 6)};
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -280,26 +280,26 @@ std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::findDevice(
     return row;
 }
 
-std::optional<std::vector<RankRow>> SqliteStore::dailyTop(std::string_view day, int limit) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kDailyTop);
+std::optional<std::vector<RankRow>> SqliteStore::DailyTop(std::string_view day, int limit) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kDailyTop);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, day);
+    BindText(stmt, 1, day);
     sqlite3_bind_int(stmt, 2, limit);
-    return readRows(c->db, stmt);
+    return ReadRows(c->db, stmt);
 }
 
-std::optional<ScoreStore::DailyRank> SqliteStore::dailyRank(std::string_view day,
-                                                            std::string_view device) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kDailyRank);
+std::optional<ScoreStore::DailyRank> SqliteStore::DailyRankOf(std::string_view day,
+                                                              std::string_view device) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kDailyRank);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, day);
-    bindText(stmt, 2, device);
+    BindText(stmt, 1, day);
+    BindText(stmt, 2, device);
     const int rc = sqlite3_step(stmt);
     DailyRank out;
     if (rc == SQLITE_ROW) {
@@ -314,9 +314,9 @@ std::optional<ScoreStore::DailyRank> SqliteStore::dailyRank(std::string_view day
     return out;
 }
 
-bool SqliteStore::healthy() {
-    auto c = pool_.acquire();
-    return c->exec("SELECT 1");
+bool SqliteStore::Healthy() {
+    auto c = pool_.Acquire();
+    return c->Exec("SELECT 1");
 }
 
 }  // namespace vel::leaderboard

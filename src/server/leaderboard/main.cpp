@@ -31,7 +31,7 @@ namespace {
 // file: the game's data folder (VELMORA_DATA_DIR, as for the game), the data folder next
 // to the program or in its installed share folder, the data folder this build came
 // from, then ./data.
-std::vector<std::filesystem::path> defaultDailyFiles() {
+std::vector<std::filesystem::path> DefaultDailyFiles() {
     const std::filesystem::path relative = std::filesystem::path("server") / "daily.json";
     std::vector<std::filesystem::path> out;
     if (const char* env = std::getenv("VELMORA_DATA_DIR"); env && *env) {
@@ -53,7 +53,7 @@ std::vector<std::filesystem::path> defaultDailyFiles() {
 
 // The game that proves daily runs when no daily_run.verifier is set: `velmora` beside the
 // server, then the game of the build this server came from.
-std::vector<std::filesystem::path> defaultVerifiers() {
+std::vector<std::filesystem::path> DefaultVerifiers() {
     std::vector<std::filesystem::path> out;
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -66,7 +66,7 @@ std::vector<std::filesystem::path> defaultVerifiers() {
     return out;
 }
 
-bool isExecutable(const std::filesystem::path& path) {
+bool IsExecutable(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
 }
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     ServerSettings settings;
     if (!configFile.empty()) {
         std::string error;
-        if (!loadSettingsFile(configFile, settings, error)) {
+        if (!LoadSettingsFile(configFile, settings, error)) {
             vel::log::Error("main", "{}", error);
             return 2;
         }
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
 
     if (settings.dailyFile.empty()) {
         std::string looked;
-        for (const auto& candidate : defaultDailyFiles()) {
+        for (const auto& candidate : DefaultDailyFiles()) {
             std::error_code ec;
             if (std::filesystem::is_regular_file(candidate, ec)) {
                 settings.dailyFile = candidate.string();
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         }
     }
     std::string dailyError;
-    const auto pools = DailyPool::load(settings.dailyFile, dailyError);
+    const auto pools = DailyPool::Load(settings.dailyFile, dailyError);
     if (!pools) {
         vel::log::Error("main", "{}", dailyError);
         return 2;
@@ -165,9 +165,9 @@ int main(int argc, char** argv) {
     storeOptions.maxBatch = settings.maxBatch;
     storeOptions.maxPending = settings.maxPending;
     storeOptions.sqliteSynchronous = settings.sqliteSynchronous;
-    std::unique_ptr<ScoreStore> store = openScoreStore(settings.db, storeOptions);
+    std::unique_ptr<ScoreStore> store = OpenScoreStore(settings.db, storeOptions);
     if (!store) {
-        vel::log::Error("main", "cannot open the database {}", redactUrl(settings.db));
+        vel::log::Error("main", "cannot open the database {}", RedactUrl(settings.db));
         return 1;
     }
     if (settings.rankingCacheMs > 0) {
@@ -183,11 +183,11 @@ int main(int argc, char** argv) {
         if (!settings.dailyRunVerifier.empty()) {
             candidates.emplace_back(settings.dailyRunVerifier);
         } else {
-            candidates = defaultVerifiers();
+            candidates = DefaultVerifiers();
         }
         std::string looked;
         for (const auto& candidate : candidates) {
-            if (isExecutable(candidate)) {
+            if (IsExecutable(candidate)) {
                 VerifierPool::Options options;
                 options.program = std::filesystem::absolute(candidate).string();
                 options.workers = settings.dailyRunVerifiers == 0
@@ -217,10 +217,10 @@ int main(int argc, char** argv) {
     service.setVerifier(verifierPool.get());
     HttpServer server(settings, metrics,
                       [&service](HttpRequest request, HttpServer::ReplyFn reply) {
-                          service.handle(request, std::move(reply));
+                          service.Handle(request, std::move(reply));
                       });
     std::string error;
-    if (!server.start(error)) {
+    if (!server.Start(error)) {
         vel::log::Error("main", "{}", error);
         return 1;
     }
@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
             // The operator edited the pools: take the new file, or keep the old pools if it is
             // broken.
             std::string reloadError;
-            if (auto fresh = DailyPool::load(settings.dailyFile, reloadError)) {
-                dailyPool.replace(std::move(fresh));
+            if (auto fresh = DailyPool::Load(settings.dailyFile, reloadError)) {
+                dailyPool.Replace(std::move(fresh));
                 vel::log::Info("main", "daily pools reloaded from {}", settings.dailyFile);
             } else {
                 vel::log::Error("main", "daily pools kept: {}", reloadError);
@@ -254,11 +254,11 @@ int main(int argc, char** argv) {
     signals.run();
 
     // Stop taking requests, commit every queued post, then let the loops go.
-    server.stop();
+    server.Stop();
     if (verifierPool) {
-        verifierPool->close();
+        verifierPool->Close();
     }
-    store->close();
+    store->Close();
     vel::log::Info("main", "stopped");
     return EXIT_SUCCESS;
 }

@@ -12,7 +12,7 @@ namespace {
 TEST(ServerSettings, ExampleFileLoadsWithItsDefaults) {
     ServerSettings s;
     std::string error;
-    ASSERT_TRUE(loadSettingsFile(VELMORA_SOURCE_DIR "/data/server/server.example.toml", s, error))
+    ASSERT_TRUE(LoadSettingsFile(VELMORA_SOURCE_DIR "/data/server/server.example.toml", s, error))
         << error;
     EXPECT_EQ(s.headerLimit, 8192U);
     EXPECT_EQ(s.bodyLimit, 16384U);
@@ -41,7 +41,7 @@ TEST(ServerSettings, BadValuesAreRefusedWithTheirKey) {
         std::ofstream(path) << text;
         ServerSettings s;
         std::string error;
-        EXPECT_FALSE(loadSettingsFile(path.string(), s, error)) << text;
+        EXPECT_FALSE(LoadSettingsFile(path.string(), s, error)) << text;
         EXPECT_NE(error.find(key), std::string::npos) << error;
     }
 }

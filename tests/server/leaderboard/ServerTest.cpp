@@ -20,7 +20,7 @@
 namespace vel::leaderboard {
 namespace {
 
-using test::request;
+using test::Request;
 using test::Response;
 
 class ServerTest : public ::testing::TestWithParam<std::string> {
@@ -37,18 +37,18 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
         settings.addressPostsPerMinute = 0;
         settings.ads = {"pi", "pv", "si", "sv", "fid"};
         std::string skip;
-        store = test::openEmptyStore(GetParam(), dir, skip);
+        store = test::OpenEmptyStore(GetParam(), dir, skip);
         if (!skip.empty()) {
             GTEST_SKIP() << skip;
         }
         ASSERT_TRUE(store);
         std::string error;
-        auto pools = DailyPool::load(VELMORA_SOURCE_DIR "/data/server/daily.json", error);
+        auto pools = DailyPool::Load(VELMORA_SOURCE_DIR "/data/server/daily.json", error);
         ASSERT_TRUE(pools) << error;
         daily = std::make_unique<DailyPool>(pools);
     }
 
-    void start() {
+    void Start() {
         // As the server binary runs it: top lists through the ranking cache.
         if (settings.rankingCacheMs > 0) {
             store = std::make_unique<RankingCache>(
@@ -58,19 +58,19 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
         service = std::make_unique<LeaderboardService>(settings, *store, *daily, metrics);
         server = std::make_unique<HttpServer>(settings, metrics,
                                               [this](HttpRequest r, HttpServer::ReplyFn reply) {
-                                                  service->handle(r, std::move(reply));
+                                                  service->Handle(r, std::move(reply));
                                               });
         std::string error;
-        ASSERT_TRUE(server->start(error)) << error;
+        ASSERT_TRUE(server->Start(error)) << error;
         port = server->port();
     }
 
     void TearDown() override {
         if (server) {
-            server->stop();
+            server->Stop();
         }
         if (store) {
-            store->close();
+            store->Close();
         }
         server.reset();
     }
@@ -99,7 +99,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     }
 
     Response post(const std::string& endpoint, const std::string& body) {
-        return request(port, "POST", "/lb/" + endpoint, body);
+        return Request(port, "POST", "/lb/" + endpoint, body);
     }
 
     static std::string score(const std::string& device, const std::string& name, int score,
@@ -120,7 +120,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(ServerTest, GameProtocolRoundTrip) {
-    start();
+    Start();
     EXPECT_EQ(post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=DE").body, "null");
     EXPECT_EQ(post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body, "null");
 
@@ -147,7 +147,7 @@ TEST_P(ServerTest, GameProtocolRoundTrip) {
     EXPECT_EQ(post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body,
               "Bo b x;https://i/b.png;300;2\nCy;Null;999;0\nAnn;Null;120;0");
     // Reads also answer a GET with a query.
-    EXPECT_EQ(request(port, "GET", "/lb/GetScoreCV.php?table=useCorvane&limit=1").body,
+    EXPECT_EQ(Request(port, "GET", "/lb/GetScoreCV.php?table=useCorvane&limit=1").body,
               "Cy;Null;999");
 
     const Response mission = post("GetMissions.php", "table=MissionsTovi");
@@ -160,7 +160,7 @@ TEST_P(ServerTest, GameProtocolRoundTrip) {
 }
 
 TEST_P(ServerTest, DailyRecordFollowsTheUtcDay) {
-    start();
+    Start();
     service->setClock([] {
         return std::chrono::sys_days(std::chrono::year(2025) / 6 / 1) + std::chrono::hours(23) +
                std::chrono::minutes(59);
@@ -174,7 +174,7 @@ TEST_P(ServerTest, DailyRecordFollowsTheUtcDay) {
 }
 
 TEST_P(ServerTest, MalformedRequestsGetAClearStatusAndStoreNothing) {
-    start();
+    Start();
     struct Case {
         const char* method;
         const char* target;
@@ -204,24 +204,24 @@ TEST_P(ServerTest, MalformedRequestsGetAClearStatusAndStoreNothing) {
         {"DELETE", "/healthz", "", 405},
     };
     for (const Case& c : cases) {
-        const Response r = request(port, c.method, c.target, c.body);
+        const Response r = Request(port, c.method, c.target, c.body);
         EXPECT_EQ(r.status, c.status)
             << c.method << " " << c.target << " " << c.body << " -> " << r.body;
         EXPECT_NE(r.body, "Done");
     }
     EXPECT_EQ(
-        request(port, "POST", "/lb/PostScoreCV.php", score("d1", "A", 5), "multipart/form-data")
+        Request(port, "POST", "/lb/PostScoreCV.php", score("d1", "A", 5), "multipart/form-data")
             .status,
         415U);
-    EXPECT_FALSE(*store->findDevice("useCorvane", "d1"));
+    EXPECT_FALSE(*store->FindDevice("useCorvane", "d1"));
     EXPECT_EQ(post("GetScoreCV.php", "table=useCorvane").body, "null");
 }
 
 TEST_P(ServerTest, OversizedAndBrokenHttpIsRefused) {
-    start();
+    Start();
     const std::string bigHeader =
         "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'a') + "\r\n\r\n";
-    EXPECT_NE(test::rawExchange(port, bigHeader).find("HTTP/1.1 431"), std::string::npos);
+    EXPECT_NE(test::RawExchange(port, bigHeader).find("HTTP/1.1 431"), std::string::npos);
 
     const std::string body = score("big", "A", 5) + "&pad=" + std::string(17000, 'a');
     const std::string bigBody =
@@ -229,29 +229,29 @@ TEST_P(ServerTest, OversizedAndBrokenHttpIsRefused) {
         "Content-Type: application/x-www-form-urlencoded\r\n"
         "Content-Length: " +
         std::to_string(body.size()) + "\r\n\r\n" + body;
-    EXPECT_NE(test::rawExchange(port, bigBody).find("HTTP/1.1 413"), std::string::npos);
+    EXPECT_NE(test::RawExchange(port, bigBody).find("HTTP/1.1 413"), std::string::npos);
     const std::string chunked =
         "POST /lb/PostScoreCV.php HTTP/1.1\r\nHost: x\r\n"
         "Transfer-Encoding: chunked\r\n\r\n4400\r\n" +
         std::string(0x4400, 'a') + "\r\n0\r\n\r\n";
-    EXPECT_NE(test::rawExchange(port, chunked).find("HTTP/1.1 413"), std::string::npos);
+    EXPECT_NE(test::RawExchange(port, chunked).find("HTTP/1.1 413"), std::string::npos);
 
-    EXPECT_NE(test::rawExchange(port, "BLAH\r\n\r\n").find("HTTP/1.1 400"), std::string::npos);
-    EXPECT_NE(test::rawExchange(port, "GET / HTTP/1.1\r\nContent-Length: -3\r\n\r\n")
+    EXPECT_NE(test::RawExchange(port, "BLAH\r\n\r\n").find("HTTP/1.1 400"), std::string::npos);
+    EXPECT_NE(test::RawExchange(port, "GET / HTTP/1.1\r\nContent-Length: -3\r\n\r\n")
                   .find("HTTP/1.1 400"),
               std::string::npos);
-    EXPECT_FALSE(*store->findDevice("useCorvane", "big"));
+    EXPECT_FALSE(*store->FindDevice("useCorvane", "big"));
     EXPECT_EQ(metrics.rejected(Rejection::headerTooLarge), 1U);
     EXPECT_EQ(metrics.rejected(Rejection::bodyTooLarge), 2U);
     EXPECT_GE(metrics.rejected(Rejection::malformedHttp), 2U);
     // The server still serves.
-    EXPECT_EQ(request(port, "GET", "/healthz").body, "ok");
+    EXPECT_EQ(Request(port, "GET", "/healthz").body, "ok");
 }
 
 TEST_P(ServerTest, SilentAndSlowConnectionsAreCutAtTheHeaderTimeout) {
     // Far from the header timeout: a silent new connection must not get the idle one.
     settings.idleTimeout = std::chrono::seconds(30);
-    start();
+    Start();
     namespace asio = boost::asio;
     asio::io_context io;
     std::vector<asio::ip::tcp::socket> slow;
@@ -283,7 +283,7 @@ TEST_P(ServerTest, SilentAndSlowConnectionsAreCutAtTheHeaderTimeout) {
 }
 
 TEST_P(ServerTest, KeepAliveServesManyRequestsOnOneConnection) {
-    start();
+    Start();
     std::string pipeline;
     for (int i = 0; i < 3; ++i) {
         pipeline +=
@@ -291,7 +291,7 @@ TEST_P(ServerTest, KeepAliveServesManyRequestsOnOneConnection) {
             "Content-Type: application/x-www-form-urlencoded\r\n\r\ntable=useCorvane";
     }
     pipeline += "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-    const std::string answer = test::rawExchange(port, pipeline);
+    const std::string answer = test::RawExchange(port, pipeline);
     std::size_t count = 0;
     for (std::size_t at = answer.find("HTTP/1.1 200"); at != std::string::npos;
          at = answer.find("HTTP/1.1 200", at + 1)) {
@@ -303,13 +303,13 @@ TEST_P(ServerTest, KeepAliveServesManyRequestsOnOneConnection) {
 TEST_P(ServerTest, RateLimitRefusesWith429AndStoresNothing) {
     settings.devicePostsPerMinute = 1;
     settings.devicePostBurst = 2;
-    start();
+    Start();
     EXPECT_EQ(post("PostScoreCV.php", score("rl", "R", 10)).body, "Done");
     EXPECT_EQ(post("PostScoreCV.php", score("rl", "R", 20)).body, "Done");
     const Response refused = post("PostScoreCV.php", score("rl", "Changed", 30, "FR"));
     EXPECT_EQ(refused.status, 429U);
     EXPECT_NE(refused.body, "Done");
-    const auto row = store->findDevice("useCorvane", "rl");
+    const auto row = store->FindDevice("useCorvane", "rl");
     ASSERT_TRUE(row && *row);
     EXPECT_EQ((*row)->row.score, 20);
     EXPECT_EQ((*row)->row.name, "R");
@@ -325,10 +325,10 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     settings.maxConnectionsPerAddress = 2;
     settings.maxConnections = 3;
     settings.headerTimeout = std::chrono::seconds(10);  // nothing here is cut by a timeout
-    start();
+    Start();
     EXPECT_EQ(post("PostScoreCV.php", score("p1", "A", 1)).body, "Done");
     EXPECT_EQ(post("PostScoreCV.php", score("p2", "B", 1)).status, 429U);
-    EXPECT_FALSE(*store->findDevice("useCorvane", "p2"));
+    EXPECT_FALSE(*store->FindDevice("useCorvane", "p2"));
     // Those clients have hung up; the server learns it on its own threads.
     ASSERT_TRUE(waitForOpenConnections(0));
 
@@ -340,7 +340,7 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     ASSERT_TRUE(waitForOpenConnections(2));
     // ... yet the next player behind it is served: the longest-waiting one made room (which
     // of the two that is depends on which event loop accepted first).
-    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    EXPECT_EQ(Request(port, "GET", "/healthz").status, 200U);
     EXPECT_EQ(metrics.evictions(), 1U);
     ASSERT_TRUE(waitForOpenConnections(1));
 
@@ -348,7 +348,7 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     auto c = connectFrom(io, "127.0.0.2");
     auto d = connectFrom(io, "127.0.0.3");
     ASSERT_TRUE(waitForOpenConnections(3));
-    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    EXPECT_EQ(Request(port, "GET", "/healthz").status, 200U);
     EXPECT_EQ(metrics.evictions(), 2U);
     EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 0U);
     ASSERT_TRUE(waitForOpenConnections(2));
@@ -357,7 +357,7 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     c.close();
     d.close();
     ASSERT_TRUE(waitForOpenConnections(0));
-    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    EXPECT_EQ(Request(port, "GET", "/healthz").status, 200U);
 }
 
 // The front end alone, with a handler that holds its answers like a slow commit would.
@@ -381,12 +381,12 @@ TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
         HttpServer& server;
         std::vector<HttpServer::ReplyFn>& held;
         ~DropHeld() {
-            server.stop();
+            server.Stop();
             held.clear();
         }
     } dropHeld{server, held};
     std::string error;
-    ASSERT_TRUE(server.start(error)) << error;
+    ASSERT_TRUE(server.Start(error)) << error;
     const auto heldCount = [&] {
         const std::lock_guard lock(mutex);
         return held.size();
@@ -407,7 +407,7 @@ TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
     }
     ASSERT_EQ(heldCount(), 3U);
     // Every slot is in use by a request under way: the address cap, then the total cap refuse.
-    EXPECT_NE(test::rawExchange(server.port(), "GET /b HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
+    EXPECT_NE(test::RawExchange(server.port(), "GET /b HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
               std::string::npos);
     EXPECT_EQ(metrics.rejected(Rejection::tooManyConnectionsPerAddress), 1U);
     asio::ip::tcp::socket other(io);
@@ -444,7 +444,7 @@ TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
             held.back()(HttpReply{200, "text/plain", "ok", {}});
         }
     });
-    EXPECT_NE(test::rawExchange(server.port(), "GET /d HTTP/1.1\r\nConnection: close\r\n\r\n")
+    EXPECT_NE(test::RawExchange(server.port(), "GET /d HTTP/1.1\r\nConnection: close\r\n\r\n")
                   .find("HTTP/1.1 200"),
               std::string::npos);
     answerer.join();
@@ -452,7 +452,7 @@ TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
 }
 
 TEST_P(ServerTest, ConcurrentPostsFromOneDeviceKeepTheBest) {
-    start();
+    Start();
     std::atomic<int> done{0};
     std::vector<std::thread> clients;
     for (int t = 0; t < 4; ++t) {
@@ -479,16 +479,16 @@ TEST_P(ServerTest, ConcurrentPostsFromOneDeviceKeepTheBest) {
 }
 
 TEST_P(ServerTest, RemoteConfigHealthAndMetrics) {
-    start();
-    const Response ads = request(port, "GET", "/config/ADS.json");
+    Start();
+    const Response ads = Request(port, "GET", "/config/ADS.json");
     EXPECT_EQ(ads.status, 200U);
     EXPECT_EQ(ads.contentType, "application/json");
     EXPECT_EQ(ads.body, R"({"fallback":{"id":"fid"},"primary":{"intestetial":"pi","video":"pv"},)"
                         R"("second":{"intestetial":"si","video":"sv"}})");
-    EXPECT_EQ(request(port, "GET", "/healthz").body, "ok");
+    EXPECT_EQ(Request(port, "GET", "/healthz").body, "ok");
     post("PostScoreCV.php", score("m", "M", 1));
     post("PostScoreCV.php", score("m", "M", -1));
-    const std::string m = request(port, "GET", "/metrics").body;
+    const std::string m = Request(port, "GET", "/metrics").body;
     EXPECT_NE(m.find("velmora_requests_total{endpoint=\"post_score\"} 2"), std::string::npos);
     EXPECT_NE(m.find("velmora_request_errors_total{endpoint=\"post_score\"} 1"), std::string::npos);
     EXPECT_NE(
@@ -525,7 +525,7 @@ TEST_P(ServerTest, PageShowsWorldTopAndCountryPickerInABrowser) {
     if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "chromium is not on PATH";
     }
-    start();
+    Start();
     ASSERT_EQ(post("PostScoreCV.php", score("w1", "%3Cb%3EBold%3C%2Fb%3E", 700, "FR")).body,
               "Done");
     ASSERT_EQ(post("PostScoreCV.php", score("w2", "Dana", 500, "DE")).body, "Done");
@@ -548,7 +548,7 @@ TEST_P(ServerTest, PageShowsWorldTopAndCountryPickerInABrowser) {
         << germany;
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, ::testing::ValuesIn(test::backends()));
+INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, ::testing::ValuesIn(test::Backends()));
 
 }  // namespace
 }  // namespace vel::leaderboard

@@ -1,6 +1,11 @@
 // Shared helpers of the leaderboard tests.
 #include "server/leaderboard/TestSupport.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,11 +38,11 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::vector<std::string> backends() {
+std::vector<std::string> Backends() {
     return {"sqlite", "postgresql"};
 }
 
-std::unique_ptr<ScoreStore> openEmptyStore(const std::string& backend, const TempDir& dir,
+std::unique_ptr<ScoreStore> OpenEmptyStore(const std::string& backend, const TempDir& dir,
                                            std::string& skip, std::string* urlOut) {
     StoreOptions options;
     options.readConnections = 2;
@@ -69,17 +74,17 @@ std::unique_ptr<ScoreStore> openEmptyStore(const std::string& backend, const Tem
     if (urlOut != nullptr) {
         *urlOut = url;
     }
-    return openScoreStore(url, options);
+    return OpenScoreStore(url, options);
 }
 
-PostStatus submitAndWait(ScoreStore& store, ScorePost post) {
+PostStatus SubmitAndWait(ScoreStore& store, ScorePost post) {
     std::promise<PostStatus> done;
     auto result = done.get_future();
-    store.submit(std::move(post), [&done](PostStatus s) { done.set_value(s); });
+    store.Submit(std::move(post), [&done](PostStatus s) { done.set_value(s); });
     return result.get();
 }
 
-Response request(std::uint16_t port, const std::string& method, const std::string& target,
+Response Request(std::uint16_t port, const std::string& method, const std::string& target,
                  const std::string& body, const std::string& contentType) {
     Response out;
     asio::io_context io;
@@ -113,7 +118,7 @@ Response request(std::uint16_t port, const std::string& method, const std::strin
     return out;
 }
 
-std::string rawExchange(std::uint16_t port, const std::string& bytes) {
+std::string RawExchange(std::uint16_t port, const std::string& bytes) {
     asio::io_context io;
     beast::tcp_stream stream(io);
     beast::error_code ec;
@@ -133,6 +138,63 @@ std::string rawExchange(std::uint16_t port, const std::string& bytes) {
         }
     }
     return out;
+}
+
+ServerProcess::ServerProcess(std::vector<std::string> args, const std::filesystem::path& log) {
+    args.insert(args.begin(), VELMORA_SERVER_BINARY);
+    int out[2];
+    if (::pipe(out) != 0) {
+        return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::dup2(out[1], STDOUT_FILENO);
+        if (!log.empty()) {
+            const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(err, STDERR_FILENO);
+        }
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    stdout_ = out[0];
+    std::string line;
+    for (int i = 0; i < 200 && line.find('\n') == std::string::npos; ++i) {
+        pollfd p{stdout_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) {
+            continue;
+        }
+        char buffer[256];
+        const ssize_t n = ::read(stdout_, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        line.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string marker = "listening on port ";
+    const std::size_t at = line.find(marker);
+    if (at != std::string::npos) {
+        port = static_cast<std::uint16_t>(std::atoi(line.c_str() + at + marker.size()));
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    if (stdout_ >= 0) {
+        ::close(stdout_);
+    }
 }
 
 }  // namespace vel::leaderboard::test
