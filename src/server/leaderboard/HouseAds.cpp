@@ -21,7 +21,7 @@ using nlohmann::json;
 
 // A portrait picture in the game's colours: a gradient with a bright disc and a bar,
 // different per kind, so the player can tell the two apart.
-std::string drawPicture(HouseAds::Kind kind) {
+std::string DrawPicture(HouseAds::Kind kind) {
     const int w = 240, h = 400;
     const bool rewarded = kind == HouseAds::Kind::rewarded;
     std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 3);
@@ -33,19 +33,25 @@ std::string drawPicture(HouseAds::Kind kind) {
         for (int x = 0; x < w; ++x) {
             const float t = static_cast<float>(y) / h;
             unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
-            const float dx = x - 120.f, dy = y - 150.f;
+            const float dx = static_cast<float>(x) - 120.f, dy = static_cast<float>(y) - 150.f;
             const bool disc = std::sqrt(dx * dx + dy * dy) < 70.f;
             const bool bar = y > 290 && y < 330 && x > 30 && x < 210;
             for (int c = 0; c < 3; ++c) {
                 float v = top[c] + (bottom[c] - top[c]) * t;
-                if (disc) v = v + (255.f - v) * 0.6f;
-                if (bar) v = 255.f;
+                if (disc) {
+                    v = v + (255.f - v) * 0.6f;
+                }
+                if (bar) {
+                    v = 255.f;
+                }
                 p[c] = static_cast<unsigned char>(v);
             }
         }
     }
     tjhandle handle = tjInitCompress();
-    if (handle == nullptr) return {};
+    if (handle == nullptr) {
+        return {};
+    }
     unsigned char* out = nullptr;
     unsigned long size = 0;
     std::string jpeg;
@@ -59,7 +65,9 @@ std::string drawPicture(HouseAds::Kind kind) {
 
 bool ReadFile(const std::filesystem::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        return false;
+    }
     std::ostringstream ss;
     ss << in.rdbuf();
     out = ss.str();
@@ -72,7 +80,7 @@ const char* kindKey(HouseAds::Kind kind) {
 
 // The creative of `kind` from <dir>/creatives.json ({"interstitial": {"caption",
 // "seconds", "pictureFile"}, "rewarded": {...}}, pictures relative to the folder).
-bool readCreative(const std::string& dir, HouseAds::Kind kind, json& out, std::string& error) {
+bool ReadCreative(const std::string& dir, HouseAds::Kind kind, json& out, std::string& error) {
     const std::filesystem::path file = std::filesystem::path(dir) / "creatives.json";
     std::string text;
     if (!ReadFile(file, text)) {
@@ -127,7 +135,9 @@ std::string EncodeBase64(std::string_view bytes) {
     }
     if (i < bytes.size()) {
         unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 1 < bytes.size()) {
+            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        }
         out += kAlphabet[(v >> 18) & 63];
         out += kAlphabet[(v >> 12) & 63];
         out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
@@ -142,14 +152,16 @@ HouseAds::HouseAds(const ServerSettings& settings) : settings_(settings) {
         bool ok = false;
         if (!settings.adsDir.empty()) {
             std::string error;
-            ok = readCreative(settings.adsDir, kind, creative, error);
-            if (!ok && loadError_.empty()) loadError_ = error;
+            ok = ReadCreative(settings.adsDir, kind, creative, error);
+            if (!ok && loadError_.empty()) {
+                loadError_ = error;
+            }
         }
         if (!ok) {
             creative = {{"caption", kind == Kind::interstitial ? "Velmora Dash: race a friend live!"
                                                                : "Watch and keep on running"},
                         {"seconds", kind == Kind::interstitial ? 5 : 6},
-                        {"picture", EncodeBase64(drawPicture(kind))}};
+                        {"picture", EncodeBase64(DrawPicture(kind))}};
         }
         creative_[kind == Kind::interstitial ? 0 : 1] = creative.dump();
     }
@@ -161,7 +173,9 @@ bool HouseAds::KnownUnit(Kind kind, std::string_view unit) const {
         kind == Kind::interstitial ? a.primaryInterstitial : a.primaryVideo;
     const std::string& second = kind == Kind::interstitial ? a.secondInterstitial : a.secondVideo;
     // Without any unit of this kind configured, every request is for the house.
-    if (primary.empty() && second.empty()) return true;
+    if (primary.empty() && second.empty()) {
+        return true;
+    }
     return (!primary.empty() && unit == primary) || (!second.empty() && unit == second);
 }
 

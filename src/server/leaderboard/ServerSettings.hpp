@@ -30,8 +30,8 @@ struct ServerSettings {
     std::string pageTable = "useCorvane";  // the table the HTML page shows
 
     // Connection limits.
-    std::size_t headerLimit = 8 * 1024;
-    std::size_t bodyLimit = 16 * 1024;
+    std::size_t headerLimit = std::size_t{8} * 1024;
+    std::size_t bodyLimit = std::size_t{16} * 1024;
     std::chrono::milliseconds headerTimeout{5000};
     std::chrono::milliseconds idleTimeout{30000};
     std::size_t maxConnections = 10000;

@@ -187,6 +187,7 @@ VerifyOutcome VerifierPool::RunOnce(const Options& options, std::string_view rep
     std::array<char*, 4> argv = {program.data(), verifyFlag.data(), fromStdin.data(), nullptr};
     std::vector<std::string> environment = VerifierEnvironment();
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& entry : environment) {
         envp.push_back(entry.data());
     }

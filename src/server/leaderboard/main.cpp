@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     LeaderboardService service(settings, *store, dailyPool, metrics);
     service.setVerifier(verifierPool.get());
     HttpServer server(settings, metrics,
-                      [&service](HttpRequest request, HttpServer::ReplyFn reply) {
+                      [&service](const HttpRequest& request, HttpServer::ReplyFn reply) {
                           service.Handle(request, std::move(reply));
                       });
     std::string error;
