@@ -67,24 +67,10 @@ std::string formEscape(std::string_view text) {
     return out;
 }
 
-class DailyRunTest : public ::testing::TestWithParam<std::string> {
+class DailyRunTest : public test::ServerFixture {
   protected:
     void SetUp() override {
-        settings.threads = 2;
-        settings.listen = "127.0.0.1:0";
-        settings.basePath = "/lb/";
-        settings.devicePostsPerMinute = 0;
-        settings.addressPostsPerMinute = 0;
-        std::string skip;
-        store = test::OpenEmptyStore(GetParam(), dir, skip);
-        if (!skip.empty()) {
-            GTEST_SKIP() << skip;
-        }
-        ASSERT_TRUE(store);
-        std::string error;
-        auto pools = DailyPool::Load(VELMORA_SOURCE_DIR "/data/server/daily.json", error);
-        ASSERT_TRUE(pools) << error;
-        daily = std::make_unique<DailyPool>(pools);
+        ServerFixture::SetUp();
         const auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
         today = FormatDay(now);
         yesterday = FormatDay(now - std::chrono::days(1));
@@ -92,36 +78,13 @@ class DailyRunTest : public ::testing::TestWithParam<std::string> {
 
     void Start(std::size_t verifiers = 2, std::size_t queue = 8,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-        store = std::make_unique<RankingCache>(std::move(store), std::chrono::milliseconds(1000),
-                                               settings.maxListLimit);
         VerifierPool::Options options;
         options.program = VELMORA_TEST_VERIFIER;
         options.workers = verifiers;
         options.queue = queue;
         options.timeout = timeout;
         pool = std::make_unique<VerifierPool>(options);
-        service = std::make_unique<LeaderboardService>(settings, *store, *daily, metrics);
-        service->setVerifier(pool.get());
-        server = std::make_unique<HttpServer>(settings, metrics,
-                                              [this](HttpRequest r, HttpServer::ReplyFn reply) {
-                                                  service->Handle(r, std::move(reply));
-                                              });
-        std::string error;
-        ASSERT_TRUE(server->Start(error)) << error;
-        port = server->port();
-    }
-
-    void TearDown() override {
-        if (server) {
-            server->Stop();
-        }
-        if (pool) {
-            pool->Close();
-        }
-        if (store) {
-            store->Close();
-        }
-        server.reset();
+        ServerFixture::Start();
     }
 
     Response post(const std::string& id, std::int64_t score, const std::string& date,
@@ -147,15 +110,6 @@ class DailyRunTest : public ::testing::TestWithParam<std::string> {
         return false;
     }
 
-    ServerSettings settings;
-    test::TempDir dir;
-    std::unique_ptr<ScoreStore> store;
-    std::unique_ptr<DailyPool> daily;
-    Metrics metrics;
-    std::unique_ptr<VerifierPool> pool;
-    std::unique_ptr<LeaderboardService> service;
-    std::unique_ptr<HttpServer> server;
-    std::uint16_t port = 0;
     std::string today;
     std::string yesterday;
 };

@@ -23,56 +23,13 @@ namespace {
 using test::Request;
 using test::Response;
 
-class ServerTest : public ::testing::TestWithParam<std::string> {
+class ServerTest : public test::ServerFixture {
   protected:
     void SetUp() override {
-        settings.threads = 2;
-        // Port 0: a free port of our own. A fixed port shared through SO_REUSEPORT would
-        // spread connections across test processes running at the same time.
-        settings.listen = "127.0.0.1:0";
-        settings.basePath = "/lb/";
+        ServerFixture::SetUp();
         settings.headerTimeout = std::chrono::milliseconds(400);
         settings.idleTimeout = std::chrono::milliseconds(2000);
-        settings.devicePostsPerMinute = 0;
-        settings.addressPostsPerMinute = 0;
         settings.ads = {"pi", "pv", "si", "sv", "fid"};
-        std::string skip;
-        store = test::OpenEmptyStore(GetParam(), dir, skip);
-        if (!skip.empty()) {
-            GTEST_SKIP() << skip;
-        }
-        ASSERT_TRUE(store);
-        std::string error;
-        auto pools = DailyPool::Load(VELMORA_SOURCE_DIR "/data/server/daily.json", error);
-        ASSERT_TRUE(pools) << error;
-        daily = std::make_unique<DailyPool>(pools);
-    }
-
-    void Start() {
-        // As the server binary runs it: top lists through the ranking cache.
-        if (settings.rankingCacheMs > 0) {
-            store = std::make_unique<RankingCache>(
-                std::move(store), std::chrono::milliseconds(settings.rankingCacheMs),
-                settings.maxListLimit);
-        }
-        service = std::make_unique<LeaderboardService>(settings, *store, *daily, metrics);
-        server = std::make_unique<HttpServer>(settings, metrics,
-                                              [this](HttpRequest r, HttpServer::ReplyFn reply) {
-                                                  service->Handle(r, std::move(reply));
-                                              });
-        std::string error;
-        ASSERT_TRUE(server->Start(error)) << error;
-        port = server->port();
-    }
-
-    void TearDown() override {
-        if (server) {
-            server->Stop();
-        }
-        if (store) {
-            store->Close();
-        }
-        server.reset();
     }
 
     // The server counts a connection until its own thread has seen it close: wait for that.
@@ -108,15 +65,6 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
                "&avatar=Null&score=" + std::to_string(score) + "&country=" + country +
                "&win=0&lose=0&fail=0" + extra;
     }
-
-    ServerSettings settings;
-    test::TempDir dir;
-    std::unique_ptr<ScoreStore> store;
-    std::unique_ptr<DailyPool> daily;
-    Metrics metrics;
-    std::unique_ptr<LeaderboardService> service;
-    std::unique_ptr<HttpServer> server;
-    std::uint16_t port = 0;
 };
 
 TEST_P(ServerTest, GameProtocolRoundTrip) {

@@ -19,6 +19,8 @@
 #include <boost/beast/http.hpp>
 #include <pqxx/pqxx>
 
+#include "server/leaderboard/RankingCache.hpp"
+
 namespace vel::leaderboard::test {
 
 namespace asio = boost::asio;
@@ -195,6 +197,57 @@ ServerProcess::~ServerProcess() {
     if (stdout_ >= 0) {
         ::close(stdout_);
     }
+}
+
+void ServerFixture::SetUp() {
+    settings.threads = 2;
+    // Port 0: a free port of our own. A fixed port shared through SO_REUSEPORT would
+    // spread connections across test processes running at the same time.
+    settings.listen = "127.0.0.1:0";
+    settings.basePath = "/lb/";
+    settings.devicePostsPerMinute = 0;
+    settings.addressPostsPerMinute = 0;
+    std::string skip;
+    store = OpenEmptyStore(GetParam(), dir, skip);
+    if (!skip.empty()) {
+        GTEST_SKIP() << skip;
+    }
+    ASSERT_TRUE(store);
+    std::string error;
+    auto pools = DailyPool::Load(VELMORA_SOURCE_DIR "/data/server/daily.json", error);
+    ASSERT_TRUE(pools) << error;
+    daily = std::make_unique<DailyPool>(pools);
+}
+
+void ServerFixture::Start() {
+    if (settings.rankingCacheMs > 0) {
+        store = std::make_unique<RankingCache>(std::move(store),
+                                               std::chrono::milliseconds(settings.rankingCacheMs),
+                                               settings.maxListLimit);
+    }
+    service = std::make_unique<LeaderboardService>(settings, *store, *daily, metrics);
+    if (pool) {
+        service->setVerifier(pool.get());
+    }
+    server = std::make_unique<HttpServer>(
+        settings, metrics,
+        [this](HttpRequest r, HttpServer::ReplyFn reply) { service->Handle(r, std::move(reply)); });
+    std::string error;
+    ASSERT_TRUE(server->Start(error)) << error;
+    port = server->port();
+}
+
+void ServerFixture::TearDown() {
+    if (server) {
+        server->Stop();
+    }
+    if (pool) {
+        pool->Close();
+    }
+    if (store) {
+        store->Close();
+    }
+    server.reset();
 }
 
 }  // namespace vel::leaderboard::test

@@ -9,7 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "server/leaderboard/DailyPool.hpp"
+#include "server/leaderboard/HttpServer.hpp"
+#include "server/leaderboard/LeaderboardService.hpp"
+#include "server/leaderboard/Metrics.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
+#include "server/leaderboard/ServerSettings.hpp"
+#include "server/leaderboard/VerifierPool.hpp"
 
 namespace vel::leaderboard::test {
 
@@ -65,6 +73,29 @@ class ServerProcess {
   private:
     pid_t pid_ = -1;
     int stdout_ = -1;
+};
+
+// The server in this process on a free loopback port, over an empty store of the test's
+// backend and the shipped daily pools. SetUp opens them (the test is skipped when the backend
+// is not there); the test adjusts `settings` and calls Start; TearDown stops the server, then
+// the verifiers, then the store.
+class ServerFixture : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Serves `store` through the ranking cache, as the server binary does, and daily runs
+    // through `pool` when the test made one.
+    void Start();
+
+    ServerSettings settings;
+    TempDir dir;
+    std::unique_ptr<ScoreStore> store;
+    std::unique_ptr<DailyPool> daily;
+    Metrics metrics;
+    std::unique_ptr<VerifierPool> pool;
+    std::unique_ptr<LeaderboardService> service;
+    std::unique_ptr<HttpServer> server;
+    std::uint16_t port = 0;
 };
 
 }  // namespace vel::leaderboard::test
