@@ -12,7 +12,7 @@ using std::chrono::days;
 using std::chrono::sys_days;
 using namespace std::chrono_literals;
 
-std::vector<std::string> split(const std::string& text, char sep) {
+std::vector<std::string> Split(const std::string& text, char sep) {
     std::vector<std::string> out(1);
     for (const char c : text) {
         if (c == sep) {
@@ -34,17 +34,17 @@ TEST(DailyPool, ShippedPoolGivesWellFormedRecordsEveryDay) {
     for (int d = 0; d < 30; ++d) {
         const auto mission = pool.RecordFor("MissionsTovi", first + days(d));
         ASSERT_EQ(mission.lookup, DailyPool::Lookup::found);
-        const auto m = split(mission.text, ';');
+        const auto m = Split(mission.text, ';');
         ASSERT_EQ(m.size(), 6U) << mission.text;
         missionIds.insert(m[0]);
         const auto challenge = pool.RecordFor("ChallengeTovi", first + days(d));
-        const auto c = split(challenge.text, ';');
+        const auto c = Split(challenge.text, ';');
         ASSERT_EQ(c.size(), 5U) << challenge.text;
         EXPECT_EQ(c[1], m[1]);
         for (const char letter : c[2]) {
             EXPECT_TRUE(letter >= 'A' && letter <= 'Z') << challenge.text;
         }
-        const auto range = split(c[4], ',');
+        const auto range = Split(c[4], ',');
         ASSERT_EQ(range.size(), 2U);
         EXPECT_LT(std::stoi(range[0]), std::stoi(range[1]));
         // Consecutive days never repeat a record, so a finished one is not offered again.
@@ -53,7 +53,7 @@ TEST(DailyPool, ShippedPoolGivesWellFormedRecordsEveryDay) {
             m[0] + ";");
     }
     EXPECT_EQ(missionIds.size(), tables->at("MissionsTovi").missions.size());
-    EXPECT_EQ(split(pool.RecordFor("MissionsTovi", sys_days(2025y / 3 / 9)).text, ';')[1],
+    EXPECT_EQ(Split(pool.RecordFor("MissionsTovi", sys_days(2025y / 3 / 9)).text, ';')[1],
               "2025-03-09");
     EXPECT_EQ(pool.RecordFor("useCorvane", first).lookup, DailyPool::Lookup::unknownTable);
 }

@@ -25,7 +25,7 @@ namespace {
 using test::Request;
 using test::Response;
 
-std::string base64(std::string_view bytes) {
+std::string Base64(std::string_view bytes) {
     static const char* kAlphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -51,7 +51,7 @@ std::string base64(std::string_view bytes) {
 }
 
 // As a form carries it: '+', '/' and '=' escaped.
-std::string formEscape(std::string_view text) {
+std::string FormEscape(std::string_view text) {
     std::string out;
     for (const char c : text) {
         if (c == '+') {
@@ -87,20 +87,20 @@ class DailyRunTest : public test::ServerFixture {
         ServerFixture::Start();
     }
 
-    Response post(const std::string& id, std::int64_t score, const std::string& date,
+    Response Post(const std::string& id, std::int64_t score, const std::string& date,
                   const std::string& replay, const std::string& name = "Ann") {
         return Request(port, "POST", "/lb/DailyRunPost",
                        "id=" + id + "&name=" + name +
                            "&country=DE&avatar=Null&score=" + std::to_string(score) +
-                           "&date=" + date + "&replay=" + formEscape(base64(replay)));
+                           "&date=" + date + "&replay=" + FormEscape(Base64(replay)));
     }
 
-    std::string top(const std::string& date, const std::string& id) {
+    std::string Top(const std::string& date, const std::string& id) {
         return Request(port, "POST", "/lb/DailyRunTop", "date=" + date + "&id=" + id).body;
     }
 
     template <typename Pred>
-    static bool waitFor(Pred pred) {
+    static bool WaitFor(Pred pred) {
         for (int i = 0; i < 500; ++i) {
             if (pred()) {
                 return true;
@@ -116,21 +116,21 @@ class DailyRunTest : public test::ServerFixture {
 
 TEST_P(DailyRunTest, ProvedRunsFormTheBoardOfTheirDay) {
     Start();
-    EXPECT_EQ(top(today, "dev-a"), "rank;0;0");
+    EXPECT_EQ(Top(today, "dev-a"), "rank;0;0");
     const auto run = [&](std::int64_t score, const std::string& date) {
         return "daily " + date + " " + std::to_string(score);
     };
-    EXPECT_EQ(post("dev-a", 500, today, run(500, today)).body, "Done");
-    EXPECT_EQ(post("dev-b", 800, today, run(800, today), "Bo").body, "Done");
+    EXPECT_EQ(Post("dev-a", 500, today, run(500, today)).body, "Done");
+    EXPECT_EQ(Post("dev-b", 800, today, run(800, today), "Bo").body, "Done");
     // A weaker run later in the day leaves the device's best in place.
-    EXPECT_EQ(post("dev-a", 300, today, run(300, today)).body, "Done");
+    EXPECT_EQ(Post("dev-a", 300, today, run(300, today)).body, "Done");
     // Yesterday's run, sent after midnight, goes to yesterday's board only.
-    EXPECT_EQ(post("dev-c", 900, yesterday, run(900, yesterday), "Cy").body, "Done");
+    EXPECT_EQ(Post("dev-c", 900, yesterday, run(900, yesterday), "Cy").body, "Done");
 
-    EXPECT_EQ(top(today, "dev-a"), "Bo;Null;800\nAnn;Null;500\nrank;2;500");
-    EXPECT_EQ(top(today, "dev-b"), "Bo;Null;800\nAnn;Null;500\nrank;1;800");
-    EXPECT_EQ(top(today, "dev-c"), "Bo;Null;800\nAnn;Null;500\nrank;0;0");
-    EXPECT_EQ(top(yesterday, "dev-c"), "Cy;Null;900\nrank;1;900");
+    EXPECT_EQ(Top(today, "dev-a"), "Bo;Null;800\nAnn;Null;500\nrank;2;500");
+    EXPECT_EQ(Top(today, "dev-b"), "Bo;Null;800\nAnn;Null;500\nrank;1;800");
+    EXPECT_EQ(Top(today, "dev-c"), "Bo;Null;800\nAnn;Null;500\nrank;0;0");
+    EXPECT_EQ(Top(yesterday, "dev-c"), "Cy;Null;900\nrank;1;900");
     // GET with a query reads the same board.
     EXPECT_EQ(Request(port, "GET", "/lb/DailyRunTop?date=" + yesterday + "&id=dev-c").body,
               "Cy;Null;900\nrank;1;900");
@@ -141,9 +141,9 @@ TEST_P(DailyRunTest, ProvedRunsFormTheBoardOfTheirDay) {
     // The board holds the 30 best, best first.
     for (int i = 0; i < 32; ++i) {
         const std::string id = "many-" + std::to_string(i);
-        ASSERT_EQ(post(id, 1000 + i, today, run(1000 + i, today)).body, "Done") << id;
+        ASSERT_EQ(Post(id, 1000 + i, today, run(1000 + i, today)).body, "Done") << id;
     }
-    const std::string board = top(today, "dev-a");
+    const std::string board = Top(today, "dev-a");
     EXPECT_EQ(std::count(board.begin(), board.end(), '\n'), 30) << board;
     EXPECT_EQ(board.rfind("Ann;Null;1031\n", 0), 0U) << board;
     EXPECT_NE(board.find("\nrank;34;500"), std::string::npos) << board;
@@ -167,11 +167,11 @@ TEST_P(DailyRunTest, RunsTheReplayDoesNotProveAreRefusedAndCounted) {
         {"garbage answer", "garbage", 500, today, VerifyResult::crash},
     };
     for (const Case& c : cases) {
-        const Response r = post("dev-x", c.sent, c.date, c.replay);
+        const Response r = Post("dev-x", c.sent, c.date, c.replay);
         EXPECT_EQ(r.status, 422U) << c.what;
         EXPECT_EQ(r.body, "Refused") << c.what;
     }
-    EXPECT_EQ(top(today, "dev-x"), "rank;0;0");
+    EXPECT_EQ(Top(today, "dev-x"), "rank;0;0");
     EXPECT_EQ(metrics.verifyResults(VerifyResult::verified), 0U);
     EXPECT_EQ(metrics.verifyResults(VerifyResult::mismatch), 3U);
     EXPECT_EQ(metrics.verifyResults(VerifyResult::invalid), 1U);
@@ -186,11 +186,11 @@ TEST_P(DailyRunTest, HangingVerifierIsKilledAtItsLimitWhileTheServerServes) {
     Start(1, 4, std::chrono::milliseconds(1500));
     const std::string pidFile = (dir.path() / "hang.pid").string();
     auto hung = std::async(std::launch::async,
-                           [&] { return post("dev-h", 100, today, "hang " + pidFile); });
-    ASSERT_TRUE(waitFor([&] { return std::ifstream(pidFile).peek() != EOF; }));
+                           [&] { return Post("dev-h", 100, today, "hang " + pidFile); });
+    ASSERT_TRUE(WaitFor([&] { return std::ifstream(pidFile).peek() != EOF; }));
     // The verifier hangs; reads go on.
     EXPECT_EQ(Request(port, "GET", "/healthz").body, "ok");
-    EXPECT_EQ(top(today, "dev-h"), "rank;0;0");
+    EXPECT_EQ(Top(today, "dev-h"), "rank;0;0");
     EXPECT_EQ(hung.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
     const Response r = hung.get();
@@ -204,25 +204,25 @@ TEST_P(DailyRunTest, HangingVerifierIsKilledAtItsLimitWhileTheServerServes) {
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
     // The next run is verified as usual.
-    EXPECT_EQ(post("dev-h", 100, today, "daily " + today + " 100").body, "Done");
+    EXPECT_EQ(Post("dev-h", 100, today, "daily " + today + " 100").body, "Done");
 }
 
 TEST_P(DailyRunTest, FullQueueAnswers429) {
     Start(1, 1, std::chrono::milliseconds(1500));
     const std::string first = (dir.path() / "1.pid").string();
     auto running =
-        std::async(std::launch::async, [&] { return post("dev-1", 1, today, "hang " + first); });
-    ASSERT_TRUE(waitFor([&] { return pool->running() == 1; }));
+        std::async(std::launch::async, [&] { return Post("dev-1", 1, today, "hang " + first); });
+    ASSERT_TRUE(WaitFor([&] { return pool->running() == 1; }));
     auto waiting = std::async(std::launch::async, [&] {
-        return post("dev-2", 1, today, "hang " + (dir.path() / "2.pid").string());
+        return Post("dev-2", 1, today, "hang " + (dir.path() / "2.pid").string());
     });
-    ASSERT_TRUE(waitFor([&] { return pool->waiting() == 1; }));
-    const Response full = post("dev-3", 7, today, "daily " + today + " 7");
+    ASSERT_TRUE(WaitFor([&] { return pool->waiting() == 1; }));
+    const Response full = Post("dev-3", 7, today, "daily " + today + " 7");
     EXPECT_EQ(full.status, 429U);
     EXPECT_EQ(metrics.verifyQueueFullCount(), 1U);
     EXPECT_EQ(running.get().status, 422U);
     EXPECT_EQ(waiting.get().status, 422U);
-    EXPECT_EQ(post("dev-3", 7, today, "daily " + today + " 7").body, "Done");
+    EXPECT_EQ(Post("dev-3", 7, today, "daily " + today + " 7").body, "Done");
 }
 
 TEST_P(DailyRunTest, LimitsAndMalformedFields) {
@@ -231,9 +231,9 @@ TEST_P(DailyRunTest, LimitsAndMalformedFields) {
     // A replay at the limit passes, though its body is over the general body limit.
     const std::string run = "daily " + today + " 42 ";
     const std::string big = run + std::string(settings.maxReplayBytes - run.size(), '~');
-    ASSERT_GT(base64(big).size(), settings.bodyLimit);
-    EXPECT_EQ(post("dev-big", 42, today, big).body, "Done");
-    EXPECT_EQ(post("dev-big", 42, today, big + "~").status, 413U);
+    ASSERT_GT(Base64(big).size(), settings.bodyLimit);
+    EXPECT_EQ(Post("dev-big", 42, today, big).body, "Done");
+    EXPECT_EQ(Post("dev-big", 42, today, big + "~").status, 413U);
     // A body over this endpoint's own limit is refused on its header.
     const std::string header =
         "POST /lb/DailyRunPost HTTP/1.1\r\nHost: x\r\n"
@@ -242,7 +242,7 @@ TEST_P(DailyRunTest, LimitsAndMalformedFields) {
         std::to_string(BodyLimitFor(settings, "/lb/DailyRunPost") + 1) + "\r\n\r\n";
     EXPECT_NE(test::RawExchange(port, header).find("HTTP/1.1 413"), std::string::npos);
 
-    const std::string replay = "&replay=" + formEscape(base64("daily " + today + " 5"));
+    const std::string replay = "&replay=" + FormEscape(Base64("daily " + today + " 5"));
     const std::string good = "id=d1&name=A&country=DE&avatar=Null&score=5";
     const std::string old =
         FormatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) -
@@ -270,7 +270,7 @@ TEST_P(DailyRunTest, LimitsAndMalformedFields) {
     EXPECT_EQ(Request(port, "GET", "/lb/DailyRunPost?" + good).status, 405U);
     EXPECT_EQ(Request(port, "POST", "/lb/DailyRunTop", "date=today&id=d1").status, 400U);
     EXPECT_EQ(Request(port, "POST", "/lb/DailyRunTop", "date=" + today).status, 400U);
-    EXPECT_EQ(top(today, "d1"), "Ann;Null;42\nrank;0;0");
+    EXPECT_EQ(Top(today, "d1"), "Ann;Null;42\nrank;0;0");
 
     // Without verifiers no daily run is taken.
     service->setVerifier(nullptr);

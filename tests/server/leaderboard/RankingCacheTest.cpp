@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::SubmitAndWait;
 
-ScorePost post(const std::string& device, std::int64_t score, const std::string& country,
+ScorePost Post(const std::string& device, std::int64_t score, const std::string& country,
                const std::string& name = "") {
     static std::int64_t clock = 1000;
     ScorePost p;
@@ -29,7 +29,7 @@ ScorePost post(const std::string& device, std::int64_t score, const std::string&
     return p;
 }
 
-std::string shown(const std::optional<std::vector<RankRow>>& rows) {
+std::string Shown(const std::optional<std::vector<RankRow>>& rows) {
     std::string out;
     for (const auto& r : rows.value()) {
         out += r.name + ":" + std::to_string(r.score) + " ";
@@ -104,8 +104,8 @@ class RankingCacheTest : public ::testing::TestWithParam<std::string> {
     }
     // Three Germans on a list of three, one French player.
     void seed() {
-        for (const auto& p : {post("a", 300, "DE"), post("b", 200, "DE"), post("c", 100, "DE"),
-                              post("f", 50, "FR")}) {
+        for (const auto& p : {Post("a", 300, "DE"), Post("b", 200, "DE"), Post("c", 100, "DE"),
+                              Post("f", 50, "FR")}) {
             ASSERT_EQ(SubmitAndWait(*cache, p), PostStatus::stored);
         }
     }
@@ -121,11 +121,11 @@ TEST_P(RankingCacheTest, ReadsTheDatabaseOncePerSecondWhileNothingChanges) {
     seed();
     const auto before = cache->fills();
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(shown(cache->CountryTop("useCorvane", "DE", 3)), "a:300 b:200 c:100 ");
+        EXPECT_EQ(Shown(cache->CountryTop("useCorvane", "DE", 3)), "a:300 b:200 c:100 ");
         now += 150ms;
     }
     // Shorter lists are the first rows of the same one.
-    EXPECT_EQ(shown(cache->CountryTop("useCorvane", "DE", 1)), "a:300 ");
+    EXPECT_EQ(Shown(cache->CountryTop("useCorvane", "DE", 1)), "a:300 ");
     EXPECT_EQ(cache->fills(), before + 1);
     now += 300ms;  // 1.05 s after the first read
     cache->CountryTop("useCorvane", "DE", 3);
@@ -140,12 +140,12 @@ TEST_P(RankingCacheTest, PostsThatChangeAListShowAtOnceOthersKeepIt) {
         bool reread;          // whether that read had to go to the database
     };
     const std::vector<Case> cases = {
-        {"below the last row", post("n1", 99, "DE"), "a:300 b:200 c:100 ", false},
-        {"another country", post("n2", 900, "FR"), "a:300 b:200 c:100 ", false},
-        {"enters the list", post("n3", 250, "DE"), "a:300 n3:250 b:200 ", true},
-        {"listed player renamed, lower score", post("b", 10, "DE", "Bea"),
-         "a:300 n3:250 Bea:200 ", true},
-        {"listed player moved away", post("a", 10, "FR"), "n3:250 Bea:200 c:100 ", true},
+        {"below the last row", Post("n1", 99, "DE"), "a:300 b:200 c:100 ", false},
+        {"another country", Post("n2", 900, "FR"), "a:300 b:200 c:100 ", false},
+        {"enters the list", Post("n3", 250, "DE"), "a:300 n3:250 b:200 ", true},
+        {"listed player renamed, lower score", Post("b", 10, "DE", "Bea"), "a:300 n3:250 Bea:200 ",
+         true},
+        {"listed player moved away", Post("a", 10, "FR"), "n3:250 Bea:200 c:100 ", true},
     };
     seed();
     cache->CountryTop("useCorvane", "DE", 3);
@@ -153,27 +153,27 @@ TEST_P(RankingCacheTest, PostsThatChangeAListShowAtOnceOthersKeepIt) {
         SCOPED_TRACE(c.what);
         const auto before = cache->fills();
         ASSERT_EQ(SubmitAndWait(*cache, c.post), PostStatus::stored);
-        EXPECT_EQ(shown(cache->CountryTop("useCorvane", "DE", 3)), c.germany);
+        EXPECT_EQ(Shown(cache->CountryTop("useCorvane", "DE", 3)), c.germany);
         EXPECT_EQ(cache->fills(), before + (c.reread ? 1 : 0));
     }
     // The world list is cached apart and follows posts from every country.
-    EXPECT_EQ(shown(cache->WorldTop("useCorvane", 2)), "n2:900 a:300 ");
-    ASSERT_EQ(SubmitAndWait(*cache, post("w", 1000, "Null")), PostStatus::stored);
-    EXPECT_EQ(shown(cache->WorldTop("useCorvane", 2)), "w:1000 n2:900 ");
+    EXPECT_EQ(Shown(cache->WorldTop("useCorvane", 2)), "n2:900 a:300 ");
+    ASSERT_EQ(SubmitAndWait(*cache, Post("w", 1000, "Null")), PostStatus::stored);
+    EXPECT_EQ(Shown(cache->WorldTop("useCorvane", 2)), "w:1000 n2:900 ");
 }
 
 TEST_P(RankingCacheTest, AReadOverlappingAPostIsNotKept) {
     seed();
     reads->hold = true;
     auto reader = std::async(std::launch::async,
-                             [this] { return shown(cache->CountryTop("useCorvane", "DE", 3)); });
+                             [this] { return Shown(cache->CountryTop("useCorvane", "DE", 3)); });
     reads->reading.get_future().wait();
     // Committed and acknowledged while the read above still holds the old rows.
-    ASSERT_EQ(SubmitAndWait(*cache, post("late", 500, "DE")), PostStatus::stored);
+    ASSERT_EQ(SubmitAndWait(*cache, Post("late", 500, "DE")), PostStatus::stored);
     reads->hold = false;
     reads->release.set_value();
     EXPECT_EQ(reader.get(), "a:300 b:200 c:100 ");
-    EXPECT_EQ(shown(cache->CountryTop("useCorvane", "DE", 3)), "late:500 a:300 b:200 ");
+    EXPECT_EQ(Shown(cache->CountryTop("useCorvane", "DE", 3)), "late:500 a:300 b:200 ");
 }
 
 // A second server process on the same database: its posts cannot drop our lists, so they
@@ -181,13 +181,13 @@ TEST_P(RankingCacheTest, AReadOverlappingAPostIsNotKept) {
 TEST_P(RankingCacheTest, AnotherProcessesPostShowsWithinTheAgeLimit) {
     seed();
     RankingCache live(OpenScoreStore(url, StoreOptions{}), 1000ms, 30);
-    ASSERT_EQ(shown(live.CountryTop("useCorvane", "DE", 3)), "a:300 b:200 c:100 ");
+    ASSERT_EQ(Shown(live.CountryTop("useCorvane", "DE", 3)), "a:300 b:200 c:100 ");
     auto other = OpenScoreStore(url, StoreOptions{});
     ASSERT_TRUE(other);
-    ASSERT_EQ(SubmitAndWait(*other, post("elsewhere", 700, "DE")), PostStatus::stored);
+    ASSERT_EQ(SubmitAndWait(*other, Post("elsewhere", 700, "DE")), PostStatus::stored);
     other->Close();
     std::this_thread::sleep_for(1050ms);
-    EXPECT_EQ(shown(live.CountryTop("useCorvane", "DE", 3)), "elsewhere:700 a:300 b:200 ");
+    EXPECT_EQ(Shown(live.CountryTop("useCorvane", "DE", 3)), "elsewhere:700 a:300 b:200 ");
     live.Close();
 }
 

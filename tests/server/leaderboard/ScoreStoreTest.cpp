@@ -11,7 +11,7 @@ namespace {
 
 using test::SubmitAndWait;
 
-ScorePost post(std::string device, std::int64_t score, std::int64_t at, std::string country = "DE",
+ScorePost Post(std::string device, std::int64_t score, std::int64_t at, std::string country = "DE",
                std::string name = "") {
     ScorePost p;
     p.table = "useCorvane";
@@ -24,7 +24,7 @@ ScorePost post(std::string device, std::int64_t score, std::int64_t at, std::str
     return p;
 }
 
-std::vector<std::string> names(const std::vector<RankRow>& rows) {
+std::vector<std::string> Names(const std::vector<RankRow>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) {
         out.push_back(r.name);
@@ -52,11 +52,11 @@ class ScoreStoreTest : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(ScoreStoreTest, KeepsBestScoreLatestProfileAndAddsCounters) {
-    ScorePost first = post("d1", 500, 10, "DE", "Ann");
+    ScorePost first = Post("d1", 500, 10, "DE", "Ann");
     first.win = 2;
     first.avatar = "https://a/1.png";
     ASSERT_EQ(SubmitAndWait(*store, first), PostStatus::stored);
-    ScorePost lower = post("d1", 300, 20, "FR", "Annie");
+    ScorePost lower = Post("d1", 300, 20, "FR", "Annie");
     lower.lose = 1;
     lower.fail = 4;
     lower.win = 1;
@@ -78,41 +78,41 @@ TEST_P(ScoreStoreTest, KeepsBestScoreLatestProfileAndAddsCounters) {
 
 TEST_P(ScoreStoreTest, RankingOrderScoreThenEarlierTimeThenDevice) {
     // "b" reached 900 first; "a" and "c" tie on score and time, so the device id decides.
-    for (const auto& p : {post("c", 900, 300), post("b", 900, 100), post("a", 900, 300),
-                          post("z", 950, 500), post("y", 10, 1, "FR")}) {
+    for (const auto& p : {Post("c", 900, 300), Post("b", 900, 100), Post("a", 900, 300),
+                          Post("z", 950, 500), Post("y", 10, 1, "FR")}) {
         ASSERT_EQ(SubmitAndWait(*store, p), PostStatus::stored);
     }
     // "y" rises to 900 at time 200: after "b" (100), before "a" and "c" (300).
-    ASSERT_EQ(SubmitAndWait(*store, post("y", 900, 200, "DE")), PostStatus::stored);
+    ASSERT_EQ(SubmitAndWait(*store, Post("y", 900, 200, "DE")), PostStatus::stored);
     // A lower post later does not change the time the best score was reached.
-    ASSERT_EQ(SubmitAndWait(*store, post("b", 5, 900)), PostStatus::stored);
+    ASSERT_EQ(SubmitAndWait(*store, Post("b", 5, 900)), PostStatus::stored);
 
-    EXPECT_EQ(names(*store->WorldTop("useCorvane", 30)),
+    EXPECT_EQ(Names(*store->WorldTop("useCorvane", 30)),
               (std::vector<std::string>{"z", "b", "y", "a", "c"}));
-    EXPECT_EQ(names(*store->WorldTop("useCorvane", 2)), (std::vector<std::string>{"z", "b"}));
-    ASSERT_EQ(SubmitAndWait(*store, post("f", 1, 1, "FR")), PostStatus::stored);
-    EXPECT_EQ(names(*store->CountryTop("useCorvane", "FR", 30)), (std::vector<std::string>{"f"}));
+    EXPECT_EQ(Names(*store->WorldTop("useCorvane", 2)), (std::vector<std::string>{"z", "b"}));
+    ASSERT_EQ(SubmitAndWait(*store, Post("f", 1, 1, "FR")), PostStatus::stored);
+    EXPECT_EQ(Names(*store->CountryTop("useCorvane", "FR", 30)), (std::vector<std::string>{"f"}));
     EXPECT_EQ(*store->Countries("useCorvane"), (std::vector<std::string>{"DE", "FR"}));
     EXPECT_TRUE(store->CountryTop("useCorvane", "JP", 30)->empty());
 }
 
 TEST_P(ScoreStoreTest, MultiplayerRankingByWinsThenScore) {
-    ScorePost a = post("a", 100, 1);
+    ScorePost a = Post("a", 100, 1);
     a.win = 5;
-    ScorePost b = post("b", 900, 1);
+    ScorePost b = Post("b", 900, 1);
     b.win = 1;
-    ScorePost c = post("c", 200, 1);
+    ScorePost c = Post("c", 200, 1);
     c.win = 5;
     for (const auto& p : {a, b, c}) {
         ASSERT_EQ(SubmitAndWait(*store, p), PostStatus::stored);
     }
-    EXPECT_EQ(names(*store->MultiplayerTop("useCorvane", 30)),
+    EXPECT_EQ(Names(*store->MultiplayerTop("useCorvane", 30)),
               (std::vector<std::string>{"c", "a", "b"}));
 }
 
 TEST_P(ScoreStoreTest, TextThatLooksLikeSqlIsStoredAsText) {
     const std::string evil = "x'); DELETE FROM scores; --";
-    ScorePost p = post("d'1", 7, 1, "DE", evil);
+    ScorePost p = Post("d'1", 7, 1, "DE", evil);
     ASSERT_EQ(SubmitAndWait(*store, p), PostStatus::stored);
     const auto rows = store->WorldTop("useCorvane", 30);
     ASSERT_EQ(rows->size(), 1U);
@@ -126,7 +126,7 @@ TEST_P(ScoreStoreTest, ConcurrentPostsOfOneDeviceKeepTheBest) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 50; ++i) {
-                ScorePost p = post("same", (i * 37 + t * 11) % 1000, i);
+                ScorePost p = Post("same", (i * 37 + t * 11) % 1000, i);
                 p.win = 1;
                 if (SubmitAndWait(*store, p) == PostStatus::stored) {
                     stored++;
@@ -151,9 +151,9 @@ TEST_P(ScoreStoreTest, ConcurrentPostsOfOneDeviceKeepTheBest) {
 }
 
 TEST_P(ScoreStoreTest, PostsAfterCloseAreRefusedNotLost) {
-    ASSERT_EQ(SubmitAndWait(*store, post("d", 1, 1)), PostStatus::stored);
+    ASSERT_EQ(SubmitAndWait(*store, Post("d", 1, 1)), PostStatus::stored);
     store->Close();
-    EXPECT_EQ(SubmitAndWait(*store, post("e", 1, 1)), PostStatus::overloaded);
+    EXPECT_EQ(SubmitAndWait(*store, Post("e", 1, 1)), PostStatus::overloaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreStoreTest, ::testing::ValuesIn(test::Backends()));

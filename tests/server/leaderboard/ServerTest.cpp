@@ -33,7 +33,7 @@ class ServerTest : public test::ServerFixture {
     }
 
     // The server counts a connection until its own thread has seen it close: wait for that.
-    bool waitForOpenConnections(std::int64_t n) {
+    bool WaitForOpenConnections(std::int64_t n) {
         for (int i = 0; i < 500; ++i) {
             if (metrics.openConnections() == n) {
                 return true;
@@ -45,7 +45,7 @@ class ServerTest : public test::ServerFixture {
     }
 
     // A connection from `source` (any 127.x.y.z is this machine): one player's address.
-    boost::asio::ip::tcp::socket connectFrom(boost::asio::io_context& io,
+    boost::asio::ip::tcp::socket ConnectFrom(boost::asio::io_context& io,
                                              const std::string& source) {
         namespace asio = boost::asio;
         asio::ip::tcp::socket s(io);
@@ -55,11 +55,11 @@ class ServerTest : public test::ServerFixture {
         return s;
     }
 
-    Response post(const std::string& endpoint, const std::string& body) {
+    Response Post(const std::string& endpoint, const std::string& body) {
         return Request(port, "POST", "/lb/" + endpoint, body);
     }
 
-    static std::string score(const std::string& device, const std::string& name, int score,
+    static std::string Score(const std::string& device, const std::string& name, int score,
                              const std::string& country = "DE", const std::string& extra = "") {
         return "table=useCorvane&idUser=" + device + "&name=" + name +
                "&avatar=Null&score=" + std::to_string(score) + "&country=" + country +
@@ -69,42 +69,42 @@ class ServerTest : public test::ServerFixture {
 
 TEST_P(ServerTest, GameProtocolRoundTrip) {
     Start();
-    EXPECT_EQ(post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=DE").body, "null");
-    EXPECT_EQ(post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body, "null");
+    EXPECT_EQ(Post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=DE").body, "null");
+    EXPECT_EQ(Post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body, "null");
 
-    const Response done = post("PostScoreCV.php", score("dev-a", "Ann", 120));
+    const Response done = Post("PostScoreCV.php", Score("dev-a", "Ann", 120));
     EXPECT_EQ(done.status, 200U);
     EXPECT_EQ(done.body, "Done");
-    EXPECT_EQ(post("PostScoreCV.php",
+    EXPECT_EQ(Post("PostScoreCV.php",
                    "table=useCorvane&idUser=dev-b&name=Bo%3Bb%0Ax&avatar=https%3A%2F%2Fi%2Fb.png"
                    "&score=300&country=de&win=2&lose=1&fail=0")
                   .body,
               "Done");
-    EXPECT_EQ(post("PostScoreCV.php", score("dev-c", "Cy", 999, "FR")).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("dev-c", "Cy", 999, "FR")).body, "Done");
 
-    EXPECT_EQ(post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=DE").body,
+    EXPECT_EQ(Post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=DE").body,
               "Bo b x;https://i/b.png;300\nAnn;Null;120");
-    EXPECT_EQ(post("GetScoreCountryCV.php", "table=useCorvane&limit=1&country=DE").body,
+    EXPECT_EQ(Post("GetScoreCountryCV.php", "table=useCorvane&limit=1&country=DE").body,
               "Bo b x;https://i/b.png;300");
     // No country: the world.
-    EXPECT_EQ(post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=Null").body,
+    EXPECT_EQ(Post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=Null").body,
               "Cy;Null;999\nBo b x;https://i/b.png;300\nAnn;Null;120");
-    EXPECT_EQ(post("GetScoreCV.php", "table=useCorvane").body,
+    EXPECT_EQ(Post("GetScoreCV.php", "table=useCorvane").body,
               "Cy;Null;999\nBo b x;https://i/b.png;300\nAnn;Null;120");
     // By races won; the wins travel as a fourth field.
-    EXPECT_EQ(post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body,
+    EXPECT_EQ(Post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body,
               "Bo b x;https://i/b.png;300;2\nCy;Null;999;0\nAnn;Null;120;0");
     // Reads also answer a GET with a query.
     EXPECT_EQ(Request(port, "GET", "/lb/GetScoreCV.php?table=useCorvane&limit=1").body,
               "Cy;Null;999");
 
-    const Response mission = post("GetMissions.php", "table=MissionsTovi");
+    const Response mission = Post("GetMissions.php", "table=MissionsTovi");
     EXPECT_EQ(std::count(mission.body.begin(), mission.body.end(), ';'), 5) << mission.body;
-    const Response challenge = post("GetChallenge.php", "table=ChallengeTovi");
+    const Response challenge = Post("GetChallenge.php", "table=ChallengeTovi");
     EXPECT_EQ(std::count(challenge.body.begin(), challenge.body.end(), ';'), 4) << challenge.body;
     // Each address answers only its own kind of table.
-    EXPECT_EQ(post("GetMissions.php", "table=ChallengeTovi").status, 400u);
-    EXPECT_EQ(post("GetChallenge.php", "table=MissionsTovi").status, 400u);
+    EXPECT_EQ(Post("GetMissions.php", "table=ChallengeTovi").status, 400u);
+    EXPECT_EQ(Post("GetChallenge.php", "table=MissionsTovi").status, 400u);
 }
 
 TEST_P(ServerTest, DailyRecordFollowsTheUtcDay) {
@@ -113,10 +113,10 @@ TEST_P(ServerTest, DailyRecordFollowsTheUtcDay) {
         return std::chrono::sys_days(std::chrono::year(2025) / 6 / 1) + std::chrono::hours(23) +
                std::chrono::minutes(59);
     });
-    const std::string before = post("GetMissions.php", "table=MissionsTovi").body;
+    const std::string before = Post("GetMissions.php", "table=MissionsTovi").body;
     EXPECT_NE(before.find(";2025-06-01;"), std::string::npos) << before;
     service->setClock([] { return std::chrono::sys_days(std::chrono::year(2025) / 6 / 2); });
-    const std::string after = post("GetMissions.php", "table=MissionsTovi").body;
+    const std::string after = Post("GetMissions.php", "table=MissionsTovi").body;
     EXPECT_NE(after.find(";2025-06-02;"), std::string::npos) << after;
     EXPECT_NE(before.substr(0, before.find(';')), after.substr(0, after.find(';')));
 }
@@ -130,25 +130,25 @@ TEST_P(ServerTest, MalformedRequestsGetAClearStatusAndStoreNothing) {
         unsigned status;
     };
     const Case cases[] = {
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", -5), 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", 1000000000), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", -5), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", 1000000000), 400},
         {"POST", "/lb/PostScoreCV.php", "table=useCorvane&idUser=d1&name=A&score=12.5", 400},
         {"POST", "/lb/PostScoreCV.php", "table=useCorvane&idUser=d1&name=A&score=1e3", 400},
         {"POST", "/lb/PostScoreCV.php", "table=useCorvane&idUser=Null&name=A&score=5", 400},
         {"POST", "/lb/PostScoreCV.php", "table=useCorvane&idUser=d1&score=5", 400},
         {"POST", "/lb/PostScoreCV.php", "table=other&idUser=d1&name=A&score=5", 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", 5, "DEU"), 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "%FF%FE", 5), 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", 5) + "&win=x", 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A%", 5), 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", 5) + "&score=9", 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", 5, "DEU"), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "%FF%FE", 5), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", 5) + "&win=x", 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A%", 5), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", 5) + "&score=9", 400},
         {"GET", "/lb/PostScoreCV.php?x", "", 405},
         {"POST", "/lb/GetScoreCountryCV.php", "table=useCorvane&limit=abc", 400},
         {"POST", "/lb/GetScoreCountryCV.php", "table=useCorvane&limit=0", 400},
         {"POST", "/lb/GetMissions.php", "table=useCorvane", 400},
         {"POST", "/lb/GetChallenge.php", "", 400},
         {"POST", "/lb/Nope.php", "", 404},
-        {"POST", "/PostScoreCV.php", score("d1", "A", 5), 404},
+        {"POST", "/PostScoreCV.php", Score("d1", "A", 5), 404},
         {"DELETE", "/healthz", "", 405},
     };
     for (const Case& c : cases) {
@@ -158,11 +158,11 @@ TEST_P(ServerTest, MalformedRequestsGetAClearStatusAndStoreNothing) {
         EXPECT_NE(r.body, "Done");
     }
     EXPECT_EQ(
-        Request(port, "POST", "/lb/PostScoreCV.php", score("d1", "A", 5), "multipart/form-data")
+        Request(port, "POST", "/lb/PostScoreCV.php", Score("d1", "A", 5), "multipart/form-data")
             .status,
         415U);
     EXPECT_FALSE(*store->FindDevice("useCorvane", "d1"));
-    EXPECT_EQ(post("GetScoreCV.php", "table=useCorvane").body, "null");
+    EXPECT_EQ(Post("GetScoreCV.php", "table=useCorvane").body, "null");
 }
 
 TEST_P(ServerTest, OversizedAndBrokenHttpIsRefused) {
@@ -171,7 +171,7 @@ TEST_P(ServerTest, OversizedAndBrokenHttpIsRefused) {
         "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'a') + "\r\n\r\n";
     EXPECT_NE(test::RawExchange(port, bigHeader).find("HTTP/1.1 431"), std::string::npos);
 
-    const std::string body = score("big", "A", 5) + "&pad=" + std::string(17000, 'a');
+    const std::string body = Score("big", "A", 5) + "&pad=" + std::string(17000, 'a');
     const std::string bigBody =
         "POST /lb/PostScoreCV.php HTTP/1.1\r\nHost: x\r\n"
         "Content-Type: application/x-www-form-urlencoded\r\n"
@@ -214,7 +214,7 @@ TEST_P(ServerTest, SilentAndSlowConnectionsAreCutAtTheHeaderTimeout) {
     }
     // A normal client from the same address is served at once.
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(post("PostScoreCV.php", score("fast", "F", 9)).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("fast", "F", 9)).body, "Done");
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
     // After the header timeout the server has closed each of them.
     for (auto& s : slow) {
@@ -252,9 +252,9 @@ TEST_P(ServerTest, RateLimitRefusesWith429AndStoresNothing) {
     settings.devicePostsPerMinute = 1;
     settings.devicePostBurst = 2;
     Start();
-    EXPECT_EQ(post("PostScoreCV.php", score("rl", "R", 10)).body, "Done");
-    EXPECT_EQ(post("PostScoreCV.php", score("rl", "R", 20)).body, "Done");
-    const Response refused = post("PostScoreCV.php", score("rl", "Changed", 30, "FR"));
+    EXPECT_EQ(Post("PostScoreCV.php", Score("rl", "R", 10)).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("rl", "R", 20)).body, "Done");
+    const Response refused = Post("PostScoreCV.php", Score("rl", "Changed", 30, "FR"));
     EXPECT_EQ(refused.status, 429U);
     EXPECT_NE(refused.body, "Done");
     const auto row = store->FindDevice("useCorvane", "rl");
@@ -263,7 +263,7 @@ TEST_P(ServerTest, RateLimitRefusesWith429AndStoresNothing) {
     EXPECT_EQ((*row)->row.name, "R");
     EXPECT_EQ((*row)->country, "DE");
     // Another device is not affected; malformed posts never spend the allowance.
-    EXPECT_EQ(post("PostScoreCV.php", score("other", "O", 1)).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("other", "O", 1)).body, "Done");
     EXPECT_EQ(metrics.rejected(Rejection::rateLimited), 1U);
 }
 
@@ -274,37 +274,37 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     settings.maxConnections = 3;
     settings.headerTimeout = std::chrono::seconds(10);  // nothing here is cut by a timeout
     Start();
-    EXPECT_EQ(post("PostScoreCV.php", score("p1", "A", 1)).body, "Done");
-    EXPECT_EQ(post("PostScoreCV.php", score("p2", "B", 1)).status, 429U);
+    EXPECT_EQ(Post("PostScoreCV.php", Score("p1", "A", 1)).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("p2", "B", 1)).status, 429U);
     EXPECT_FALSE(*store->FindDevice("useCorvane", "p2"));
     // Those clients have hung up; the server learns it on its own threads.
-    ASSERT_TRUE(waitForOpenConnections(0));
+    ASSERT_TRUE(WaitForOpenConnections(0));
 
     namespace asio = boost::asio;
     asio::io_context io;
     // Two silent connections hold both slots of the carrier address 127.0.0.1 ...
-    auto a = connectFrom(io, "127.0.0.1");
-    auto b = connectFrom(io, "127.0.0.1");
-    ASSERT_TRUE(waitForOpenConnections(2));
+    auto a = ConnectFrom(io, "127.0.0.1");
+    auto b = ConnectFrom(io, "127.0.0.1");
+    ASSERT_TRUE(WaitForOpenConnections(2));
     // ... yet the next player behind it is served: the longest-waiting one made room (which
     // of the two that is depends on which event loop accepted first).
     EXPECT_EQ(Request(port, "GET", "/healthz").status, 200U);
     EXPECT_EQ(metrics.evictions(), 1U);
-    ASSERT_TRUE(waitForOpenConnections(1));
+    ASSERT_TRUE(WaitForOpenConnections(1));
 
     // The total cap full of silent connections from other addresses does not lock out either.
-    auto c = connectFrom(io, "127.0.0.2");
-    auto d = connectFrom(io, "127.0.0.3");
-    ASSERT_TRUE(waitForOpenConnections(3));
+    auto c = ConnectFrom(io, "127.0.0.2");
+    auto d = ConnectFrom(io, "127.0.0.3");
+    ASSERT_TRUE(WaitForOpenConnections(3));
     EXPECT_EQ(Request(port, "GET", "/healthz").status, 200U);
     EXPECT_EQ(metrics.evictions(), 2U);
     EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 0U);
-    ASSERT_TRUE(waitForOpenConnections(2));
+    ASSERT_TRUE(WaitForOpenConnections(2));
     a.close();
     b.close();
     c.close();
     d.close();
-    ASSERT_TRUE(waitForOpenConnections(0));
+    ASSERT_TRUE(WaitForOpenConnections(0));
     EXPECT_EQ(Request(port, "GET", "/healthz").status, 200U);
 }
 
@@ -407,7 +407,7 @@ TEST_P(ServerTest, ConcurrentPostsFromOneDeviceKeepTheBest) {
         clients.emplace_back([&, t] {
             for (int i = 0; i < 25; ++i) {
                 const int value = (t * 25 + i) * 7919 % 1000;
-                if (post("PostScoreCV.php", score("one", "P" + std::to_string(t), value)).body ==
+                if (Post("PostScoreCV.php", Score("one", "P" + std::to_string(t), value)).body ==
                     "Done") {
                     done++;
                 }
@@ -422,7 +422,7 @@ TEST_P(ServerTest, ConcurrentPostsFromOneDeviceKeepTheBest) {
     for (int k = 0; k < 100; ++k) {
         best = std::max(best, k * 7919 % 1000);
     }
-    const std::string top = post("GetScoreCV.php", "table=useCorvane").body;
+    const std::string top = Post("GetScoreCV.php", "table=useCorvane").body;
     EXPECT_EQ(top.substr(top.find(';')), ";Null;" + std::to_string(best)) << top;
 }
 
@@ -434,8 +434,8 @@ TEST_P(ServerTest, RemoteConfigHealthAndMetrics) {
     EXPECT_EQ(ads.body, R"({"fallback":{"id":"fid"},"primary":{"intestetial":"pi","video":"pv"},)"
                         R"("second":{"intestetial":"si","video":"sv"}})");
     EXPECT_EQ(Request(port, "GET", "/healthz").body, "ok");
-    post("PostScoreCV.php", score("m", "M", 1));
-    post("PostScoreCV.php", score("m", "M", -1));
+    Post("PostScoreCV.php", Score("m", "M", 1));
+    Post("PostScoreCV.php", Score("m", "M", -1));
     const std::string m = Request(port, "GET", "/metrics").body;
     EXPECT_NE(m.find("velmora_requests_total{endpoint=\"post_score\"} 2"), std::string::npos);
     EXPECT_NE(m.find("velmora_request_errors_total{endpoint=\"post_score\"} 1"), std::string::npos);
@@ -474,9 +474,9 @@ TEST_P(ServerTest, PageShowsWorldTopAndCountryPickerInABrowser) {
         GTEST_SKIP() << "chromium is not on PATH";
     }
     Start();
-    ASSERT_EQ(post("PostScoreCV.php", score("w1", "%3Cb%3EBold%3C%2Fb%3E", 700, "FR")).body,
+    ASSERT_EQ(Post("PostScoreCV.php", Score("w1", "%3Cb%3EBold%3C%2Fb%3E", 700, "FR")).body,
               "Done");
-    ASSERT_EQ(post("PostScoreCV.php", score("w2", "Dana", 500, "DE")).body, "Done");
+    ASSERT_EQ(Post("PostScoreCV.php", Score("w2", "Dana", 500, "DE")).body, "Done");
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
 
     const std::string world = dumpDom(base, dir);

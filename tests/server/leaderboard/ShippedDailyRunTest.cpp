@@ -20,7 +20,7 @@ class Server {
         port = process_.port;
     }
 
-    [[nodiscard]] std::string logText() const {
+    [[nodiscard]] std::string LogText() const {
         std::stringstream text;
         text << std::ifstream(log).rdbuf();
         return text.str();
@@ -40,7 +40,7 @@ class Server {
     test::ServerProcess process_;
 };
 
-std::string dailyPost(const std::string& replayBase64, const std::string& today) {
+std::string DailyPost(const std::string& replayBase64, const std::string& today) {
     return "id=op-1&name=Op&country=FR&avatar=Null&score=77&date=" + today +
            "&replay=" + replayBase64;
 }
@@ -51,7 +51,7 @@ TEST(ShippedDailyRun, NamedVerifierProvesRunsFromTheSettingsFile) {
     std::ofstream(config) << "[daily_run]\nverifier = \"" VELMORA_TEST_VERIFIER "\"\n"
                           << "verifiers = 2\nverify_timeout_ms = 3000\n";
     Server server(dir, {"--config", config.string()});
-    ASSERT_NE(server.port, 0) << server.logText();
+    ASSERT_NE(server.port, 0) << server.LogText();
     const std::string today =
         FormatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
     // "daily TODAY 77" and "daily TODAY 78" in base64 (the date is 10 characters).
@@ -75,11 +75,11 @@ TEST(ShippedDailyRun, NamedVerifierProvesRunsFromTheSettingsFile) {
     };
     const auto base = "/DailyRunPost";
     EXPECT_EQ(
-        test::Request(server.port, "POST", base, dailyPost(encode("daily " + today + " 77"), today))
+        test::Request(server.port, "POST", base, DailyPost(encode("daily " + today + " 77"), today))
             .body,
         "Done");
     EXPECT_EQ(
-        test::Request(server.port, "POST", base, dailyPost(encode("daily " + today + " 78"), today))
+        test::Request(server.port, "POST", base, DailyPost(encode("daily " + today + " 78"), today))
             .status,
         422U);
     EXPECT_EQ(test::Request(server.port, "POST", "/DailyRunTop", "date=" + today + "&id=op-1").body,
@@ -94,13 +94,13 @@ TEST(ShippedDailyRun, WithoutAVerifierTheServerSaysSoAndTakesNoRuns) {
     const test::TempDir dir;
     const std::string missing = (dir.path() / "no-such-game").string();
     Server server(dir, {"--verifier", missing});
-    ASSERT_NE(server.port, 0) << server.logText();
-    const std::string log = server.logText();
+    ASSERT_NE(server.port, 0) << server.LogText();
+    const std::string log = server.LogText();
     EXPECT_NE(log.find("DailyRunPost is off"), std::string::npos) << log;
     EXPECT_NE(log.find(missing), std::string::npos) << log;
     const std::string today =
         FormatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-    EXPECT_EQ(test::Request(server.port, "POST", "/DailyRunPost", dailyPost("QUJD", today)).status,
+    EXPECT_EQ(test::Request(server.port, "POST", "/DailyRunPost", DailyPost("QUJD", today)).status,
               503U);
     // The rest of the server runs as usual.
     EXPECT_EQ(test::Request(server.port, "POST", "/DailyRunTop", "date=" + today + "&id=x").body,
