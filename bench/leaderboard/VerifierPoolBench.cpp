@@ -12,8 +12,8 @@
 
 #include "server/leaderboard/VerifierPool.hpp"
 
-using velmora::leaderboard::VerifierPool;
-using velmora::leaderboard::VerifyOutcome;
+using vel::leaderboard::VerifierPool;
+using vel::leaderboard::VerifyOutcome;
 
 int main(int argc, char** argv) {
     const std::string program = argc > 1 ? argv[1] : VELMORA_TEST_VERIFIER;
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     std::atomic<int> played{0};
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < replays; ++i) {
-        const bool queued = pool.submit(replay, [&](VerifyOutcome outcome) {
+        const bool queued = pool.Submit(replay, [&](VerifyOutcome outcome) {
             if (outcome.kind == VerifyOutcome::Kind::played && outcome.score == 12345) {
                 played++;
             }

@@ -35,7 +35,6 @@
 #include <thread>
 #include <vector>
 
-#include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -310,7 +309,6 @@ int RunBench(const Options& opt);
 }  // namespace
 
 int main(int argc, char** argv) {
-    spdlog::set_level(spdlog::level::warn);
     vel::log::SetLevel(vel::log::Level::Warn);  // thousands of clients: only their trouble
     Options opt;
     CLI::App app{"bench_race: two-player races through a velmora-race started for the run"};

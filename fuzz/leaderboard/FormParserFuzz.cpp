@@ -6,23 +6,23 @@
 #include "server/leaderboard/FormParser.hpp"
 #include "server/leaderboard/InputRules.hpp"
 
-using namespace velmora::leaderboard;
+using namespace vel::leaderboard;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const FormResult result = FormParser().parse(input);
+    const FormResult result = FormParser().Parse(input);
     if (result.form) {
         for (const auto& [key, value] : result.form->fields()) {
             // Whatever the parser lets through, the cleaned text never breaks a ranking line.
-            if (auto cleaned = cleanText(value, 32)) {
+            if (auto cleaned = CleanText(value, 32)) {
                 if (cleaned->find_first_of(";\n\r") != std::string::npos) {
                     __builtin_trap();
                 }
             }
-            (void)parseCount(value, 1000000000);
-            (void)normalizeCountry(value);
-            (void)normalizeAvatar(value, 512);
-            (void)htmlEscape(key);
+            (void)ParseCount(value, 1000000000);
+            (void)NormalizeCountry(value);
+            (void)NormalizeAvatar(value, 512);
+            (void)HtmlEscape(key);
         }
     }
     return 0;

@@ -6,7 +6,6 @@
 // bit 2 the channel (stream or control), bit 3 an unreliable send, bit 4 skips the automatic
 // Hello a peer sends when it (re)connects.
 #include <enet/enet.h>
-#include <spdlog/spdlog.h>
 
 #include <array>
 #include <cstddef>
@@ -15,6 +14,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/io/Log.hpp"
 #include "platform/net/RaceProtocol.hpp"
 #include "server/race/RaceService.hpp"
 
@@ -33,7 +33,7 @@ struct World {
     std::array<FuzzPeer, 3> peers;
 
     World() {
-        spdlog::set_level(spdlog::level::off);
+        vel::log::SetLevel(vel::log::Level::Off);
         RaceServiceConfig config;
         config.host = "127.0.0.1";
         config.port = 0;

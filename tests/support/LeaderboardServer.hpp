@@ -24,6 +24,7 @@ class LeaderboardServer {
     [[nodiscard]] std::string base() const {
         return "http://127.0.0.1:" + std::to_string(port_) + "/";
     }
+    [[nodiscard]] int port() const { return port_; }
     // The ad ids its remote configuration node serves.
     static constexpr const char* kAds[5] = {"pi-7", "pv-7", "si-7", "sv-7", "fb-7"};
 

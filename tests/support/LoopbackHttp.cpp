@@ -39,6 +39,12 @@ std::string HttpRequest(int port, const std::string& method, const std::string& 
     return reply;
 }
 
+std::string PostForm(int port, const std::string& path, const std::string& body) {
+    const std::string reply = HttpRequest(port, "POST", path, body);
+    const size_t at = reply.find("\r\n\r\n");
+    return at == std::string::npos ? std::string{} : reply.substr(at + 4);
+}
+
 long MetricValue(int port, const std::string& name) {
     const std::string reply = HttpRequest(port, "GET", "/metrics");
     const size_t at = reply.find("\n" + name + " ");

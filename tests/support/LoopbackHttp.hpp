@@ -9,6 +9,8 @@ namespace vd::test {
 // body goes as a URL-encoded form.
 std::string HttpRequest(int port, const std::string& method, const std::string& path,
                         const std::string& body = {});
+// The body of the answer to a form POST, or empty when nothing listens or nothing came back.
+std::string PostForm(int port, const std::string& path, const std::string& body);
 // The value of one line of the server's /metrics (name with its labels), or -1.
 long MetricValue(int port, const std::string& name);
 // Escapes a form value (letters, digits and -_. stay as they are).

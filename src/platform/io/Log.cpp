@@ -48,6 +48,16 @@ void Init(Level level, const std::string& file) {
 
 void SetLevel(Level level) { Logger()->set_level(ToSpd(level)); }
 
+Level LevelNamed(std::string_view name) {
+    if (name == "trace" || name == "debug") return Level::Debug;
+    if (name == "info") return Level::Info;
+    if (name == "warn" || name == "warning") return Level::Warn;
+    if (name == "error" || name == "err") return Level::Error;
+    return Level::Off;
+}
+
+void StampDates() { Logger()->set_pattern("%Y-%m-%dT%H:%M:%S.%e %^%l%$ %v"); }
+
 void Write(Level level, std::string_view area, std::string_view message) {
     Logger()->log(ToSpd(level), "[{}] {}", area, message);
 }

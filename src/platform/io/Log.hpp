@@ -13,6 +13,12 @@ enum class Level { Debug, Info, Warn, Error, Off };
 // Sets the threshold and, when `file` is not empty, also writes to that file.
 void Init(Level level, const std::string& file = {});
 void SetLevel(Level level);
+// The level an operator names ("trace", "debug", "info", "warn", "error", "off"); the servers'
+// flags and settings files use these names. "trace" reads as Debug; a name not in the list
+// silences the log, as it always has for the servers.
+Level LevelNamed(std::string_view name);
+// Long-running processes (the servers) stamp every line with the date as well as the time.
+void StampDates();
 void Write(Level level, std::string_view area, std::string_view message);
 
 template <class... A>

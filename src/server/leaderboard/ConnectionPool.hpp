@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 template <class Connection>
 class ConnectionPool {
@@ -15,7 +15,7 @@ class ConnectionPool {
       public:
         Lease(ConnectionPool& pool, Connection* connection)
             : pool_(pool), connection_(connection) {}
-        ~Lease() { pool_.add(connection_); }
+        ~Lease() { pool_.Add(connection_); }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         Connection* operator->() const { return connection_; }
@@ -26,7 +26,7 @@ class ConnectionPool {
     };
 
     // Puts a connection (new or given back) into the pool; the pool does not own it.
-    void add(Connection* connection) {
+    void Add(Connection* connection) {
         {
             const std::lock_guard lock(mutex_);
             idle_.push_back(connection);
@@ -35,7 +35,7 @@ class ConnectionPool {
     }
 
     // Waits for a free connection.
-    Lease acquire() {
+    Lease Acquire() {
         std::unique_lock lock(mutex_);
         free_.wait(lock, [this] { return !idle_.empty(); });
         Connection* connection = idle_.back();
@@ -49,4 +49,4 @@ class ConnectionPool {
     std::vector<Connection*> idle_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

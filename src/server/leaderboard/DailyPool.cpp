@@ -9,14 +9,14 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
 using Tables = std::map<std::string, DailyTable>;
 
 // Fixed 64-bit FNV-1a, so the daily order is the same on every machine and build.
-std::uint64_t stableHash(std::string_view text) {
+std::uint64_t StableHash(std::string_view text) {
     std::uint64_t h = 1469598103934665603ULL;
     for (const char c : text) {
         h ^= static_cast<unsigned char>(c);
@@ -29,40 +29,40 @@ struct Reader {
     const std::string& file;
     std::string& error;
 
-    bool fail(const std::string& path, const std::string& what) {
+    bool Fail(const std::string& path, const std::string& what) {
         error = fmt::format("{}: {}: {}", file, path, what);
         return false;
     }
 
-    bool integer(const nlohmann::json& object, const std::string& path, const char* key, int lo,
+    bool Integer(const nlohmann::json& object, const std::string& path, const char* key, int lo,
                  int hi, int& out) {
         const auto found = object.find(key);
         if (found == object.end() || !found->is_number_integer()) {
-            return fail(path + "." + key, "an integer is required");
+            return Fail(path + "." + key, "an integer is required");
         }
         const auto value = found->get<std::int64_t>();
         if (value < lo || value > hi) {
-            return fail(path + "." + key, fmt::format("must be between {} and {}", lo, hi));
+            return Fail(path + "." + key, fmt::format("must be between {} and {}", lo, hi));
         }
         out = static_cast<int>(value);
         return true;
     }
 
-    bool id(const nlohmann::json& object, const std::string& path, std::set<std::string>& seen,
+    bool Id(const nlohmann::json& object, const std::string& path, std::set<std::string>& seen,
             std::string& out) {
         const auto found = object.find("id");
         if (found == object.end() || !found->is_string()) {
-            return fail(path + ".id", "a text id is required");
+            return Fail(path + ".id", "a text id is required");
         }
         out = found->get<std::string>();
         if (out.empty() || out.size() > 32 || !std::all_of(out.begin(), out.end(), [](char c) {
                 return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                        c == '-' || c == '_';
             })) {
-            return fail(path + ".id", "1 to 32 letters, digits, '-' or '_'");
+            return Fail(path + ".id", "1 to 32 letters, digits, '-' or '_'");
         }
         if (!seen.insert(out).second) {
-            return fail(path + ".id", "id \"" + out + "\" is used twice");
+            return Fail(path + ".id", "id \"" + out + "\" is used twice");
         }
         return true;
     }
@@ -73,7 +73,7 @@ constexpr int kBig = 1000000;
 
 }  // namespace
 
-std::shared_ptr<const Tables> DailyPool::load(const std::string& path, std::string& error) {
+std::shared_ptr<const Tables> DailyPool::Load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
@@ -81,33 +81,33 @@ std::shared_ptr<const Tables> DailyPool::load(const std::string& path, std::stri
     }
     std::stringstream text;
     text << in.rdbuf();
-    return parse(text.str(), path, error);
+    return Parse(text.str(), path, error);
 }
 
-std::shared_ptr<const Tables> DailyPool::parse(std::string_view json, const std::string& fileName,
+std::shared_ptr<const Tables> DailyPool::Parse(std::string_view json, const std::string& fileName,
                                                std::string& error) {
     Reader r{fileName, error};
     nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        r.fail("(top)", "not a JSON object");
+        r.Fail("(top)", "not a JSON object");
         return nullptr;
     }
     auto tables = std::make_shared<Tables>();
     for (const auto& [name, node] : doc.items()) {
         const std::string path = name;
         if (!node.is_object() || !node.contains("kind") || !node["kind"].is_string()) {
-            r.fail(path + ".kind", "\"mission\" or \"challenge\" is required");
+            r.Fail(path + ".kind", "\"mission\" or \"challenge\" is required");
             return nullptr;
         }
         DailyTable table;
         const std::string kind = node["kind"].get<std::string>();
         if (kind != "mission" && kind != "challenge") {
-            r.fail(path + ".kind", "\"mission\" or \"challenge\" is required");
+            r.Fail(path + ".kind", "\"mission\" or \"challenge\" is required");
             return nullptr;
         }
         table.isMission = kind == "mission";
         if (!node.contains("records") || !node["records"].is_array()) {
-            r.fail(path + ".records", "a list of records is required");
+            r.Fail(path + ".records", "a list of records is required");
             return nullptr;
         }
         std::set<std::string> ids;
@@ -115,39 +115,39 @@ std::shared_ptr<const Tables> DailyPool::parse(std::string_view json, const std:
         for (const auto& rec : node["records"]) {
             const std::string at = fmt::format("{}.records[{}]", path, index++);
             if (!rec.is_object()) {
-                r.fail(at, "a record object is required");
+                r.Fail(at, "a record object is required");
                 return nullptr;
             }
             if (table.isMission) {
                 MissionEntry m;
-                if (!r.id(rec, at, ids, m.id) || !r.integer(rec, at, "item", 0, 999, m.item) ||
-                    !r.integer(rec, at, "count", 1, kBig, m.count) ||
-                    !r.integer(rec, at, "reward", 0, kMaxReward, m.reward) ||
-                    !r.integer(rec, at, "amount", 1, kBig, m.amount)) {
+                if (!r.Id(rec, at, ids, m.id) || !r.Integer(rec, at, "item", 0, 999, m.item) ||
+                    !r.Integer(rec, at, "count", 1, kBig, m.count) ||
+                    !r.Integer(rec, at, "reward", 0, kMaxReward, m.reward) ||
+                    !r.Integer(rec, at, "amount", 1, kBig, m.amount)) {
                     return nullptr;
                 }
                 table.missions.push_back(std::move(m));
             } else {
                 ChallengeEntry c;
-                if (!r.id(rec, at, ids, c.id) ||
-                    !r.integer(rec, at, "reward", 0, kMaxReward, c.reward) ||
-                    !r.integer(rec, at, "min", 0, kBig, c.min) ||
-                    !r.integer(rec, at, "max", 1, kBig, c.max)) {
+                if (!r.Id(rec, at, ids, c.id) ||
+                    !r.Integer(rec, at, "reward", 0, kMaxReward, c.reward) ||
+                    !r.Integer(rec, at, "min", 0, kBig, c.min) ||
+                    !r.Integer(rec, at, "max", 1, kBig, c.max)) {
                     return nullptr;
                 }
                 if (c.min >= c.max) {
-                    r.fail(at + ".max", "must be greater than min");
+                    r.Fail(at + ".max", "must be greater than min");
                     return nullptr;
                 }
                 if (!rec.contains("word") || !rec["word"].is_string()) {
-                    r.fail(at + ".word", "a word is required");
+                    r.Fail(at + ".word", "a word is required");
                     return nullptr;
                 }
                 c.word = rec["word"].get<std::string>();
                 if (c.word.empty() || c.word.size() > 16 ||
                     !std::all_of(c.word.begin(), c.word.end(),
                                  [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
-                    r.fail(at + ".word",
+                    r.Fail(at + ".word",
                            "1 to 16 capital letters A-Z (the game has tokens for no others)");
                     return nullptr;
                 }
@@ -156,7 +156,7 @@ std::shared_ptr<const Tables> DailyPool::parse(std::string_view json, const std:
         }
         // Fix the daily order by the ids, not by their place in the file.
         auto byHash = [](const auto& a, const auto& b) {
-            return std::pair(stableHash(a.id), a.id) < std::pair(stableHash(b.id), b.id);
+            return std::pair(StableHash(a.id), a.id) < std::pair(StableHash(b.id), b.id);
         };
         std::sort(table.missions.begin(), table.missions.end(), byHash);
         std::sort(table.challenges.begin(), table.challenges.end(), byHash);
@@ -165,12 +165,12 @@ std::shared_ptr<const Tables> DailyPool::parse(std::string_view json, const std:
     return tables;
 }
 
-void DailyPool::replace(std::shared_ptr<const Tables> tables) {
+void DailyPool::Replace(std::shared_ptr<const Tables> tables) {
     const std::lock_guard lock(mutex_);
     tables_ = std::move(tables);
 }
 
-DailyPool::Record DailyPool::recordFor(std::string_view table, std::chrono::sys_days day) const {
+DailyPool::Record DailyPool::RecordFor(std::string_view table, std::chrono::sys_days day) const {
     std::shared_ptr<const Tables> tables;
     {
         const std::lock_guard lock(mutex_);
@@ -209,4 +209,4 @@ DailyPool::Record DailyPool::recordFor(std::string_view table, std::chrono::sys_
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 struct MissionEntry {
     std::string id;
@@ -38,16 +38,16 @@ struct DailyTable {
 class DailyPool {
   public:
     // Loads and checks the file; nullptr and `error` (file and path inside it) on failure.
-    static std::shared_ptr<const std::map<std::string, DailyTable>> load(const std::string& path,
+    static std::shared_ptr<const std::map<std::string, DailyTable>> Load(const std::string& path,
                                                                          std::string& error);
-    static std::shared_ptr<const std::map<std::string, DailyTable>> parse(
+    static std::shared_ptr<const std::map<std::string, DailyTable>> Parse(
         std::string_view json, const std::string& fileName, std::string& error);
 
     explicit DailyPool(std::shared_ptr<const std::map<std::string, DailyTable>> tables)
         : tables_(std::move(tables)) {}
 
     // Swaps in a new set of pools (after the operator edited the file).
-    void replace(std::shared_ptr<const std::map<std::string, DailyTable>> tables);
+    void Replace(std::shared_ptr<const std::map<std::string, DailyTable>> tables);
 
     enum class Lookup { found, empty, unknownTable };
     struct Record {
@@ -57,11 +57,11 @@ class DailyPool {
     };
     // The record of `day`, chosen deterministically: every record of the pool comes once
     // in a cycle of pool-size days, in an order fixed by the record ids.
-    [[nodiscard]] Record recordFor(std::string_view table, std::chrono::sys_days day) const;
+    [[nodiscard]] Record RecordFor(std::string_view table, std::chrono::sys_days day) const;
 
   private:
     mutable std::mutex mutex_;
     std::shared_ptr<const std::map<std::string, DailyTable>> tables_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

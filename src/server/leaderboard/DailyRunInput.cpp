@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
-std::optional<std::chrono::sys_days> parseDay(std::string_view text) {
+std::optional<std::chrono::sys_days> ParseDay(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return std::nullopt;
     }
@@ -37,13 +37,13 @@ std::optional<std::chrono::sys_days> parseDay(std::string_view text) {
     return std::chrono::sys_days(ymd);
 }
 
-std::string formatDay(std::chrono::sys_days day) {
+std::string FormatDay(std::chrono::sys_days day) {
     const std::chrono::year_month_day ymd(day);
     return fmt::format("{:04d}-{:02d}-{:02d}", static_cast<int>(ymd.year()),
                        static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
 }
 
-std::optional<std::string> decodeBase64(std::string_view text) {
+std::optional<std::string> DecodeBase64(std::string_view text) {
     static constexpr auto kTable = [] {
         std::array<std::int8_t, 256> t{};
         t.fill(-1);
@@ -89,4 +89,4 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

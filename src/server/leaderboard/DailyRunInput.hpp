@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // "YYYY-MM-DD" of a real calendar day, or nullopt.
-std::optional<std::chrono::sys_days> parseDay(std::string_view text);
-std::string formatDay(std::chrono::sys_days day);
+std::optional<std::chrono::sys_days> ParseDay(std::string_view text);
+std::string FormatDay(std::chrono::sys_days day);
 
 // Standard base64 with or without '=' padding. A space counts as '+', which a form
 // decodes from an unescaped '+'. Nullopt for anything else.
-std::optional<std::string> decodeBase64(std::string_view text);
+std::optional<std::string> DecodeBase64(std::string_view text);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -1,11 +1,11 @@
 // URL-encoded form parsing.
 #include "server/leaderboard/FormParser.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
-int hexValue(char c) {
+int HexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -20,7 +20,7 @@ int hexValue(char c) {
 
 }  // namespace
 
-std::optional<std::string_view> Form::get(std::string_view key) const {
+std::optional<std::string_view> Form::Get(std::string_view key) const {
     for (const auto& [k, v] : fields_) {
         if (k == key) {
             return std::string_view(v);
@@ -29,7 +29,7 @@ std::optional<std::string_view> Form::get(std::string_view key) const {
     return std::nullopt;
 }
 
-std::optional<std::string> FormParser::decodeComponent(std::string_view text) {
+std::optional<std::string> FormParser::DecodeComponent(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -40,8 +40,8 @@ std::optional<std::string> FormParser::decodeComponent(std::string_view text) {
             if (i + 2 >= text.size()) {
                 return std::nullopt;
             }
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
+            const int hi = HexValue(text[i + 1]);
+            const int lo = HexValue(text[i + 2]);
             if (hi < 0 || lo < 0) {
                 return std::nullopt;
             }
@@ -54,7 +54,7 @@ std::optional<std::string> FormParser::decodeComponent(std::string_view text) {
     return out;
 }
 
-FormResult FormParser::parse(std::string_view input) const {
+FormResult FormParser::Parse(std::string_view input) const {
     FormResult result;
     Form form;
     std::size_t pos = 0;
@@ -72,8 +72,8 @@ FormResult FormParser::parse(std::string_view input) const {
         const std::string_view rawKey = pair.substr(0, eq);
         const std::string_view rawValue =
             eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
-        auto key = decodeComponent(rawKey);
-        auto value = decodeComponent(rawValue);
+        auto key = DecodeComponent(rawKey);
+        auto value = DecodeComponent(rawValue);
         if (!key || !value) {
             result.error = "bad percent escape";
             return result;
@@ -96,4 +96,4 @@ FormResult FormParser::parse(std::string_view input) const {
     return result;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

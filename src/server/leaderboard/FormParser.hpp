@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // The decoded fields of one form, in the order they were sent.
 class Form {
   public:
     // Returns the field's value, or nullopt when the form has no such field.
-    [[nodiscard]] std::optional<std::string_view> get(std::string_view key) const;
-    [[nodiscard]] bool has(std::string_view key) const { return get(key).has_value(); }
+    [[nodiscard]] std::optional<std::string_view> Get(std::string_view key) const;
+    [[nodiscard]] bool has(std::string_view key) const { return Get(key).has_value(); }
     [[nodiscard]] std::size_t size() const { return fields_.size(); }
     [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& fields() const {
         return fields_;
@@ -39,13 +39,13 @@ class FormParser {
 
     explicit FormParser(std::size_t maxFields = kDefaultMaxFields) : maxFields_(maxFields) {}
 
-    [[nodiscard]] FormResult parse(std::string_view input) const;
+    [[nodiscard]] FormResult Parse(std::string_view input) const;
 
     // Decodes one component ('+' is a space, %XX a byte). Returns nullopt on a bad escape.
-    [[nodiscard]] static std::optional<std::string> decodeComponent(std::string_view text);
+    [[nodiscard]] static std::optional<std::string> DecodeComponent(std::string_view text);
 
   private:
     std::size_t maxFields_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -3,21 +3,21 @@
 
 #include <algorithm>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 GroupCommit::GroupCommit(WriteBatch write, std::size_t maxBatch, std::size_t maxPending)
     : write_(std::move(write)),
       maxBatch_(std::max<std::size_t>(1, maxBatch)),
       maxPending_(std::max<std::size_t>(1, maxPending)),
-      writer_([this] { run(); }) {}
+      writer_([this] { Run(); }) {}
 
 GroupCommit::~GroupCommit() {
-    close();
+    Close();
 }
 
-void GroupCommit::submit(ScorePost post, ScoreStore::PostDone done) {
+void GroupCommit::Submit(ScorePost post, ScoreStore::PostDone done) {
     {
         const std::lock_guard lock(mutex_);
         if (!closing_ && queue_.size() < maxPending_) {
@@ -30,7 +30,7 @@ void GroupCommit::submit(ScorePost post, ScoreStore::PostDone done) {
     done(PostStatus::overloaded);
 }
 
-void GroupCommit::close() {
+void GroupCommit::Close() {
     {
         const std::lock_guard lock(mutex_);
         closing_ = true;
@@ -41,7 +41,7 @@ void GroupCommit::close() {
     }
 }
 
-void GroupCommit::run() {
+void GroupCommit::Run() {
     std::vector<Item> items;
     std::vector<ScorePost> posts;
     for (;;) {
@@ -69,8 +69,7 @@ void GroupCommit::run() {
         } else {
             // One bad row must not fail its neighbours: retry each post on its own.
             if (items.size() > 1) {
-                logArea("store")->warn("batch of {} posts failed; retrying one by one",
-                                       items.size());
+                log::Warn("store", "batch of {} posts failed; retrying one by one", items.size());
             }
             for (auto& item : items) {
                 const bool ok = items.size() > 1 && write_({item.post});
@@ -83,4 +82,4 @@ void GroupCommit::run() {
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -12,7 +12,7 @@
 
 #include "server/leaderboard/ScoreStore.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // Posts are acknowledged only after the transaction holding them committed, so an
 // acknowledged post survives a crash; batching keeps that affordable (one sync per batch).
@@ -26,16 +26,16 @@ class GroupCommit {
     GroupCommit(const GroupCommit&) = delete;
     GroupCommit& operator=(const GroupCommit&) = delete;
 
-    void submit(ScorePost post, ScoreStore::PostDone done);
+    void Submit(ScorePost post, ScoreStore::PostDone done);
     // Commits what is queued, then joins the writer.
-    void close();
+    void Close();
 
   private:
     struct Item {
         ScorePost post;
         ScoreStore::PostDone done;
     };
-    void run();
+    void Run();
 
     WriteBatch write_;
     std::size_t maxBatch_;
@@ -47,4 +47,4 @@ class GroupCommit {
     std::thread writer_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

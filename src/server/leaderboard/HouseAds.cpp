@@ -13,7 +13,7 @@
 
 #include "server/leaderboard/HttpServer.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -21,7 +21,7 @@ using nlohmann::json;
 
 // A portrait picture in the game's colours: a gradient with a bright disc and a bar,
 // different per kind, so the player can tell the two apart.
-std::string drawPicture(HouseAds::Kind kind) {
+std::string DrawPicture(HouseAds::Kind kind) {
     const int w = 240, h = 400;
     const bool rewarded = kind == HouseAds::Kind::rewarded;
     std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 3);
@@ -33,19 +33,25 @@ std::string drawPicture(HouseAds::Kind kind) {
         for (int x = 0; x < w; ++x) {
             const float t = static_cast<float>(y) / h;
             unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
-            const float dx = x - 120.f, dy = y - 150.f;
+            const float dx = static_cast<float>(x) - 120.f, dy = static_cast<float>(y) - 150.f;
             const bool disc = std::sqrt(dx * dx + dy * dy) < 70.f;
             const bool bar = y > 290 && y < 330 && x > 30 && x < 210;
             for (int c = 0; c < 3; ++c) {
                 float v = top[c] + (bottom[c] - top[c]) * t;
-                if (disc) v = v + (255.f - v) * 0.6f;
-                if (bar) v = 255.f;
+                if (disc) {
+                    v = v + (255.f - v) * 0.6f;
+                }
+                if (bar) {
+                    v = 255.f;
+                }
                 p[c] = static_cast<unsigned char>(v);
             }
         }
     }
     tjhandle handle = tjInitCompress();
-    if (handle == nullptr) return {};
+    if (handle == nullptr) {
+        return {};
+    }
     unsigned char* out = nullptr;
     unsigned long size = 0;
     std::string jpeg;
@@ -57,9 +63,11 @@ std::string drawPicture(HouseAds::Kind kind) {
     return jpeg;
 }
 
-bool readFile(const std::filesystem::path& path, std::string& out) {
+bool ReadFile(const std::filesystem::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        return false;
+    }
     std::ostringstream ss;
     ss << in.rdbuf();
     out = ss.str();
@@ -72,10 +80,10 @@ const char* kindKey(HouseAds::Kind kind) {
 
 // The creative of `kind` from <dir>/creatives.json ({"interstitial": {"caption",
 // "seconds", "pictureFile"}, "rewarded": {...}}, pictures relative to the folder).
-bool readCreative(const std::string& dir, HouseAds::Kind kind, json& out, std::string& error) {
+bool ReadCreative(const std::string& dir, HouseAds::Kind kind, json& out, std::string& error) {
     const std::filesystem::path file = std::filesystem::path(dir) / "creatives.json";
     std::string text;
-    if (!readFile(file, text)) {
+    if (!ReadFile(file, text)) {
         error = file.string() + ": not readable";
         return false;
     }
@@ -99,18 +107,18 @@ bool readCreative(const std::string& dir, HouseAds::Kind kind, json& out, std::s
     if (c.contains("pictureFile")) {
         std::string jpeg;
         if (!c["pictureFile"].is_string() ||
-            !readFile(std::filesystem::path(dir) / c["pictureFile"].get<std::string>(), jpeg)) {
+            !ReadFile(std::filesystem::path(dir) / c["pictureFile"].get<std::string>(), jpeg)) {
             error = file.string() + ": " + key + ".pictureFile not readable";
             return false;
         }
-        out["picture"] = encodeBase64(jpeg);
+        out["picture"] = EncodeBase64(jpeg);
     }
     return true;
 }
 
 }  // namespace
 
-std::string encodeBase64(std::string_view bytes) {
+std::string EncodeBase64(std::string_view bytes) {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -127,7 +135,9 @@ std::string encodeBase64(std::string_view bytes) {
     }
     if (i < bytes.size()) {
         unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 1 < bytes.size()) {
+            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        }
         out += kAlphabet[(v >> 18) & 63];
         out += kAlphabet[(v >> 12) & 63];
         out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
@@ -142,30 +152,34 @@ HouseAds::HouseAds(const ServerSettings& settings) : settings_(settings) {
         bool ok = false;
         if (!settings.adsDir.empty()) {
             std::string error;
-            ok = readCreative(settings.adsDir, kind, creative, error);
-            if (!ok && loadError_.empty()) loadError_ = error;
+            ok = ReadCreative(settings.adsDir, kind, creative, error);
+            if (!ok && loadError_.empty()) {
+                loadError_ = error;
+            }
         }
         if (!ok) {
             creative = {{"caption", kind == Kind::interstitial ? "Velmora Dash: race a friend live!"
                                                                : "Watch and keep on running"},
                         {"seconds", kind == Kind::interstitial ? 5 : 6},
-                        {"picture", encodeBase64(drawPicture(kind))}};
+                        {"picture", EncodeBase64(DrawPicture(kind))}};
         }
         creative_[kind == Kind::interstitial ? 0 : 1] = creative.dump();
     }
 }
 
-bool HouseAds::knownUnit(Kind kind, std::string_view unit) const {
+bool HouseAds::KnownUnit(Kind kind, std::string_view unit) const {
     const AdsSettings& a = settings_.ads;
     const std::string& primary =
         kind == Kind::interstitial ? a.primaryInterstitial : a.primaryVideo;
     const std::string& second = kind == Kind::interstitial ? a.secondInterstitial : a.secondVideo;
     // Without any unit of this kind configured, every request is for the house.
-    if (primary.empty() && second.empty()) return true;
+    if (primary.empty() && second.empty()) {
+        return true;
+    }
     return (!primary.empty() && unit == primary) || (!second.empty() && unit == second);
 }
 
-bool HouseAds::drawFill() {
+bool HouseAds::DrawFill() {
     // Spread the fills evenly: request n fills when the fill share crosses a whole
     // number between n-1 and n.
     const std::uint64_t n = asked_.fetch_add(1) + 1;
@@ -173,10 +187,10 @@ bool HouseAds::drawFill() {
     return n * pct / 100 != (n - 1) * pct / 100;
 }
 
-HttpReply HouseAds::serve(Kind kind, std::string_view unit) {
+HttpReply HouseAds::Serve(Kind kind, std::string_view unit) {
     const std::size_t i = kind == Kind::interstitial ? 0 : 1;
     HttpReply r;
-    if (!knownUnit(kind, unit) || !drawFill()) {
+    if (!KnownUnit(kind, unit) || !DrawFill()) {
         noFills_[i]++;
         r.status = 204;
         return r;
@@ -187,7 +201,7 @@ HttpReply HouseAds::serve(Kind kind, std::string_view unit) {
     return r;
 }
 
-std::string HouseAds::renderMetrics() const {
+std::string HouseAds::RenderMetrics() const {
     std::string out;
     for (Kind kind : {Kind::interstitial, Kind::rewarded}) {
         const std::size_t i = kind == Kind::interstitial ? 0 : 1;
@@ -199,4 +213,4 @@ std::string HouseAds::renderMetrics() const {
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -9,7 +9,7 @@
 
 #include "server/leaderboard/ServerSettings.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 struct HttpReply;
 
@@ -23,15 +23,15 @@ class HouseAds {
 
     // GET ads/<kind>?unit=ID (targeting values in the query are accepted and ignored;
     // nothing of a request is stored): 200 with the creative as JSON, or 204 for no fill.
-    [[nodiscard]] HttpReply serve(Kind kind, std::string_view unit);
+    [[nodiscard]] HttpReply Serve(Kind kind, std::string_view unit);
 
     // Prometheus lines: fills and no-fills per kind.
-    [[nodiscard]] std::string renderMetrics() const;
+    [[nodiscard]] std::string RenderMetrics() const;
     [[nodiscard]] const std::string& loadError() const { return loadError_; }
 
   private:
-    [[nodiscard]] bool knownUnit(Kind kind, std::string_view unit) const;
-    [[nodiscard]] bool drawFill();
+    [[nodiscard]] bool KnownUnit(Kind kind, std::string_view unit) const;
+    [[nodiscard]] bool DrawFill();
 
     const ServerSettings& settings_;
     std::string creative_[2];  // the JSON replies, ready to send
@@ -42,6 +42,6 @@ class HouseAds {
 };
 
 // Standard base64 with padding.
-[[nodiscard]] std::string encodeBase64(std::string_view bytes);
+[[nodiscard]] std::string EncodeBase64(std::string_view bytes);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

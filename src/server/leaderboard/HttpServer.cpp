@@ -13,9 +13,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -36,7 +36,7 @@ struct HttpServer::Tracked {
 
     virtual ~Tracked() = default;
     // Called under Shared::mutex: closes the connection soon, on its own loop.
-    virtual void evict() = 0;
+    virtual void Evict() = 0;
 };
 
 struct HttpServer::Shared {
@@ -53,7 +53,7 @@ struct HttpServer::Shared {
         : settings(s),
           metrics(m),
           handler(std::move(h)),
-          largestBody(std::max(s.bodyLimit, bodyLimitFor(s, s.basePath + "DailyRunPost"))) {}
+          largestBody(std::max(s.bodyLimit, BodyLimitFor(s, s.basePath + "DailyRunPost"))) {}
 
     // Counts a new connection; false (and nothing counted) when a cap is reached and nobody
     // can make room. Room is made by closing a connection that is waiting for a request
@@ -62,54 +62,54 @@ struct HttpServer::Shared {
     //   cannot lock out the players behind one carrier address;
     // - at the total cap, the longest-waiting of a few connections drawn at random (an
     //   approximation of the oldest that costs the same at any number of connections).
-    bool admit(Tracked& t) {
+    bool Admit(Tracked& t) {
         const std::lock_guard lock(mutex);
         std::vector<Tracked*>& live = perAddress[t.address];
         Tracked* victim = nullptr;
         if (live.size() >= settings.maxConnectionsPerAddress) {
-            victim = longestWaiting(live.begin(), live.end());
+            victim = LongestWaiting(live.begin(), live.end());
             if (!victim) {
-                refused(t.address, Rejection::tooManyConnectionsPerAddress);
+                Refused(t.address, Rejection::tooManyConnectionsPerAddress);
                 return false;
             }
         } else if (all.size() >= settings.maxConnections) {
-            victim = longestWaitingOfSample();
+            victim = LongestWaitingOfSample();
             if (!victim) {
-                refused(t.address, Rejection::tooManyConnections);
+                Refused(t.address, Rejection::tooManyConnections);
                 return false;
             }
         }
         if (victim) {
-            uncount(*victim);
-            victim->evict();
-            metrics.evicted();
+            Uncount(*victim);
+            victim->Evict();
+            metrics.Evicted();
         }
         t.counted = true;
         t.opened = true;
         t.slot = all.size();
         all.push_back(&t);
         perAddress[t.address].push_back(&t);  // `live` may be gone with the victim's address
-        metrics.connectionOpened();
+        metrics.ConnectionOpened();
         return true;
     }
 
-    void release(Tracked& t) {
+    void Release(Tracked& t) {
         {
             const std::lock_guard lock(mutex);
             if (t.counted) {
-                uncount(t);
+                Uncount(t);
             }
             if (!t.opened) {
                 return;  // refused: never counted as open
             }
             t.opened = false;
         }
-        metrics.connectionClosed();
+        metrics.ConnectionClosed();
     }
 
   private:
     template <class It>
-    static Tracked* longestWaiting(It first, It last) {
+    static Tracked* LongestWaiting(It first, It last) {
         Tracked* best = nullptr;
         std::int64_t oldest = 0;
         for (; first != last; ++first) {
@@ -122,29 +122,29 @@ struct HttpServer::Shared {
         return best;
     }
 
-    Tracked* longestWaitingOfSample() {
+    Tracked* LongestWaitingOfSample() {
         constexpr std::size_t kSample = 16;
         if (all.size() <= kSample) {
-            return longestWaiting(all.begin(), all.end());
+            return LongestWaiting(all.begin(), all.end());
         }
         std::array<Tracked*, kSample> drawn{};
         std::uniform_int_distribution<std::size_t> any(0, all.size() - 1);
         for (auto& d : drawn) {
             d = all[any(pick)];
         }
-        return longestWaiting(drawn.begin(), drawn.end());
+        return LongestWaiting(drawn.begin(), drawn.end());
     }
 
-    void refused(const std::string& address, Rejection why) {
+    void Refused(const std::string& address, Rejection why) {
         auto found = perAddress.find(address);
         if (found != perAddress.end() && found->second.empty()) {
             perAddress.erase(found);
         }
-        metrics.reject(why);
+        metrics.Reject(why);
     }
 
     // Frees the connection's slot under both caps (it may stay open a moment longer).
-    void uncount(Tracked& t) {
+    void Uncount(Tracked& t) {
         t.counted = false;
         Tracked* moved = all.back();
         all[t.slot] = moved;
@@ -164,7 +164,7 @@ namespace {
 
 using Parser = http::request_parser<http::string_body>;
 
-std::int64_t ticksNow() {
+std::int64_t TicksNow() {
     // Never 0, which means "busy".
     return std::max<std::int64_t>(1, std::chrono::steady_clock::now().time_since_epoch().count());
 }
@@ -174,21 +174,21 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
     Session(tcp::socket socket, std::shared_ptr<HttpServer::Shared> shared, std::string address)
         : stream_(std::move(socket)), shared_(std::move(shared)) {
         this->address = std::move(address);
-        waitingSince = ticksNow();
+        waitingSince = TicksNow();
     }
 
-    ~Session() override { shared_->release(*this); }
+    ~Session() override { shared_->Release(*this); }
 
-    void start() {
+    void Start() {
         beast::error_code ec;
         stream_.socket().set_option(tcp::no_delay(true), ec);
         // A new connection owes its first request at once: its first byte falls under the
         // header timeout like the rest of the header, so silent connections go quickly.
-        readHeader();
+        ReadHeader();
     }
 
     // Best effort, never blocking: the client learns why before the socket closes.
-    void refuse() {
+    void Refuse() {
         static constexpr char kBusy[] =
             "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
             "Content-Length: 21\r\nConnection: close\r\n\r\nToo many connections\n";
@@ -200,10 +200,10 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
         socket.close(ec);
     }
 
-    void evict() override {
+    void Evict() override {
         asio::post(stream_.get_executor(), [weak = weak_from_this()] {
             if (auto self = weak.lock()) {
-                self->closeIfWaiting();
+                self->CloseIfWaiting();
             }
         });
     }
@@ -211,7 +211,7 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
   private:
     const ServerSettings& settings() const { return shared_->settings; }
 
-    void closeIfWaiting() {
+    void CloseIfWaiting() {
         evictedHere_ = true;
         if (waitingSince.load() != 0) {
             beast::error_code ec;
@@ -223,31 +223,31 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
 
     // Between requests: wait for the first byte under the idle timeout, so a quiet
     // keep-alive connection is not mistaken for a slow header.
-    void waitForRequest() {
-        waitingSince = ticksNow();
+    void WaitForRequest() {
+        waitingSince = TicksNow();
         if (evictedHere_) {
             return;  // gave its slot to a newer connection at a cap
         }
         if (buffer_.size() > 0) {
-            readHeader();
+            ReadHeader();
             return;
         }
         stream_.expires_after(settings().idleTimeout);
         stream_.async_read_some(buffer_.prepare(4096),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     if (ec == beast::error::timeout) {
-                                        self->shared_->metrics.idleClosed();
+                                        self->shared_->metrics.IdleClosed();
                                         return;
                                     }
                                     if (ec) {
                                         return;  // the client went away
                                     }
                                     self->buffer_.commit(n);
-                                    self->readHeader();
+                                    self->ReadHeader();
                                 });
     }
 
-    void readHeader() {
+    void ReadHeader() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(settings().headerLimit));
         // The header may announce the larger body of the daily run post; onHeader holds
@@ -256,59 +256,59 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
         stream_.expires_after(settings().headerTimeout);
         http::async_read_header(
             stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
     }
 
-    void onHeader(beast::error_code ec) {
+    void OnHeader(beast::error_code ec) {
         if (ec) {
-            failRead(ec, Rejection::headerTimeout);
+            FailRead(ec, Rejection::headerTimeout);
             return;
         }
         const auto& req = parser_->get();
-        const std::size_t limit = bodyLimitFor(settings(), req.target());
+        const std::size_t limit = BodyLimitFor(settings(), req.target());
         parser_->body_limit(limit);
         if (req.has_content_length() && parser_->content_length() &&
             *parser_->content_length() > limit) {
-            shared_->metrics.reject(Rejection::bodyTooLarge);
-            sendError(http::status::payload_too_large, "Request body too large");
+            shared_->metrics.Reject(Rejection::bodyTooLarge);
+            SendError(http::status::payload_too_large, "Request body too large");
             return;
         }
         // The body gets the same budget as the header: a client trickling it is dropped.
         stream_.expires_after(settings().headerTimeout);
         http::async_read(
             stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code e, std::size_t) { self->onBody(e); });
+            [self = shared_from_this()](beast::error_code e, std::size_t) { self->OnBody(e); });
     }
 
-    void failRead(beast::error_code ec, Rejection timeoutReason) {
+    void FailRead(beast::error_code ec, Rejection timeoutReason) {
         if (ec == asio::error::operation_aborted || evictedHere_) {
             return;  // closed to give its slot to a newer connection at a cap
         }
         if (ec == beast::error::timeout) {
-            shared_->metrics.reject(timeoutReason);
+            shared_->metrics.Reject(timeoutReason);
             return;  // the stream is already closed
         }
         if (ec == http::error::header_limit) {
-            shared_->metrics.reject(Rejection::headerTooLarge);
-            sendError(http::status::request_header_fields_too_large, "Request header too large");
+            shared_->metrics.Reject(Rejection::headerTooLarge);
+            SendError(http::status::request_header_fields_too_large, "Request header too large");
             return;
         }
         if (ec == http::error::body_limit) {
-            shared_->metrics.reject(Rejection::bodyTooLarge);
-            sendError(http::status::payload_too_large, "Request body too large");
+            shared_->metrics.Reject(Rejection::bodyTooLarge);
+            SendError(http::status::payload_too_large, "Request body too large");
             return;
         }
         if (ec == http::error::end_of_stream || ec == asio::error::eof ||
             ec == asio::error::connection_reset || ec == http::error::partial_message) {
             return;  // closed mid-request: nobody to answer
         }
-        shared_->metrics.reject(Rejection::malformedHttp);
-        sendError(http::status::bad_request, "Malformed request");
+        shared_->metrics.Reject(Rejection::malformedHttp);
+        SendError(http::status::bad_request, "Malformed request");
     }
 
-    void onBody(beast::error_code ec) {
+    void OnBody(beast::error_code ec) {
         if (ec) {
-            failRead(ec, Rejection::bodyTimeout);
+            FailRead(ec, Rejection::bodyTimeout);
             return;
         }
         auto& req = parser_->get();
@@ -326,20 +326,20 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
         shared_->handler(
             std::move(request), [self = shared_from_this(), executor](HttpReply reply) {
                 asio::dispatch(executor, [self, reply = std::move(reply)]() mutable {
-                    self->write(std::move(reply), self->keepAlive_ && !self->evictedHere_);
+                    self->Write(std::move(reply), self->keepAlive_ && !self->evictedHere_);
                 });
             });
     }
 
-    void sendError(http::status status, const char* text) {
+    void SendError(http::status status, const char* text) {
         HttpReply reply;
         reply.status = static_cast<unsigned>(status);
         reply.body = text;
         version_ = 11;
-        write(std::move(reply), false);
+        Write(std::move(reply), false);
     }
 
-    void write(HttpReply reply, bool keepAlive) {
+    void Write(HttpReply reply, bool keepAlive) {
         response_.emplace();
         auto& res = *response_;
         res.version(version_);
@@ -365,7 +365,7 @@ class Session : public std::enable_shared_from_this<Session>, public HttpServer:
                     self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
                     return;
                 }
-                self->waitForRequest();
+                self->WaitForRequest();
             });
     }
 
@@ -387,7 +387,7 @@ struct HttpServer::Loop {
     std::thread thread;
     std::shared_ptr<Shared> shared;
 
-    void accept() {
+    void Accept() {
         acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !acceptor.is_open()) {
                 return;
@@ -398,13 +398,13 @@ struct HttpServer::Loop {
                 const std::string address =
                     addrError ? std::string("?") : remote.address().to_string();
                 auto session = std::make_shared<Session>(std::move(socket), shared, address);
-                if (shared->admit(*session)) {
-                    session->start();
+                if (shared->Admit(*session)) {
+                    session->Start();
                 } else {
-                    session->refuse();
+                    session->Refuse();
                 }
             }
-            accept();
+            Accept();
         });
     }
 };
@@ -414,11 +414,11 @@ HttpServer::HttpServer(const ServerSettings& settings, Metrics& metrics, Handler
       shared_(std::make_shared<Shared>(settings, metrics, std::move(handler))) {}
 
 HttpServer::~HttpServer() {
-    stop();
+    Stop();
     loops_.clear();  // destroys queued handlers and their sessions while shared_ lives
 }
 
-bool HttpServer::start(std::string& error) {
+bool HttpServer::Start(std::string& error) {
     const std::size_t colon = settings_.listen.rfind(':');
     if (colon == std::string::npos) {
         error = "listen address must be ADDR:PORT, not " + settings_.listen;
@@ -474,15 +474,15 @@ bool HttpServer::start(std::string& error) {
     }
     port_ = port;
     for (auto& loop : loops_) {
-        loop->accept();
+        loop->Accept();
         loop->thread = std::thread([l = loop.get()] { l->io.run(); });
     }
     running_ = true;
-    logArea("http")->info("listening on {}:{} with {} event loops", host, port_, threads);
+    log::Info("http", "listening on {}:{} with {} event loops", host, port_, threads);
     return true;
 }
 
-void HttpServer::stop() {
+void HttpServer::Stop() {
     if (!running_) {
         return;
     }
@@ -501,4 +501,4 @@ void HttpServer::stop() {
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

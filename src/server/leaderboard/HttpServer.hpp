@@ -15,7 +15,7 @@
 #include "server/leaderboard/Metrics.hpp"
 #include "server/leaderboard/ServerSettings.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 struct HttpRequest {
     std::string method;  // "GET", "POST", …
@@ -44,10 +44,10 @@ class HttpServer {
     HttpServer& operator=(const HttpServer&) = delete;
 
     // Binds every loop's acceptor to settings.listen and starts the loop threads.
-    bool start(std::string& error);
+    bool Start(std::string& error);
     [[nodiscard]] std::uint16_t port() const { return port_; }
     // Stops accepting and joins the loops. Queued completions are dropped safely later.
-    void stop();
+    void Stop();
 
     // Connection bookkeeping shared by the loops (used by sessions).
     struct Shared;
@@ -62,4 +62,4 @@ class HttpServer {
     bool running_ = false;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

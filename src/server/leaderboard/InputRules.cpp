@@ -3,12 +3,12 @@
 
 #include <charconv>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is malformed.
-std::size_t utf8Length(std::string_view text, std::size_t i) {
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
     const auto c = static_cast<unsigned char>(text[i]);
     std::size_t len = 0;
     std::uint32_t cp = 0;
@@ -47,12 +47,12 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::optional<std::string> cleanText(std::string_view text, std::size_t maxCodePoints) {
+std::optional<std::string> CleanText(std::string_view text, std::size_t maxCodePoints) {
     std::string out;
     out.reserve(text.size());
     std::size_t codePoints = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = utf8Length(text, i);
+        const std::size_t len = Utf8Length(text, i);
         if (len == 0) {
             return std::nullopt;
         }
@@ -75,7 +75,7 @@ std::optional<std::string> cleanText(std::string_view text, std::size_t maxCodeP
     return out.substr(first, last - first + 1);
 }
 
-std::optional<std::int64_t> parseCount(std::string_view text, std::int64_t ceiling) {
+std::optional<std::int64_t> ParseCount(std::string_view text, std::int64_t ceiling) {
     if (text.empty() || text.size() > 18) {
         return std::nullopt;
     }
@@ -92,7 +92,7 @@ std::optional<std::int64_t> parseCount(std::string_view text, std::int64_t ceili
     return value;
 }
 
-bool isValidDevice(std::string_view device) {
+bool IsValidDevice(std::string_view device) {
     if (device.empty() || device.size() > 128 || device == "Null") {
         return false;
     }
@@ -106,7 +106,7 @@ bool isValidDevice(std::string_view device) {
     return true;
 }
 
-std::optional<std::string> normalizeCountry(std::string_view country) {
+std::optional<std::string> NormalizeCountry(std::string_view country) {
     if (country.empty() || country == "Null") {
         return std::string("Null");
     }
@@ -126,11 +126,11 @@ std::optional<std::string> normalizeCountry(std::string_view country) {
     return out;
 }
 
-std::string normalizeAvatar(std::string_view avatar, std::size_t maxLength) {
+std::string NormalizeAvatar(std::string_view avatar, std::size_t maxLength) {
     if (avatar.size() > maxLength) {
         return "Null";  // a cut address would point somewhere else
     }
-    auto cleaned = cleanText(avatar, maxLength);
+    auto cleaned = CleanText(avatar, maxLength);
     if (!cleaned || cleaned->find(' ') != std::string::npos) {
         return "Null";
     }
@@ -140,7 +140,7 @@ std::string normalizeAvatar(std::string_view avatar, std::size_t maxLength) {
     return *cleaned;
 }
 
-std::string htmlEscape(std::string_view text) {
+std::string HtmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -167,4 +167,4 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

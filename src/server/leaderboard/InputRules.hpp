@@ -7,26 +7,26 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // Replaces line breaks, ';' and other control characters by spaces (they would split the
 // ';'-separated lines the game reads), trims, and cuts to `maxCodePoints`. Returns
 // nullopt for text that is not valid UTF-8.
-std::optional<std::string> cleanText(std::string_view text, std::size_t maxCodePoints);
+std::optional<std::string> CleanText(std::string_view text, std::size_t maxCodePoints);
 
 // A decimal integer of digits only, 0 ≤ value < ceiling.
-std::optional<std::int64_t> parseCount(std::string_view text, std::int64_t ceiling);
+std::optional<std::int64_t> ParseCount(std::string_view text, std::int64_t ceiling);
 
 // Device ids are opaque platform tokens: 1–128 characters of letters, digits and "-_.:".
-bool isValidDevice(std::string_view device);
+bool IsValidDevice(std::string_view device);
 
 // Two letters (returned upper-case), or "Null" for an empty or "Null" value.
-std::optional<std::string> normalizeCountry(std::string_view country);
+std::optional<std::string> NormalizeCountry(std::string_view country);
 
 // The avatar address as stored: an http(s) address, cleaned and length-limited, or "Null".
-std::string normalizeAvatar(std::string_view avatar, std::size_t maxLength);
+std::string NormalizeAvatar(std::string_view avatar, std::size_t maxLength);
 
 // Escapes text for HTML element content and attribute values.
-std::string htmlEscape(std::string_view text);
+std::string HtmlEscape(std::string_view text);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

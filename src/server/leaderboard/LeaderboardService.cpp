@@ -6,29 +6,29 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/io/Log.hpp"
 #include "server/leaderboard/DailyRunInput.hpp"
 #include "server/leaderboard/InputRules.hpp"
-#include "server/leaderboard/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
-HttpReply text(unsigned status, std::string body) {
+HttpReply Text(unsigned status, std::string body) {
     HttpReply r;
     r.status = status;
     r.body = std::move(body);
     return r;
 }
 
-std::int64_t nowMicros(std::chrono::system_clock::time_point t) {
+std::int64_t NowMicros(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
 
 // The game reads "name;avatar;score" lines; "null" means there is nobody. The
 // multiplayer list, ordered by races won, adds the wins as a fourth field so that the
 // order can be read off the rows (older games ignore further fields).
-std::string rankingText(const std::vector<RankRow>& rows, bool withWins = false) {
+std::string RankingText(const std::vector<RankRow>& rows, bool withWins = false) {
     if (rows.empty()) {
         return "null";
     }
@@ -63,16 +63,16 @@ LeaderboardService::LeaderboardService(const ServerSettings& settings, ScoreStor
       clock_([] { return std::chrono::system_clock::now(); }),
       houseAds_(settings) {
     if (!houseAds_.loadError().empty()) {
-        logArea("ads")->warn("house ads: {}; serving the drawn creatives", houseAds_.loadError());
+        log::Warn("ads", "house ads: {}; serving the drawn creatives", houseAds_.loadError());
     }
 }
 
-HttpReply LeaderboardService::invalid(const std::string& why) {
-    metrics_.reject(Rejection::invalidInput);
-    return text(400, why);
+HttpReply LeaderboardService::Invalid(const std::string& why) {
+    metrics_.Reject(Rejection::invalidInput);
+    return Text(400, why);
 }
 
-void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn reply) {
+void LeaderboardService::Handle(const HttpRequest& request, HttpServer::ReplyFn reply) {
     const auto started = std::chrono::steady_clock::now();
     const std::size_t q = request.target.find('?');
     const std::string path = request.target.substr(0, q);
@@ -118,7 +118,7 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
     auto finish = [this, endpoint, started, reply = std::move(reply)](HttpReply r) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        metrics_.request(endpoint, r.status, seconds);
+        metrics_.Request(endpoint, r.status, seconds);
         reply(std::move(r));
     };
 
@@ -131,285 +131,285 @@ void LeaderboardService::handle(const HttpRequest& request, HttpServer::ReplyFn 
         endpoint == Endpoint::dailyRunPost || endpoint == Endpoint::dailyRunTop;
     const bool postOnly = endpoint == Endpoint::postScore || endpoint == Endpoint::dailyRunPost;
     if (endpoint == Endpoint::other) {
-        finish(text(404, "Not found"));
+        finish(Text(404, "Not found"));
         return;
     }
     // The game posts forms; reads may also come as GET with a query. Posting a score
     // changes data, so it takes POST only.
     if ((gameEndpoint && !isPost && !(isGet && !postOnly)) || (!gameEndpoint && !isGet)) {
-        HttpReply r = text(405, "Method not allowed");
+        HttpReply r = Text(405, "Method not allowed");
         r.headers.emplace_back("Allow", postOnly ? "POST" : gameEndpoint ? "GET, POST" : "GET");
         finish(std::move(r));
         return;
     }
     if (isPost && !request.contentType.empty() &&
         request.contentType.rfind("application/x-www-form-urlencoded", 0) != 0) {
-        metrics_.reject(Rejection::invalidInput);
-        finish(text(415, "Form must be application/x-www-form-urlencoded"));
+        metrics_.Reject(Rejection::invalidInput);
+        finish(Text(415, "Form must be application/x-www-form-urlencoded"));
         return;
     }
-    FormResult parsed = parser_.parse(isPost ? std::string_view(request.body) : query);
+    FormResult parsed = parser_.Parse(isPost ? std::string_view(request.body) : query);
     if (!parsed.form) {
-        finish(invalid("Bad form: " + parsed.error));
+        finish(Invalid("Bad form: " + parsed.error));
         return;
     }
     const Form& form = *parsed.form;
     switch (endpoint) {
         case Endpoint::postScore:
-            postScore(form, request.remoteAddress, std::move(finish));
+            PostScore(form, request.remoteAddress, std::move(finish));
             return;
         case Endpoint::countryTop:
         case Endpoint::multiplayerTop:
         case Endpoint::worldTop:
-            finish(ranking(form, endpoint));
+            finish(Ranking(form, endpoint));
             return;
         case Endpoint::dailyRunPost:
-            dailyRunPost(form, request.remoteAddress, std::move(finish));
+            DailyRunPost(form, request.remoteAddress, std::move(finish));
             return;
         case Endpoint::dailyRunTop:
-            finish(dailyRunTop(form));
+            finish(DailyRunTop(form));
             return;
         case Endpoint::missions:
         case Endpoint::challenge:
-            finish(daily(form, endpoint == Endpoint::missions));
+            finish(Daily(form, endpoint == Endpoint::missions));
             return;
         case Endpoint::remoteConfig:
-            finish(remoteConfig());
+            finish(RemoteConfig());
             return;
         case Endpoint::houseAdInterstitial:
         case Endpoint::houseAdRewarded:
-            finish(houseAds_.serve(endpoint == Endpoint::houseAdInterstitial
+            finish(houseAds_.Serve(endpoint == Endpoint::houseAdInterstitial
                                        ? HouseAds::Kind::interstitial
                                        : HouseAds::Kind::rewarded,
-                                   form.get("unit").value_or("")));
+                                   form.Get("unit").value_or("")));
             return;
         case Endpoint::health:
-            finish(store_.healthy() ? text(200, "ok") : text(503, "storage unavailable"));
+            finish(store_.Healthy() ? Text(200, "ok") : Text(503, "storage unavailable"));
             return;
         case Endpoint::metrics: {
-            HttpReply r = text(200, metrics_.render() + houseAds_.renderMetrics());
+            HttpReply r = Text(200, metrics_.Render() + houseAds_.RenderMetrics());
             r.contentType = "text/plain; version=0.0.4; charset=utf-8";
             finish(std::move(r));
             return;
         }
         case Endpoint::page:
-            finish(page(form));
+            finish(Page(form));
             return;
         case Endpoint::other:
         case Endpoint::count:
             break;
     }
-    finish(text(404, "Not found"));
+    finish(Text(404, "Not found"));
 }
 
-void LeaderboardService::postScore(const Form& form, const std::string& address, Done done) {
-    auto field = [&](const char* key) { return form.get(key); };
+void LeaderboardService::PostScore(const Form& form, const std::string& address, Done done) {
+    auto field = [&](const char* key) { return form.Get(key); };
     const auto table = field("table");
     if (!table || std::find(settings_.tables.begin(), settings_.tables.end(), *table) ==
                       settings_.tables.end()) {
-        done(invalid("Unknown table"));
+        done(Invalid("Unknown table"));
         return;
     }
     ScorePost post;
     post.table = std::string(*table);
     const auto device = field("idUser");
-    if (!device || !isValidDevice(*device)) {
-        done(invalid("Bad idUser"));
+    if (!device || !IsValidDevice(*device)) {
+        done(Invalid("Bad idUser"));
         return;
     }
     post.device = std::string(*device);
     const auto name = field("name");
-    auto cleanName = name ? cleanText(*name, settings_.maxNameLength) : std::nullopt;
+    auto cleanName = name ? CleanText(*name, settings_.maxNameLength) : std::nullopt;
     if (!cleanName) {
-        done(invalid(name ? "Name is not UTF-8" : "Missing name"));
+        done(Invalid(name ? "Name is not UTF-8" : "Missing name"));
         return;
     }
     post.name = cleanName->empty() ? "No name" : std::move(*cleanName);
-    post.avatar = normalizeAvatar(field("avatar").value_or("Null"), settings_.maxAvatarLength);
+    post.avatar = NormalizeAvatar(field("avatar").value_or("Null"), settings_.maxAvatarLength);
     const auto score = field("score");
-    const auto scoreValue = score ? parseCount(*score, settings_.scoreCeiling) : std::nullopt;
+    const auto scoreValue = score ? ParseCount(*score, settings_.scoreCeiling) : std::nullopt;
     if (!scoreValue) {
-        done(invalid("Bad score"));
+        done(Invalid("Bad score"));
         return;
     }
     post.score = *scoreValue;
-    const auto country = normalizeCountry(field("country").value_or("Null"));
+    const auto country = NormalizeCountry(field("country").value_or("Null"));
     if (!country) {
-        done(invalid("Bad country"));
+        done(Invalid("Bad country"));
         return;
     }
     post.country = *country;
     const char* counters[] = {"win", "lose", "fail"};
     std::int64_t* targets[] = {&post.win, &post.lose, &post.fail};
     for (int i = 0; i < 3; ++i) {
-        const auto value = parseCount(field(counters[i]).value_or("0"), settings_.counterCeiling);
+        const auto value = ParseCount(field(counters[i]).value_or("0"), settings_.counterCeiling);
         if (!value) {
-            done(invalid(fmt::format("Bad {}", counters[i])));
+            done(Invalid(fmt::format("Bad {}", counters[i])));
             return;
         }
         *targets[i] = *value;
     }
     // Checked last, so malformed posts never use up a player's allowance.
-    if (!perAddress_.allow(address) || !perDevice_.allow(post.table + '\n' + post.device)) {
-        metrics_.reject(Rejection::rateLimited);
-        HttpReply r = text(429, "Too many posts, try again later");
+    if (!perAddress_.Allow(address) || !perDevice_.Allow(post.table + '\n' + post.device)) {
+        metrics_.Reject(Rejection::rateLimited);
+        HttpReply r = Text(429, "Too many posts, try again later");
         r.headers.emplace_back("Retry-After", "60");
         done(std::move(r));
         return;
     }
-    post.receivedAtUs = nowMicros(clock_());
-    store_.submit(std::move(post), [this, done = std::move(done)](PostStatus status) {
+    post.receivedAtUs = NowMicros(clock_());
+    store_.Submit(std::move(post), [this, done = std::move(done)](PostStatus status) {
         switch (status) {
             case PostStatus::stored:
-                done(text(200, "Done"));
+                done(Text(200, "Done"));
                 return;
             case PostStatus::overloaded:
-                metrics_.reject(Rejection::overloaded);
-                done(text(503, "Server busy, try again later"));
+                metrics_.Reject(Rejection::overloaded);
+                done(Text(503, "Server busy, try again later"));
                 return;
             case PostStatus::failed:
-                done(text(500, "Storage error"));
+                done(Text(500, "Storage error"));
                 return;
         }
     });
 }
 
-HttpReply LeaderboardService::ranking(const Form& form, Endpoint which) {
-    const auto table = form.get("table");
+HttpReply LeaderboardService::Ranking(const Form& form, Endpoint which) {
+    const auto table = form.Get("table");
     if (!table || std::find(settings_.tables.begin(), settings_.tables.end(), *table) ==
                       settings_.tables.end()) {
-        return invalid("Unknown table");
+        return Invalid("Unknown table");
     }
     int limit = settings_.maxListLimit;
-    if (const auto raw = form.get("limit")) {
-        const auto value = parseCount(*raw, 1000000);
+    if (const auto raw = form.Get("limit")) {
+        const auto value = ParseCount(*raw, 1000000);
         if (!value || *value < 1) {
-            return invalid("Bad limit");
+            return Invalid("Bad limit");
         }
         limit = static_cast<int>(std::min<std::int64_t>(*value, settings_.maxListLimit));
     }
     std::optional<std::vector<RankRow>> rows;
     if (which == Endpoint::multiplayerTop) {
-        rows = store_.multiplayerTop(*table, limit);
+        rows = store_.MultiplayerTop(*table, limit);
     } else if (which == Endpoint::countryTop) {
-        const auto country = normalizeCountry(form.get("country").value_or("Null"));
+        const auto country = NormalizeCountry(form.Get("country").value_or("Null"));
         if (!country) {
-            return invalid("Bad country");
+            return Invalid("Bad country");
         }
         // A player without a known country races the whole world.
-        rows = *country == "Null" ? store_.worldTop(*table, limit)
-                                  : store_.countryTop(*table, *country, limit);
+        rows = *country == "Null" ? store_.WorldTop(*table, limit)
+                                  : store_.CountryTop(*table, *country, limit);
     } else {
-        rows = store_.worldTop(*table, limit);
+        rows = store_.WorldTop(*table, limit);
     }
     if (!rows) {
-        return text(500, "Storage error");
+        return Text(500, "Storage error");
     }
-    return text(200, rankingText(*rows, which == Endpoint::multiplayerTop));
+    return Text(200, RankingText(*rows, which == Endpoint::multiplayerTop));
 }
 
 // The day of a record is the UTC day, the same for every player; field 1 carries it, so
 // the records of two days never read alike. The game keeps its own guard on the device's
 // local day: a record it completed is not taken again until its next local day begins.
-HttpReply LeaderboardService::daily(const Form& form, bool missions) {
-    const auto table = form.get("table");
+HttpReply LeaderboardService::Daily(const Form& form, bool missions) {
+    const auto table = form.Get("table");
     if (!table) {
-        return invalid("Missing table");
+        return Invalid("Missing table");
     }
     const auto today = std::chrono::floor<std::chrono::days>(clock_());
-    const DailyPool::Record record = daily_.recordFor(*table, today);
+    const DailyPool::Record record = daily_.RecordFor(*table, today);
     // A mission record asked of the challenge address (or the other way round) would be
     // stored by the game as a broken record of the other kind.
     if (record.lookup != DailyPool::Lookup::unknownTable && record.isMission != missions) {
-        return invalid(missions ? "Not a mission table" : "Not a challenge table");
+        return Invalid(missions ? "Not a mission table" : "Not a challenge table");
     }
     switch (record.lookup) {
         case DailyPool::Lookup::unknownTable:
-            return invalid("Unknown table");
+            return Invalid("Unknown table");
         case DailyPool::Lookup::empty:
-            return text(200, "null");
+            return Text(200, "null");
         case DailyPool::Lookup::found:
-            return text(200, record.text);
+            return Text(200, record.text);
     }
-    return text(200, "null");
+    return Text(200, "null");
 }
 
 // A daily run enters its day's board only when the game's own simulation, run again on the
 // replay by a verifier, ends on the score the player sent, on that day's track.
-void LeaderboardService::dailyRunPost(const Form& form, const std::string& address, Done done) {
+void LeaderboardService::DailyRunPost(const Form& form, const std::string& address, Done done) {
     ScorePost post;
-    const auto device = form.get("id");
-    if (!device || !isValidDevice(*device)) {
-        done(invalid("Bad id"));
+    const auto device = form.Get("id");
+    if (!device || !IsValidDevice(*device)) {
+        done(Invalid("Bad id"));
         return;
     }
     post.device = std::string(*device);
-    const auto name = form.get("name");
-    auto cleanName = name ? cleanText(*name, settings_.maxNameLength) : std::nullopt;
+    const auto name = form.Get("name");
+    auto cleanName = name ? CleanText(*name, settings_.maxNameLength) : std::nullopt;
     if (!cleanName) {
-        done(invalid(name ? "Name is not UTF-8" : "Missing name"));
+        done(Invalid(name ? "Name is not UTF-8" : "Missing name"));
         return;
     }
     post.name = cleanName->empty() ? "No name" : std::move(*cleanName);
-    post.avatar = normalizeAvatar(form.get("avatar").value_or("Null"), settings_.maxAvatarLength);
-    const auto country = normalizeCountry(form.get("country").value_or("Null"));
+    post.avatar = NormalizeAvatar(form.Get("avatar").value_or("Null"), settings_.maxAvatarLength);
+    const auto country = NormalizeCountry(form.Get("country").value_or("Null"));
     if (!country) {
-        done(invalid("Bad country"));
+        done(Invalid("Bad country"));
         return;
     }
     post.country = *country;
-    const auto score = form.get("score");
-    const auto scoreValue = score ? parseCount(*score, settings_.scoreCeiling) : std::nullopt;
+    const auto score = form.Get("score");
+    const auto scoreValue = score ? ParseCount(*score, settings_.scoreCeiling) : std::nullopt;
     if (!scoreValue) {
-        done(invalid("Bad score"));
+        done(Invalid("Bad score"));
         return;
     }
     post.score = *scoreValue;
-    const auto dateText = form.get("date");
-    const auto day = dateText ? parseDay(*dateText) : std::nullopt;
+    const auto dateText = form.Get("date");
+    const auto day = dateText ? ParseDay(*dateText) : std::nullopt;
     if (!day) {
-        done(invalid("Bad date"));
+        done(Invalid("Bad date"));
         return;
     }
     // Today's run, or yesterday's sent just after midnight UTC; older days are closed.
     const auto today = std::chrono::floor<std::chrono::days>(clock_());
     if (*day != today && *day != today - std::chrono::days(1)) {
-        done(invalid("Date is not today or yesterday (UTC)"));
+        done(Invalid("Date is not today or yesterday (UTC)"));
         return;
     }
-    post.day = formatDay(*day);
-    const auto replayText = form.get("replay");
+    post.day = FormatDay(*day);
+    const auto replayText = form.Get("replay");
     if (!replayText || replayText->empty()) {
-        done(invalid("Missing replay"));
+        done(Invalid("Missing replay"));
         return;
     }
     if (replayText->size() > (settings_.maxReplayBytes + 2) / 3 * 4) {
-        metrics_.reject(Rejection::bodyTooLarge);
-        done(text(413, "Replay too large"));
+        metrics_.Reject(Rejection::bodyTooLarge);
+        done(Text(413, "Replay too large"));
         return;
     }
-    auto replay = decodeBase64(*replayText);
+    auto replay = DecodeBase64(*replayText);
     if (!replay) {
-        done(invalid("Bad replay"));
+        done(Invalid("Bad replay"));
         return;
     }
     if (replay->size() > settings_.maxReplayBytes) {
-        metrics_.reject(Rejection::bodyTooLarge);
-        done(text(413, "Replay too large"));
+        metrics_.Reject(Rejection::bodyTooLarge);
+        done(Text(413, "Replay too large"));
         return;
     }
     if (verifier_ == nullptr) {
-        done(text(503, "Daily runs are not taken now"));
+        done(Text(503, "Daily runs are not taken now"));
         return;
     }
-    if (!perAddress_.allow(address) || !perDevice_.allow("daily\n" + post.device)) {
-        metrics_.reject(Rejection::rateLimited);
-        HttpReply r = text(429, "Too many posts, try again later");
+    if (!perAddress_.Allow(address) || !perDevice_.Allow("daily\n" + post.device)) {
+        metrics_.Reject(Rejection::rateLimited);
+        HttpReply r = Text(429, "Too many posts, try again later");
         r.headers.emplace_back("Retry-After", "60");
         done(std::move(r));
         return;
     }
-    post.receivedAtUs = nowMicros(clock_());
+    post.receivedAtUs = NowMicros(clock_());
     post.replay = std::string(*replayText);
     for (char& c : post.replay) {
         c = c == ' ' ? '+' : c;  // kept as the game sent it, before the form turned '+' to ' '
@@ -436,69 +436,69 @@ void LeaderboardService::dailyRunPost(const Form& form, const std::string& addre
                 result = VerifyResult::timeout;
                 break;
             case VerifyOutcome::Kind::unavailable:  // not started, or the server stops
-                reply(text(503, "Daily runs are not taken now"));
+                reply(Text(503, "Daily runs are not taken now"));
                 return;
         }
-        metrics_.verified(result, outcome.seconds);
+        metrics_.Verified(result, outcome.seconds);
         if (result != VerifyResult::verified) {
             if (result == VerifyResult::mismatch) {
-                logArea("verify")->info(
-                    "daily run of {} refused: sent {} on {}, replay gives {} ({}) on {}",
+                log::Info(
+                    "verify", "daily run of {} refused: sent {} on {}, replay gives {} ({}) on {}",
                     post.device, post.score, post.day, outcome.score, outcome.mode, outcome.date);
             }
-            reply(text(422, "Refused"));
+            reply(Text(422, "Refused"));
             return;
         }
-        store_.submit(std::move(post), [this, shared](PostStatus status) {
+        store_.Submit(std::move(post), [this, shared](PostStatus status) {
             Done& answer = *shared;
             switch (status) {
                 case PostStatus::stored:
-                    answer(text(200, "Done"));
+                    answer(Text(200, "Done"));
                     return;
                 case PostStatus::overloaded:
-                    metrics_.reject(Rejection::overloaded);
-                    answer(text(503, "Server busy, try again later"));
+                    metrics_.Reject(Rejection::overloaded);
+                    answer(Text(503, "Server busy, try again later"));
                     return;
                 case PostStatus::failed:
-                    answer(text(500, "Storage error"));
+                    answer(Text(500, "Storage error"));
                     return;
             }
         });
     };
-    if (!verifier_->submit(std::move(*replay), std::move(verified))) {
-        metrics_.verifyQueueFull();
-        HttpReply r = text(429, "Too many daily runs to check, try again later");
+    if (!verifier_->Submit(std::move(*replay), std::move(verified))) {
+        metrics_.VerifyQueueFull();
+        HttpReply r = Text(429, "Too many daily runs to check, try again later");
         r.headers.emplace_back("Retry-After", "10");
         (*shared)(std::move(r));
     }
 }
 
 // The day's top 30, then the asking device's own place: "rank;R;S", 0 when it has none.
-HttpReply LeaderboardService::dailyRunTop(const Form& form) {
-    const auto dateText = form.get("date");
-    const auto day = dateText ? parseDay(*dateText) : std::nullopt;
+HttpReply LeaderboardService::DailyRunTop(const Form& form) {
+    const auto dateText = form.Get("date");
+    const auto day = dateText ? ParseDay(*dateText) : std::nullopt;
     if (!day) {
-        return invalid("Bad date");
+        return Invalid("Bad date");
     }
-    const auto device = form.get("id");
-    if (!device || !isValidDevice(*device)) {
-        return invalid("Bad id");
+    const auto device = form.Get("id");
+    if (!device || !IsValidDevice(*device)) {
+        return Invalid("Bad id");
     }
-    const std::string dayText = formatDay(*day);
-    const auto rows = store_.dailyTop(dayText, 30);
-    const auto rank = store_.dailyRank(dayText, *device);
+    const std::string dayText = FormatDay(*day);
+    const auto rows = store_.DailyTop(dayText, 30);
+    const auto rank = store_.DailyRankOf(dayText, *device);
     if (!rows || !rank) {
-        return text(500, "Storage error");
+        return Text(500, "Storage error");
     }
     std::string out;
     for (const auto& row : *rows) {
         out += fmt::format("{};{};{}\n", row.name, row.avatar, row.score);
     }
     out += fmt::format("rank;{};{}", rank->rank, rank->score);
-    return text(200, std::move(out));
+    return Text(200, std::move(out));
 }
 
-HttpReply LeaderboardService::remoteConfig() const {
+HttpReply LeaderboardService::RemoteConfig() const {
     // The node names are ours; the leaf names are the ones the game reads, spelling and all.
     const nlohmann::json node = {
         {"primary",
@@ -508,22 +508,22 @@ HttpReply LeaderboardService::remoteConfig() const {
          {{"intestetial", settings_.ads.secondInterstitial}, {"video", settings_.ads.secondVideo}}},
         {"fallback", {{"id", settings_.ads.fallbackId}}},
     };
-    HttpReply r = text(200, node.dump());
+    HttpReply r = Text(200, node.dump());
     r.contentType = "application/json";
     return r;
 }
 
-HttpReply LeaderboardService::page(const Form& query) {
+HttpReply LeaderboardService::Page(const Form& query) {
     const std::string& table = settings_.pageTable;
-    const auto country = normalizeCountry(query.get("country").value_or("Null"));
+    const auto country = NormalizeCountry(query.Get("country").value_or("Null"));
     if (!country) {
-        return invalid("Bad country");
+        return Invalid("Bad country");
     }
     const bool world = *country == "Null";
-    const auto rows = world ? store_.worldTop(table, 30) : store_.countryTop(table, *country, 30);
-    const auto countries = store_.countries(table);
+    const auto rows = world ? store_.WorldTop(table, 30) : store_.CountryTop(table, *country, 30);
+    const auto countries = store_.Countries(table);
     if (!rows || !countries) {
-        return text(500, "Storage error");
+        return Text(500, "Storage error");
     }
     std::string html;
     html +=
@@ -539,14 +539,14 @@ HttpReply LeaderboardService::page(const Form& query) {
         "<select id=\"country\" name=\"country\">"
         "<option value=\"\">World</option>";
     for (const auto& c : *countries) {
-        html += fmt::format("<option value=\"{0}\"{1}>{0}</option>", htmlEscape(c),
+        html += fmt::format("<option value=\"{0}\"{1}>{0}</option>", HtmlEscape(c),
                             !world && c == *country ? " selected" : "");
     }
     if (!world && std::find(countries->begin(), countries->end(), *country) == countries->end()) {
-        html += fmt::format("<option value=\"{0}\" selected>{0}</option>", htmlEscape(*country));
+        html += fmt::format("<option value=\"{0}\" selected>{0}</option>", HtmlEscape(*country));
     }
     html += "</select> <button type=\"submit\">Show</button></form>\n";
-    html += fmt::format("<h2 id=\"scope\">{}</h2>\n", world ? "World" : htmlEscape(*country));
+    html += fmt::format("<h2 id=\"scope\">{}</h2>\n", world ? "World" : HtmlEscape(*country));
     if (rows->empty()) {
         html += "<p id=\"empty\">No scores yet.</p>\n";
     } else {
@@ -558,12 +558,12 @@ HttpReply LeaderboardService::page(const Form& query) {
             html += fmt::format(
                 "<tr><td>{}</td><td class=\"name\">{}</td><td class=\"score\">{}</td>"
                 "</tr>\n",
-                rank++, htmlEscape(row.name), row.score);
+                rank++, HtmlEscape(row.name), row.score);
         }
         html += "</tbody></table>\n";
     }
     html += "</body></html>\n";
-    HttpReply r = text(200, std::move(html));
+    HttpReply r = Text(200, std::move(html));
     r.contentType = "text/html; charset=utf-8";
     // Player names are shown here; no script may run whatever they contain.
     r.headers.emplace_back("Content-Security-Policy",
@@ -572,4 +572,4 @@ HttpReply LeaderboardService::page(const Form& query) {
     return r;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -16,7 +16,7 @@
 #include "server/leaderboard/ServerSettings.hpp"
 #include "server/leaderboard/VerifierPool.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 class LeaderboardService {
   public:
@@ -26,7 +26,7 @@ class LeaderboardService {
                        Metrics& metrics);
 
     // Answers one request; `reply` runs once, possibly on the store's writer thread.
-    void handle(const HttpRequest& request, HttpServer::ReplyFn reply);
+    void Handle(const HttpRequest& request, HttpServer::ReplyFn reply);
 
     // Tests move the day of the daily records with this.
     void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -37,14 +37,14 @@ class LeaderboardService {
 
   private:
     using Done = std::function<void(HttpReply)>;
-    void postScore(const Form& form, const std::string& address, Done done);
-    HttpReply ranking(const Form& form, Endpoint which);
-    HttpReply daily(const Form& form, bool missions);
-    void dailyRunPost(const Form& form, const std::string& address, Done done);
-    HttpReply dailyRunTop(const Form& form);
-    HttpReply remoteConfig() const;
-    HttpReply page(const Form& query);
-    HttpReply invalid(const std::string& why);
+    void PostScore(const Form& form, const std::string& address, Done done);
+    HttpReply Ranking(const Form& form, Endpoint which);
+    HttpReply Daily(const Form& form, bool missions);
+    void DailyRunPost(const Form& form, const std::string& address, Done done);
+    HttpReply DailyRunTop(const Form& form);
+    HttpReply RemoteConfig() const;
+    HttpReply Page(const Form& query);
+    HttpReply Invalid(const std::string& why);
 
     const ServerSettings& settings_;
     ScoreStore& store_;
@@ -58,4 +58,4 @@ class LeaderboardService {
     VerifierPool* verifier_ = nullptr;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -3,9 +3,9 @@
 
 #include <fmt/format.h>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
-const char* endpointName(Endpoint endpoint) {
+const char* EndpointName(Endpoint endpoint) {
     switch (endpoint) {
         case Endpoint::postScore:
             return "post_score";
@@ -43,7 +43,7 @@ const char* endpointName(Endpoint endpoint) {
     return "unknown";
 }
 
-const char* rejectionName(Rejection rejection) {
+const char* RejectionName(Rejection rejection) {
     switch (rejection) {
         case Rejection::headerTooLarge:
             return "header_too_large";
@@ -71,7 +71,7 @@ const char* rejectionName(Rejection rejection) {
     return "unknown";
 }
 
-const char* verifyResultName(VerifyResult result) {
+const char* VerifyResultName(VerifyResult result) {
     switch (result) {
         case VerifyResult::verified:
             return "verified";
@@ -89,7 +89,7 @@ const char* verifyResultName(VerifyResult result) {
     return "unknown";
 }
 
-void Metrics::verified(VerifyResult result, double seconds) {
+void Metrics::Verified(VerifyResult result, double seconds) {
     verifyResults_[static_cast<std::size_t>(result)].fetch_add(1, std::memory_order_relaxed);
     for (std::size_t i = 0; i < kVerifyBuckets.size(); ++i) {
         if (seconds <= kVerifyBuckets[i]) {
@@ -102,7 +102,7 @@ void Metrics::verified(VerifyResult result, double seconds) {
                                std::memory_order_relaxed);
 }
 
-void Metrics::request(Endpoint endpoint, unsigned status, double seconds) {
+void Metrics::Request(Endpoint endpoint, unsigned status, double seconds) {
     PerEndpoint& e = endpoints_[static_cast<std::size_t>(endpoint)];
     e.requests.fetch_add(1, std::memory_order_relaxed);
     if (status >= 400) {
@@ -117,24 +117,24 @@ void Metrics::request(Endpoint endpoint, unsigned status, double seconds) {
     e.microsSum.fetch_add(static_cast<std::uint64_t>(seconds * 1e6), std::memory_order_relaxed);
 }
 
-std::string Metrics::render() const {
+std::string Metrics::Render() const {
     std::string out;
     out += "# HELP velmora_requests_total Requests answered, by endpoint.\n";
     out += "# TYPE velmora_requests_total counter\n";
     for (std::size_t i = 0; i < kEndpoints; ++i) {
         out += fmt::format("velmora_requests_total{{endpoint=\"{}\"}} {}\n",
-                           endpointName(static_cast<Endpoint>(i)), endpoints_[i].requests.load());
+                           EndpointName(static_cast<Endpoint>(i)), endpoints_[i].requests.load());
     }
     out += "# HELP velmora_request_errors_total Requests answered with a 4xx or 5xx status.\n";
     out += "# TYPE velmora_request_errors_total counter\n";
     for (std::size_t i = 0; i < kEndpoints; ++i) {
         out += fmt::format("velmora_request_errors_total{{endpoint=\"{}\"}} {}\n",
-                           endpointName(static_cast<Endpoint>(i)), endpoints_[i].errors.load());
+                           EndpointName(static_cast<Endpoint>(i)), endpoints_[i].errors.load());
     }
     out += "# HELP velmora_request_duration_seconds Time from complete request to response.\n";
     out += "# TYPE velmora_request_duration_seconds histogram\n";
     for (std::size_t i = 0; i < kEndpoints; ++i) {
-        const char* name = endpointName(static_cast<Endpoint>(i));
+        const char* name = EndpointName(static_cast<Endpoint>(i));
         std::uint64_t cumulative = 0;
         for (std::size_t b = 0; b < kBuckets.size(); ++b) {
             cumulative += endpoints_[i].buckets[b].load();
@@ -154,7 +154,7 @@ std::string Metrics::render() const {
     out += "# TYPE velmora_rejected_total counter\n";
     for (std::size_t i = 0; i < rejected_.size(); ++i) {
         out += fmt::format("velmora_rejected_total{{reason=\"{}\"}} {}\n",
-                           rejectionName(static_cast<Rejection>(i)), rejected_[i].load());
+                           RejectionName(static_cast<Rejection>(i)), rejected_[i].load());
     }
     out += "# HELP velmora_open_connections Connections open now.\n";
     out += "# TYPE velmora_open_connections gauge\n";
@@ -180,7 +180,7 @@ std::string Metrics::render() const {
     for (std::size_t i = 1; i < verifyResults_.size(); ++i) {
         out +=
             fmt::format("velmora_daily_runs_refused_total{{reason=\"{}\"}} {}\n",
-                        verifyResultName(static_cast<VerifyResult>(i)), verifyResults_[i].load());
+                        VerifyResultName(static_cast<VerifyResult>(i)), verifyResults_[i].load());
     }
     out +=
         "# HELP velmora_daily_runs_queue_full_total Daily runs refused because every verifier and "
@@ -203,4 +203,4 @@ std::string Metrics::render() const {
     return out;
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 enum class Endpoint : std::size_t {
     postScore,
@@ -44,9 +44,9 @@ enum class Rejection : std::size_t {
 // What became of a daily run sent to the verifiers: proved, or refused for a reason.
 enum class VerifyResult : std::size_t { verified, mismatch, timeout, crash, invalid, count };
 
-const char* endpointName(Endpoint endpoint);
-const char* verifyResultName(VerifyResult result);
-const char* rejectionName(Rejection rejection);
+const char* EndpointName(Endpoint endpoint);
+const char* VerifyResultName(VerifyResult result);
+const char* RejectionName(Rejection rejection);
 
 // Lock-free; every event-loop thread writes, /metrics reads.
 class Metrics {
@@ -54,15 +54,15 @@ class Metrics {
     static constexpr std::array<double, 12> kBuckets = {
         0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.5, 1.0};
 
-    void request(Endpoint endpoint, unsigned status, double seconds);
-    void reject(Rejection reason) { rejected_[static_cast<std::size_t>(reason)]++; }
-    void connectionOpened() { openConnections_++; }
-    void connectionClosed() { openConnections_--; }
-    void idleClosed() { idleClosed_++; }
-    void evicted() { evicted_++; }
+    void Request(Endpoint endpoint, unsigned status, double seconds);
+    void Reject(Rejection reason) { rejected_[static_cast<std::size_t>(reason)]++; }
+    void ConnectionOpened() { openConnections_++; }
+    void ConnectionClosed() { openConnections_--; }
+    void IdleClosed() { idleClosed_++; }
+    void Evicted() { evicted_++; }
     // A replay that went through a verifier, with the time it took.
-    void verified(VerifyResult result, double seconds);
-    void verifyQueueFull() { verifyQueueFull_++; }
+    void Verified(VerifyResult result, double seconds);
+    void VerifyQueueFull() { verifyQueueFull_++; }
 
     [[nodiscard]] std::uint64_t verifyResults(VerifyResult result) const {
         return verifyResults_[static_cast<std::size_t>(result)].load();
@@ -74,7 +74,7 @@ class Metrics {
     }
     [[nodiscard]] std::int64_t openConnections() const { return openConnections_.load(); }
     [[nodiscard]] std::uint64_t evictions() const { return evicted_.load(); }
-    [[nodiscard]] std::string render() const;
+    [[nodiscard]] std::string Render() const;
 
   private:
     static constexpr std::size_t kEndpoints = static_cast<std::size_t>(Endpoint::count);
@@ -100,4 +100,4 @@ class Metrics {
     std::atomic<std::uint64_t> verifyMicrosSum_{0};
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -9,9 +9,9 @@
 
 #include <pqxx/pqxx>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -28,7 +28,7 @@ const std::string kUpsertBatch =
     sql::kUpsert.substr(sql::kUpsert.find(" ON CONFLICT"));
 
 // The daily runs of a batch, likewise one array per column and in key order.
-const std::string& dailyUpsertBatch() {
+const std::string& DailyUpsertBatch() {
     static const std::string text =
         "INSERT INTO daily_runs (day, device, name, avatar, country, score, reached_at, replay,"
         " updated_at)"
@@ -42,7 +42,7 @@ const std::string& dailyUpsertBatch() {
 
 // One element of an array literal: quoted, with backslash and quote escaped. It travels as
 // a bound parameter, so nothing in it can reach the statement's text.
-void appendArrayText(std::string& out, std::string_view text) {
+void AppendArrayText(std::string& out, std::string_view text) {
     out.push_back('"');
     for (const char c : text) {
         if (c == '"' || c == '\\') {
@@ -57,11 +57,11 @@ void appendArrayText(std::string& out, std::string_view text) {
 // one, as if they had been applied one after another: the best score with the time it was
 // first reached, the latest profile, the counters added up.
 struct MergedPost {
-    ScorePost post;             // receivedAtUs: when the best score of the batch was reached
+    ScorePost post;            // receivedAtUs: when the best score of the batch was reached
     std::int64_t updatedAtUs;  // the device's last post in the batch
 };
 
-std::vector<MergedPost> mergeByDevice(const std::vector<ScorePost>& posts) {
+std::vector<MergedPost> MergeByDevice(const std::vector<ScorePost>& posts) {
     std::vector<MergedPost> out;
     std::unordered_map<std::string, std::size_t> index;
     for (const ScorePost& p : posts) {
@@ -95,7 +95,7 @@ struct PostgresStore::Connection {
     std::unique_ptr<pqxx::connection> db;
 
     // Opens the connection when it is missing or was lost; false when that fails.
-    bool ensure() {
+    bool Ensure() {
         if (db && db->is_open()) {
             return true;
         }
@@ -107,13 +107,12 @@ struct PostgresStore::Connection {
             db->prepare("multiplayer", sql::kMultiplayerTop);
             db->prepare("countries", sql::kCountries);
             db->prepare("device", sql::kFindDevice);
-            db->prepare("daily_upsert_batch", dailyUpsertBatch());
+            db->prepare("daily_upsert_batch", DailyUpsertBatch());
             db->prepare("daily_top", sql::kDailyTop);
             db->prepare("daily_rank", sql::kDailyRank);
             return true;
         } catch (const std::exception& e) {
-            logArea("store")->error("cannot connect to PostgreSQL {}: {}", redactUrl(url),
-                                    e.what());
+            log::Error("store", "cannot connect to PostgreSQL {}: {}", RedactUrl(url), e.what());
             db.reset();
             return false;
         }
@@ -122,8 +121,8 @@ struct PostgresStore::Connection {
     // Runs `body` in a transaction of type T; drops the connection after a failure so the
     // next use reconnects.
     template <typename T, typename Body>
-    bool run(const char* what, Body&& body) {
-        if (!ensure()) {
+    bool Run(const char* what, Body&& body) {
+        if (!Ensure()) {
             return false;
         }
         try {
@@ -132,7 +131,7 @@ struct PostgresStore::Connection {
             txn.commit();
             return true;
         } catch (const std::exception& e) {
-            logArea("store")->error("PostgreSQL {}: {}", what, e.what());
+            log::Error("store", "PostgreSQL {}: {}", what, e.what());
             if (!db->is_open()) {
                 db.reset();
             }
@@ -143,7 +142,7 @@ struct PostgresStore::Connection {
 
 namespace {
 
-std::vector<RankRow> toRows(const pqxx::result& result) {
+std::vector<RankRow> ToRows(const pqxx::result& result) {
     std::vector<RankRow> rows;
     rows.reserve(result.size());
     for (const auto& r : result) {
@@ -156,7 +155,7 @@ std::vector<RankRow> toRows(const pqxx::result& result) {
 
 }  // namespace
 
-std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& url,
+std::unique_ptr<PostgresStore> PostgresStore::Open(const std::string& url,
                                                    const StoreOptions& options) {
     std::unique_ptr<PostgresStore> store(new PostgresStore());
     store->url_ = url;
@@ -173,52 +172,52 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& url,
         }
         txn.commit();
     } catch (const std::exception& e) {
-        logArea("store")->error("cannot set up PostgreSQL {}: {}", redactUrl(url), e.what());
+        log::Error("store", "cannot set up PostgreSQL {}: {}", RedactUrl(url), e.what());
         return nullptr;
     }
-    if (!store->writer_->ensure()) {
+    if (!store->writer_->Ensure()) {
         return nullptr;
     }
     const std::size_t readers = std::max<std::size_t>(1, options.readConnections);
     for (std::size_t i = 0; i < readers; ++i) {
         auto reader = std::make_unique<Connection>();
         reader->url = url;
-        if (!reader->ensure()) {
+        if (!reader->Ensure()) {
             return nullptr;
         }
-        store->pool_.add(reader.get());
+        store->pool_.Add(reader.get());
         store->readers_.push_back(std::move(reader));
     }
     PostgresStore* raw = store.get();
     store->commit_ = std::make_unique<GroupCommit>(
-        [raw](const std::vector<ScorePost>& posts) { return raw->writeBatch(posts); },
+        [raw](const std::vector<ScorePost>& posts) { return raw->WriteBatch(posts); },
         options.maxBatch, options.maxPending);
-    logArea("store")->info("PostgreSQL database {} ({} readers)", redactUrl(url), readers);
+    log::Info("store", "PostgreSQL database {} ({} readers)", RedactUrl(url), readers);
     return store;
 }
 
 PostgresStore::~PostgresStore() {
-    close();
+    Close();
 }
 
-void PostgresStore::close() {
+void PostgresStore::Close() {
     if (commit_) {
-        commit_->close();
+        commit_->Close();
     }
 }
 
-void PostgresStore::submit(ScorePost post, PostDone done) {
-    commit_->submit(std::move(post), std::move(done));
+void PostgresStore::Submit(ScorePost post, PostDone done) {
+    commit_->Submit(std::move(post), std::move(done));
 }
 
-bool PostgresStore::writeBatch(const std::vector<ScorePost>& posts) {
-    const std::vector<MergedPost> merged = mergeByDevice(posts);
+bool PostgresStore::WriteBatch(const std::vector<ScorePost>& posts) {
+    const std::vector<MergedPost> merged = MergeByDevice(posts);
     std::array<std::string, 11> columns;
     std::array<std::string, 9> daily;
     auto add = [](std::string& out, auto&& value) {
         out.push_back(out.empty() ? '{' : ',');
         if constexpr (std::is_convertible_v<decltype(value), std::string_view>) {
-            appendArrayText(out, value);
+            AppendArrayText(out, value);
         } else {
             out += std::to_string(value);
         }
@@ -258,7 +257,7 @@ bool PostgresStore::writeBatch(const std::vector<ScorePost>& posts) {
         column.push_back('}');
     }
     // One statement per kind and one transaction for the whole batch.
-    return writer_->run<pqxx::work>("upsert", [&](pqxx::work& txn) {
+    return writer_->Run<pqxx::work>("upsert", [&](pqxx::work& txn) {
         if (anyScores) {
             txn.exec_prepared("upsert_batch", columns[0], columns[1], columns[2], columns[3],
                               columns[4], columns[5], columns[6], columns[7], columns[8],
@@ -271,23 +270,23 @@ bool PostgresStore::writeBatch(const std::vector<ScorePost>& posts) {
     });
 }
 
-std::optional<std::vector<RankRow>> PostgresStore::worldTop(std::string_view table, int limit) {
+std::optional<std::vector<RankRow>> PostgresStore::WorldTop(std::string_view table, int limit) {
     std::vector<RankRow> rows;
-    auto c = pool_.acquire();
-    if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
-            rows = toRows(txn.exec_prepared("world", std::string(table), limit));
+    auto c = pool_.Acquire();
+    if (!c->Run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
+            rows = ToRows(txn.exec_prepared("world", std::string(table), limit));
         })) {
         return std::nullopt;
     }
     return rows;
 }
 
-std::optional<std::vector<RankRow>> PostgresStore::countryTop(std::string_view table,
+std::optional<std::vector<RankRow>> PostgresStore::CountryTop(std::string_view table,
                                                               std::string_view country, int limit) {
     std::vector<RankRow> rows;
-    auto c = pool_.acquire();
-    if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
-            rows = toRows(
+    auto c = pool_.Acquire();
+    if (!c->Run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
+            rows = ToRows(
                 txn.exec_prepared("country", std::string(table), std::string(country), limit));
         })) {
         return std::nullopt;
@@ -295,22 +294,22 @@ std::optional<std::vector<RankRow>> PostgresStore::countryTop(std::string_view t
     return rows;
 }
 
-std::optional<std::vector<RankRow>> PostgresStore::multiplayerTop(std::string_view table,
+std::optional<std::vector<RankRow>> PostgresStore::MultiplayerTop(std::string_view table,
                                                                   int limit) {
     std::vector<RankRow> rows;
-    auto c = pool_.acquire();
-    if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
-            rows = toRows(txn.exec_prepared("multiplayer", std::string(table), limit));
+    auto c = pool_.Acquire();
+    if (!c->Run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
+            rows = ToRows(txn.exec_prepared("multiplayer", std::string(table), limit));
         })) {
         return std::nullopt;
     }
     return rows;
 }
 
-std::optional<std::vector<std::string>> PostgresStore::countries(std::string_view table) {
+std::optional<std::vector<std::string>> PostgresStore::Countries(std::string_view table) {
     std::vector<std::string> out;
-    auto c = pool_.acquire();
-    if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
+    auto c = pool_.Acquire();
+    if (!c->Run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
             for (const auto& r : txn.exec_prepared("countries", std::string(table))) {
                 out.push_back(r[0].as<std::string>());
             }
@@ -320,20 +319,19 @@ std::optional<std::vector<std::string>> PostgresStore::countries(std::string_vie
     return out;
 }
 
-std::optional<std::optional<ScoreStore::DeviceRow>> PostgresStore::findDevice(
+std::optional<std::optional<ScoreStore::DeviceRow>> PostgresStore::FindDevice(
     std::string_view table, std::string_view device) {
     std::optional<DeviceRow> row;
-    auto c = pool_.acquire();
-    if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
+    auto c = pool_.Acquire();
+    if (!c->Run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
             const auto result =
                 txn.exec_prepared("device", std::string(table), std::string(device));
             if (!result.empty()) {
                 const auto& r = result[0];
-                row = DeviceRow{RankRow{r[0].as<std::string>(), r[1].as<std::string>(),
-                                        r[2].as<std::int64_t>(), r[3].as<std::int64_t>(),
-                                        std::string(device)},
-                                r[4].as<std::string>(), r[5].as<std::int64_t>(),
-                                r[6].as<std::int64_t>()};
+                row = DeviceRow{
+                    RankRow{r[0].as<std::string>(), r[1].as<std::string>(), r[2].as<std::int64_t>(),
+                            r[3].as<std::int64_t>(), std::string(device)},
+                    r[4].as<std::string>(), r[5].as<std::int64_t>(), r[6].as<std::int64_t>()};
             }
         })) {
         return std::nullopt;
@@ -341,22 +339,22 @@ std::optional<std::optional<ScoreStore::DeviceRow>> PostgresStore::findDevice(
     return row;
 }
 
-std::optional<std::vector<RankRow>> PostgresStore::dailyTop(std::string_view day, int limit) {
+std::optional<std::vector<RankRow>> PostgresStore::DailyTop(std::string_view day, int limit) {
     std::vector<RankRow> rows;
-    auto c = pool_.acquire();
-    if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
-            rows = toRows(txn.exec_prepared("daily_top", std::string(day), limit));
+    auto c = pool_.Acquire();
+    if (!c->Run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
+            rows = ToRows(txn.exec_prepared("daily_top", std::string(day), limit));
         })) {
         return std::nullopt;
     }
     return rows;
 }
 
-std::optional<ScoreStore::DailyRank> PostgresStore::dailyRank(std::string_view day,
-                                                              std::string_view device) {
+std::optional<ScoreStore::DailyRank> PostgresStore::DailyRankOf(std::string_view day,
+                                                                std::string_view device) {
     DailyRank out;
-    auto c = pool_.acquire();
-    if (!c->run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
+    auto c = pool_.Acquire();
+    if (!c->Run<pqxx::nontransaction>("read", [&](pqxx::nontransaction& txn) {
             const auto result =
                 txn.exec_prepared("daily_rank", std::string(day), std::string(device));
             if (!result.empty()) {
@@ -369,10 +367,10 @@ std::optional<ScoreStore::DailyRank> PostgresStore::dailyRank(std::string_view d
     return out;
 }
 
-bool PostgresStore::healthy() {
-    auto c = pool_.acquire();
-    return c->run<pqxx::nontransaction>("health",
+bool PostgresStore::Healthy() {
+    auto c = pool_.Acquire();
+    return c->Run<pqxx::nontransaction>("health",
                                         [](pqxx::nontransaction& txn) { txn.exec("SELECT 1"); });
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

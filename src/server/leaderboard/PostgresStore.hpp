@@ -9,32 +9,32 @@
 #include "server/leaderboard/GroupCommit.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 class PostgresStore final : public ScoreStore {
   public:
-    static std::unique_ptr<PostgresStore> open(const std::string& url, const StoreOptions& options);
+    static std::unique_ptr<PostgresStore> Open(const std::string& url, const StoreOptions& options);
     ~PostgresStore() override;
 
-    void submit(ScorePost post, PostDone done) override;
-    std::optional<std::vector<RankRow>> worldTop(std::string_view table, int limit) override;
-    std::optional<std::vector<RankRow>> countryTop(std::string_view table, std::string_view country,
+    void Submit(ScorePost post, PostDone done) override;
+    std::optional<std::vector<RankRow>> WorldTop(std::string_view table, int limit) override;
+    std::optional<std::vector<RankRow>> CountryTop(std::string_view table, std::string_view country,
                                                    int limit) override;
-    std::optional<std::vector<RankRow>> multiplayerTop(std::string_view table, int limit) override;
-    std::optional<std::vector<std::string>> countries(std::string_view table) override;
-    std::optional<std::optional<DeviceRow>> findDevice(std::string_view table,
+    std::optional<std::vector<RankRow>> MultiplayerTop(std::string_view table, int limit) override;
+    std::optional<std::vector<std::string>> Countries(std::string_view table) override;
+    std::optional<std::optional<DeviceRow>> FindDevice(std::string_view table,
                                                        std::string_view device) override;
-    std::optional<std::vector<RankRow>> dailyTop(std::string_view day, int limit) override;
-    std::optional<DailyRank> dailyRank(std::string_view day, std::string_view device) override;
-    bool healthy() override;
-    void close() override;
+    std::optional<std::vector<RankRow>> DailyTop(std::string_view day, int limit) override;
+    std::optional<DailyRank> DailyRankOf(std::string_view day, std::string_view device) override;
+    bool Healthy() override;
+    void Close() override;
 
     // One connection with the statements prepared on it; reconnects after a loss.
     struct Connection;
 
   private:
     PostgresStore() = default;
-    bool writeBatch(const std::vector<ScorePost>& posts);
+    bool WriteBatch(const std::vector<ScorePost>& posts);
 
     std::string url_;
     std::unique_ptr<Connection> writer_;
@@ -43,4 +43,4 @@ class PostgresStore final : public ScoreStore {
     std::unique_ptr<GroupCommit> commit_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

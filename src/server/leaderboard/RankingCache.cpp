@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <mutex>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
-std::string listKey(std::string_view table, std::string_view country) {
+std::string ListKey(std::string_view table, std::string_view country) {
     std::string key;
     key.reserve(table.size() + country.size() + 1);
     key.append(table).push_back('\n');
@@ -16,11 +16,11 @@ std::string listKey(std::string_view table, std::string_view country) {
     return key;
 }
 
-std::string deviceKey(std::string_view table, std::string_view device) {
-    return listKey(table, device);
+std::string DeviceKey(std::string_view table, std::string_view device) {
+    return ListKey(table, device);
 }
 
-bool shows(const std::vector<RankRow>& rows, std::string_view device) {
+bool Shows(const std::vector<RankRow>& rows, std::string_view device) {
     return std::any_of(rows.begin(), rows.end(),
                        [&](const RankRow& r) { return r.device == device; });
 }
@@ -35,47 +35,47 @@ std::uint64_t RankingCache::fills() const {
     return fills_.load(std::memory_order_relaxed);
 }
 
-void RankingCache::submit(ScorePost post, PostDone done) {
+void RankingCache::Submit(ScorePost post, PostDone done) {
     if (post.isDailyRun()) {
-        inner_->submit(std::move(post), std::move(done));  // no cached list shows daily boards
+        inner_->Submit(std::move(post), std::move(done));  // no cached list shows daily boards
         return;
     }
     // The post is needed again after the commit, to find the lists it changed.
     auto kept = std::make_shared<const ScorePost>(post);
-    inner_->submit(std::move(post), [this, kept, done = std::move(done)](PostStatus status) {
+    inner_->Submit(std::move(post), [this, kept, done = std::move(done)](PostStatus status) {
         if (status == PostStatus::stored) {
-            stored(*kept);
+            Stored(*kept);
         }
         done(status);
     });
 }
 
-std::optional<std::vector<RankRow>> RankingCache::worldTop(std::string_view table, int limit) {
+std::optional<std::vector<RankRow>> RankingCache::WorldTop(std::string_view table, int limit) {
     if (limit > depth_) {
-        return inner_->worldTop(table, limit);
+        return inner_->WorldTop(table, limit);
     }
-    return cached(table, "", limit, [&] { return inner_->worldTop(table, depth_); });
+    return Cached(table, "", limit, [&] { return inner_->WorldTop(table, depth_); });
 }
 
-std::optional<std::vector<RankRow>> RankingCache::countryTop(std::string_view table,
+std::optional<std::vector<RankRow>> RankingCache::CountryTop(std::string_view table,
                                                              std::string_view country, int limit) {
     if (limit > depth_) {
-        return inner_->countryTop(table, country, limit);
+        return inner_->CountryTop(table, country, limit);
     }
-    return cached(table, country, limit,
-                  [&] { return inner_->countryTop(table, country, depth_); });
+    return Cached(table, country, limit,
+                  [&] { return inner_->CountryTop(table, country, depth_); });
 }
 
-std::optional<std::vector<RankRow>> RankingCache::cached(std::string_view table,
+std::optional<std::vector<RankRow>> RankingCache::Cached(std::string_view table,
                                                          std::string_view country, int limit,
                                                          const Fetch& fetch) {
     auto first = [limit](const std::vector<RankRow>& rows) {
         return std::vector<RankRow>(
-            rows.begin(), rows.begin() + std::min<std::ptrdiff_t>(std::max(limit, 0),
-                                                                  static_cast<std::ptrdiff_t>(
-                                                                      rows.size())));
+            rows.begin(),
+            rows.begin() + std::min<std::ptrdiff_t>(std::max(limit, 0),
+                                                    static_cast<std::ptrdiff_t>(rows.size())));
     };
-    const std::string key = listKey(table, country);
+    const std::string key = ListKey(table, country);
     const auto now = clock_();
     std::uint64_t generation = 0;
     bool known = false;
@@ -107,31 +107,31 @@ std::optional<std::vector<RankRow>> RankingCache::cached(std::string_view table,
         List& list = lists_[key];
         if (list.generation == generation && (!list.rows || list.readAt < now)) {
             if (list.rows) {
-                drop(std::string(table), list);
+                Drop(std::string(table), list);
             }
             list.rows = fresh;
             list.readAt = now;
             for (const RankRow& row : *fresh) {
-                ++listed_[deviceKey(table, row.device)];
+                ++listed_[DeviceKey(table, row.device)];
             }
         }
     }
     return first(*fresh);
 }
 
-bool RankingCache::enters(const List& list, const ScorePost& post) const {
+bool RankingCache::Enters(const List& list, const ScorePost& post) const {
     if (!list.rows) {
         return true;  // a read may be under way: it must not be kept
     }
     const auto& rows = *list.rows;
     return rows.size() < static_cast<std::size_t>(depth_) || rows.empty() ||
-           post.score >= rows.back().score || shows(rows, post.device);
+           post.score >= rows.back().score || Shows(rows, post.device);
 }
 
-void RankingCache::drop(const std::string& table, List& list) {
+void RankingCache::Drop(const std::string& table, List& list) {
     if (list.rows) {
         for (const RankRow& row : *list.rows) {
-            const auto found = listed_.find(deviceKey(table, row.device));
+            const auto found = listed_.find(DeviceKey(table, row.device));
             if (found != listed_.end() && --found->second <= 0) {
                 listed_.erase(found);
             }
@@ -141,29 +141,29 @@ void RankingCache::drop(const std::string& table, List& list) {
     ++list.generation;
 }
 
-void RankingCache::stored(const ScorePost& post) {
+void RankingCache::Stored(const ScorePost& post) {
     const std::unique_lock lock(mutex_);
     auto dropEntered = [&](const std::string& key) {
         const auto found = lists_.find(key);
-        if (found != lists_.end() && enters(found->second, post)) {
-            drop(post.table, found->second);
+        if (found != lists_.end() && Enters(found->second, post)) {
+            Drop(post.table, found->second);
         }
     };
-    dropEntered(listKey(post.table, ""));
+    dropEntered(ListKey(post.table, ""));
     if (post.country != "Null") {
-        dropEntered(listKey(post.table, post.country));
+        dropEntered(ListKey(post.table, post.country));
     }
     // A listed player who moved to another country leaves the old country's list; a new
     // name or avatar shows in every list that holds the player.
-    if (listed_.count(deviceKey(post.table, post.device)) == 0) {
+    if (listed_.count(DeviceKey(post.table, post.device)) == 0) {
         return;
     }
-    const std::string prefix = listKey(post.table, "");
+    const std::string prefix = ListKey(post.table, "");
     for (auto& [key, list] : lists_) {
-        if (key.rfind(prefix, 0) == 0 && list.rows && shows(*list.rows, post.device)) {
-            drop(post.table, list);
+        if (key.rfind(prefix, 0) == 0 && list.rows && Shows(*list.rows, post.device)) {
+            Drop(post.table, list);
         }
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

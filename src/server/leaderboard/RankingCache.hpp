@@ -12,7 +12,7 @@
 
 #include "server/leaderboard/ScoreStore.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // Wraps a store. The country top list is the most frequent read and is the same for every
 // player of a country, so each (table, country) list is read from the database at most once
@@ -28,28 +28,28 @@ class RankingCache final : public ScoreStore {
     RankingCache(std::unique_ptr<ScoreStore> inner, std::chrono::milliseconds maxAge, int depth,
                  Clock clock = [] { return std::chrono::steady_clock::now(); });
 
-    void submit(ScorePost post, PostDone done) override;
-    std::optional<std::vector<RankRow>> worldTop(std::string_view table, int limit) override;
-    std::optional<std::vector<RankRow>> countryTop(std::string_view table, std::string_view country,
+    void Submit(ScorePost post, PostDone done) override;
+    std::optional<std::vector<RankRow>> WorldTop(std::string_view table, int limit) override;
+    std::optional<std::vector<RankRow>> CountryTop(std::string_view table, std::string_view country,
                                                    int limit) override;
-    std::optional<std::vector<RankRow>> multiplayerTop(std::string_view table, int limit) override {
-        return inner_->multiplayerTop(table, limit);
+    std::optional<std::vector<RankRow>> MultiplayerTop(std::string_view table, int limit) override {
+        return inner_->MultiplayerTop(table, limit);
     }
-    std::optional<std::vector<std::string>> countries(std::string_view table) override {
-        return inner_->countries(table);
+    std::optional<std::vector<std::string>> Countries(std::string_view table) override {
+        return inner_->Countries(table);
     }
-    std::optional<std::optional<DeviceRow>> findDevice(std::string_view table,
+    std::optional<std::optional<DeviceRow>> FindDevice(std::string_view table,
                                                        std::string_view device) override {
-        return inner_->findDevice(table, device);
+        return inner_->FindDevice(table, device);
     }
-    std::optional<std::vector<RankRow>> dailyTop(std::string_view day, int limit) override {
-        return inner_->dailyTop(day, limit);
+    std::optional<std::vector<RankRow>> DailyTop(std::string_view day, int limit) override {
+        return inner_->DailyTop(day, limit);
     }
-    std::optional<DailyRank> dailyRank(std::string_view day, std::string_view device) override {
-        return inner_->dailyRank(day, device);
+    std::optional<DailyRank> DailyRankOf(std::string_view day, std::string_view device) override {
+        return inner_->DailyRankOf(day, device);
     }
-    bool healthy() override { return inner_->healthy(); }
-    void close() override { inner_->close(); }
+    bool Healthy() override { return inner_->Healthy(); }
+    void Close() override { inner_->Close(); }
 
     // Reads that went to the database (tests and metrics).
     [[nodiscard]] std::uint64_t fills() const;
@@ -62,12 +62,12 @@ class RankingCache final : public ScoreStore {
     };
     using Fetch = std::function<std::optional<std::vector<RankRow>>()>;
 
-    std::optional<std::vector<RankRow>> cached(std::string_view table, std::string_view country,
+    std::optional<std::vector<RankRow>> Cached(std::string_view table, std::string_view country,
                                                int limit, const Fetch& fetch);
     // Drops every list the stored post may have changed. Runs on the writer thread.
-    void stored(const ScorePost& post);
-    bool enters(const List& list, const ScorePost& post) const;
-    void drop(const std::string& table, List& list);
+    void Stored(const ScorePost& post);
+    bool Enters(const List& list, const ScorePost& post) const;
+    void Drop(const std::string& table, List& list);
 
     std::unique_ptr<ScoreStore> inner_;
     std::chrono::milliseconds maxAge_;
@@ -81,4 +81,4 @@ class RankingCache final : public ScoreStore {
     std::atomic<std::uint64_t> fills_{0};
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -5,14 +5,14 @@
 #include <functional>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 RateLimiter::RateLimiter(double perMinute, double burst, std::size_t maxKeys)
     : perSecond_(perMinute / 60.0),
       burst_(std::max(1.0, burst)),
       maxKeysPerShard_(std::max<std::size_t>(16, maxKeys / 16)) {}
 
-bool RateLimiter::allow(std::string_view key, Clock::time_point now) {
+bool RateLimiter::Allow(std::string_view key, Clock::time_point now) {
     if (perSecond_ <= 0) {
         return true;
     }
@@ -21,7 +21,7 @@ bool RateLimiter::allow(std::string_view key, Clock::time_point now) {
     auto found = shard.buckets.find(std::string(key));
     if (found == shard.buckets.end()) {
         if (shard.buckets.size() >= maxKeysPerShard_) {
-            prune(shard, now);
+            Prune(shard, now);
         }
         found = shard.buckets.emplace(std::string(key), Bucket{burst_, now}).first;
     }
@@ -36,7 +36,7 @@ bool RateLimiter::allow(std::string_view key, Clock::time_point now) {
     return true;
 }
 
-void RateLimiter::prune(Shard& shard, Clock::time_point now) {
+void RateLimiter::Prune(Shard& shard, Clock::time_point now) {
     // A bucket that has refilled completely holds no information: forget it.
     std::erase_if(shard.buckets, [&](const auto& entry) {
         const double elapsed = std::chrono::duration<double>(now - entry.second.last).count();
@@ -56,4 +56,4 @@ void RateLimiter::prune(Shard& shard, Clock::time_point now) {
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

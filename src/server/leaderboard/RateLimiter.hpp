@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 class RateLimiter {
   public:
@@ -19,7 +19,7 @@ class RateLimiter {
     RateLimiter(double perMinute, double burst, std::size_t maxKeys = 200000);
 
     // Takes one token for `key`; false when its bucket is empty.
-    [[nodiscard]] bool allow(std::string_view key, Clock::time_point now = Clock::now());
+    [[nodiscard]] bool Allow(std::string_view key, Clock::time_point now = Clock::now());
 
   private:
     struct Bucket {
@@ -30,7 +30,7 @@ class RateLimiter {
         std::mutex mutex;
         std::unordered_map<std::string, Bucket> buckets;
     };
-    void prune(Shard& shard, Clock::time_point now);
+    void Prune(Shard& shard, Clock::time_point now);
 
     double perSecond_;
     double burst_;
@@ -38,4 +38,4 @@ class RateLimiter {
     std::array<Shard, 16> shards_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -1,11 +1,11 @@
 // The shared schema and statements, and the choice of backend from a database URL.
 #include "server/leaderboard/ScoreStore.hpp"
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 #include "server/leaderboard/PostgresStore.hpp"
 #include "server/leaderboard/SqliteStore.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace sql {
 
@@ -111,7 +111,7 @@ const std::string kDailyRank =
 
 }  // namespace sql
 
-std::string redactUrl(std::string_view url) {
+std::string RedactUrl(std::string_view url) {
     const std::size_t scheme = url.find("://");
     if (scheme == std::string_view::npos) {
         return std::string(url);
@@ -135,9 +135,9 @@ std::string redactUrl(std::string_view url) {
     return out;
 }
 
-std::unique_ptr<ScoreStore> openScoreStore(const std::string& url, const StoreOptions& options) {
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& url, const StoreOptions& options) {
     if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
-        return PostgresStore::open(url, options);
+        return PostgresStore::Open(url, options);
     }
     std::string path = url;
     if (path.rfind("sqlite://", 0) == 0) {
@@ -146,10 +146,10 @@ std::unique_ptr<ScoreStore> openScoreStore(const std::string& url, const StoreOp
         path = path.substr(7);
     }
     if (path.empty()) {
-        logArea("store")->error("empty SQLite path in database URL");
+        log::Error("store", "empty SQLite path in database URL");
         return nullptr;
     }
-    return SqliteStore::open(path, options);
+    return SqliteStore::Open(path, options);
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // One accepted score post, already checked and cleaned.
 struct ScorePost {
@@ -78,15 +78,15 @@ class ScoreStore {
 
     // Queues a post for the next group commit; `done` runs on the writer thread after the
     // transaction holding it committed (or failed). Never blocks on the database.
-    virtual void submit(ScorePost post, PostDone done) = 0;
+    virtual void Submit(ScorePost post, PostDone done) = 0;
 
     // Reads return nullopt when the database failed (logged by the backend).
-    virtual std::optional<std::vector<RankRow>> worldTop(std::string_view table, int limit) = 0;
-    virtual std::optional<std::vector<RankRow>> countryTop(std::string_view table,
+    virtual std::optional<std::vector<RankRow>> WorldTop(std::string_view table, int limit) = 0;
+    virtual std::optional<std::vector<RankRow>> CountryTop(std::string_view table,
                                                            std::string_view country, int limit) = 0;
-    virtual std::optional<std::vector<RankRow>> multiplayerTop(std::string_view table,
+    virtual std::optional<std::vector<RankRow>> MultiplayerTop(std::string_view table,
                                                                int limit) = 0;
-    virtual std::optional<std::vector<std::string>> countries(std::string_view table) = 0;
+    virtual std::optional<std::vector<std::string>> Countries(std::string_view table) = 0;
 
     // The stored row of one device (used by tools and tests), with win in RankRow::win.
     struct DeviceRow {
@@ -95,31 +95,31 @@ class ScoreStore {
         std::int64_t lose = 0;
         std::int64_t fail = 0;
     };
-    virtual std::optional<std::optional<DeviceRow>> findDevice(std::string_view table,
+    virtual std::optional<std::optional<DeviceRow>> FindDevice(std::string_view table,
                                                                std::string_view device) = 0;
 
     // The board of one daily run (`day` is YYYY-MM-DD): best score first.
-    virtual std::optional<std::vector<RankRow>> dailyTop(std::string_view day, int limit) = 0;
+    virtual std::optional<std::vector<RankRow>> DailyTop(std::string_view day, int limit) = 0;
     // A device's place on a day's board (1 is the best) and its score; {0, 0} when it has
     // no run that day.
     struct DailyRank {
         std::int64_t rank = 0;
         std::int64_t score = 0;
     };
-    virtual std::optional<DailyRank> dailyRank(std::string_view day, std::string_view device) = 0;
+    virtual std::optional<DailyRank> DailyRankOf(std::string_view day, std::string_view device) = 0;
 
-    [[nodiscard]] virtual bool healthy() = 0;
+    [[nodiscard]] virtual bool Healthy() = 0;
 
     // Commits everything queued, then stops the writer. Later submits fail.
-    virtual void close() = 0;
+    virtual void Close() = 0;
 };
 
 // Opens the backend named by `url`: "postgresql://…" / "postgres://…" for PostgreSQL,
 // "sqlite:PATH", "sqlite://PATH" or a plain file path for SQLite. Returns nullptr and
 // logs the reason when the database cannot be opened.
-std::unique_ptr<ScoreStore> openScoreStore(const std::string& url, const StoreOptions& options);
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& url, const StoreOptions& options);
 
 // The URL with any password replaced, safe for logs.
-std::string redactUrl(std::string_view url);
+std::string RedactUrl(std::string_view url);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

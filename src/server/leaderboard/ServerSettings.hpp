@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // The five ad unit ids the game reads from the remote configuration node "ADS".
 struct AdsSettings {
@@ -30,8 +30,8 @@ struct ServerSettings {
     std::string pageTable = "useCorvane";  // the table the HTML page shows
 
     // Connection limits.
-    std::size_t headerLimit = 8 * 1024;
-    std::size_t bodyLimit = 16 * 1024;
+    std::size_t headerLimit = std::size_t{8} * 1024;
+    std::size_t bodyLimit = std::size_t{16} * 1024;
     std::chrono::milliseconds headerTimeout{5000};
     std::chrono::milliseconds idleTimeout{30000};
     std::size_t maxConnections = 10000;
@@ -74,10 +74,10 @@ struct ServerSettings {
 
 // The body a request to `target` may carry: the general limit, or for the daily run post
 // room for a replay of the largest size sent as base64, every character percent-escaped.
-std::size_t bodyLimitFor(const ServerSettings& settings, std::string_view target);
+std::size_t BodyLimitFor(const ServerSettings& settings, std::string_view target);
 
 // Reads `path` over the defaults in `settings`. Returns false and a message naming the
 // file and key when the file is unreadable or a value has the wrong type or range.
-bool loadSettingsFile(const std::string& path, ServerSettings& settings, std::string& error);
+bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::string& error);
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

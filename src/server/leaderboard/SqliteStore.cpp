@@ -7,9 +7,9 @@
 
 #include <sqlite3.h>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 struct SqliteStore::Connection {
     sqlite3* db = nullptr;
@@ -24,10 +24,10 @@ struct SqliteStore::Connection {
         }
     }
 
-    bool exec(const char* text) {
+    bool Exec(const char* text) {
         char* message = nullptr;
         if (sqlite3_exec(db, text, nullptr, nullptr, &message) != SQLITE_OK) {
-            logArea("store")->error("sqlite: {} ({})", message != nullptr ? message : "?", text);
+            log::Error("store", "sqlite: {} ({})", message != nullptr ? message : "?", text);
             sqlite3_free(message);
             return false;
         }
@@ -35,7 +35,7 @@ struct SqliteStore::Connection {
     }
 
     // Prepared once per connection, reused with fresh bindings.
-    sqlite3_stmt* statement(const std::string& text) {
+    sqlite3_stmt* Statement(const std::string& text) {
         auto found = statements.find(&text);
         if (found != statements.end()) {
             sqlite3_reset(found->second);
@@ -45,7 +45,7 @@ struct SqliteStore::Connection {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()),
                                SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-            logArea("store")->error("sqlite prepare: {}", sqlite3_errmsg(db));
+            log::Error("store", "sqlite prepare: {}", sqlite3_errmsg(db));
             return nullptr;
         }
         statements.emplace(&text, stmt);
@@ -59,33 +59,33 @@ std::unique_ptr<SqliteStore::Connection> openConnection(const std::string& path)
     auto connection = std::make_unique<SqliteStore::Connection>();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {
-        logArea("store")->error("cannot open SQLite database {}: {}", path,
-                                connection->db != nullptr ? sqlite3_errmsg(connection->db) : "?");
+        log::Error("store", "cannot open SQLite database {}: {}", path,
+                   connection->db != nullptr ? sqlite3_errmsg(connection->db) : "?");
         return nullptr;
     }
     sqlite3_busy_timeout(connection->db, 5000);
     return connection;
 }
 
-void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-std::string columnText(sqlite3_stmt* stmt, int column) {
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = sqlite3_column_text(stmt, column);
     return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
-std::optional<std::vector<RankRow>> readRows(sqlite3* db, sqlite3_stmt* stmt) {
+std::optional<std::vector<RankRow>> ReadRows(sqlite3* db, sqlite3_stmt* stmt) {
     std::vector<RankRow> rows;
     int rc = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        rows.push_back(RankRow{columnText(stmt, 0), columnText(stmt, 1),
+        rows.push_back(RankRow{ColumnText(stmt, 0), ColumnText(stmt, 1),
                                sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3),
-                               columnText(stmt, 4)});
+                               ColumnText(stmt, 4)});
     }
     if (rc != SQLITE_DONE) {
-        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(db));
+        log::Error("store", "sqlite read: {}", sqlite3_errmsg(db));
         sqlite3_reset(stmt);
         return std::nullopt;
     }
@@ -95,91 +95,90 @@ std::optional<std::vector<RankRow>> readRows(sqlite3* db, sqlite3_stmt* stmt) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path,
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path,
                                                const StoreOptions& options) {
     std::string sync = options.sqliteSynchronous;
     std::transform(sync.begin(), sync.end(), sync.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (sync != "FULL" && sync != "NORMAL" && sync != "EXTRA") {
-        logArea("store")->error("SQLite synchronous must be FULL, EXTRA or NORMAL, not {}", sync);
+        log::Error("store", "SQLite synchronous must be FULL, EXTRA or NORMAL, not {}", sync);
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore());
     store->writer_ = openConnection(path);
-    if (!store->writer_ || !store->writer_->exec("PRAGMA journal_mode=WAL") ||
-        !store->writer_->exec(("PRAGMA synchronous=" + sync).c_str())) {
+    if (!store->writer_ || !store->writer_->Exec("PRAGMA journal_mode=WAL") ||
+        !store->writer_->Exec(("PRAGMA synchronous=" + sync).c_str())) {
         return nullptr;
     }
     for (std::size_t i = 0; i < sql::kSchemaCount; ++i) {
-        if (!store->writer_->exec(sql::kSchema[i])) {
+        if (!store->writer_->Exec(sql::kSchema[i])) {
             return nullptr;
         }
     }
-    if (store->writer_->statement(sql::kUpsert) == nullptr ||
-        store->writer_->statement(sql::kDailyUpsert) == nullptr) {
+    if (store->writer_->Statement(sql::kUpsert) == nullptr ||
+        store->writer_->Statement(sql::kDailyUpsert) == nullptr) {
         return nullptr;
     }
     const std::size_t readers = std::max<std::size_t>(1, options.readConnections);
     for (std::size_t i = 0; i < readers; ++i) {
         auto reader = openConnection(path);
-        if (!reader || !reader->exec("PRAGMA query_only=ON")) {
+        if (!reader || !reader->Exec("PRAGMA query_only=ON")) {
             return nullptr;
         }
-        store->pool_.add(reader.get());
+        store->pool_.Add(reader.get());
         store->readers_.push_back(std::move(reader));
     }
     SqliteStore* raw = store.get();
     store->commit_ = std::make_unique<GroupCommit>(
-        [raw](const std::vector<ScorePost>& posts) { return raw->writeBatch(posts); },
+        [raw](const std::vector<ScorePost>& posts) { return raw->WriteBatch(posts); },
         options.maxBatch, options.maxPending);
-    logArea("store")->info("SQLite database {} (WAL, synchronous={}, {} readers)", path, sync,
-                           readers);
+    log::Info("store", "SQLite database {} (WAL, synchronous={}, {} readers)", path, sync, readers);
     return store;
 }
 
 SqliteStore::~SqliteStore() {
-    close();
+    Close();
 }
 
-void SqliteStore::close() {
+void SqliteStore::Close() {
     if (commit_) {
-        commit_->close();
+        commit_->Close();
     }
 }
 
-void SqliteStore::submit(ScorePost post, PostDone done) {
-    commit_->submit(std::move(post), std::move(done));
+void SqliteStore::Submit(ScorePost post, PostDone done) {
+    commit_->Submit(std::move(post), std::move(done));
 }
 
-bool SqliteStore::writeBatch(const std::vector<ScorePost>& posts) {
+bool SqliteStore::WriteBatch(const std::vector<ScorePost>& posts) {
     Connection& c = *writer_;
-    if (!c.exec("BEGIN IMMEDIATE")) {
+    if (!c.Exec("BEGIN IMMEDIATE")) {
         return false;
     }
     for (const ScorePost& p : posts) {
         sqlite3_stmt* stmt = nullptr;
         if (p.isDailyRun()) {
-            stmt = c.statement(sql::kDailyUpsert);
+            stmt = c.Statement(sql::kDailyUpsert);
             if (stmt == nullptr) {
-                c.exec("ROLLBACK");
+                c.Exec("ROLLBACK");
                 return false;
             }
-            bindText(stmt, 1, p.day);
-            bindText(stmt, 2, p.device);
-            bindText(stmt, 3, p.name);
-            bindText(stmt, 4, p.avatar);
-            bindText(stmt, 5, p.country);
+            BindText(stmt, 1, p.day);
+            BindText(stmt, 2, p.device);
+            BindText(stmt, 3, p.name);
+            BindText(stmt, 4, p.avatar);
+            BindText(stmt, 5, p.country);
             sqlite3_bind_int64(stmt, 6, p.score);
             sqlite3_bind_int64(stmt, 7, p.receivedAtUs);
-            bindText(stmt, 8, p.replay);
+            BindText(stmt, 8, p.replay);
             sqlite3_bind_int64(stmt, 9, p.receivedAtUs);
         } else {
-            stmt = c.statement(sql::kUpsert);
-            bindText(stmt, 1, p.table);
-            bindText(stmt, 2, p.device);
-            bindText(stmt, 3, p.name);
-            bindText(stmt, 4, p.avatar);
-            bindText(stmt, 5, p.country);
+            stmt = c.Statement(sql::kUpsert);
+            BindText(stmt, 1, p.table);
+            BindText(stmt, 2, p.device);
+            BindText(stmt, 3, p.name);
+            BindText(stmt, 4, p.avatar);
+            BindText(stmt, 5, p.country);
             sqlite3_bind_int64(stmt, 6, p.score);
             sqlite3_bind_int64(stmt, 7, p.receivedAtUs);
             sqlite3_bind_int64(stmt, 8, p.win);
@@ -187,121 +186,120 @@ bool SqliteStore::writeBatch(const std::vector<ScorePost>& posts) {
             sqlite3_bind_int64(stmt, 10, p.fail);
         }
         if (sqlite3_step(stmt) != SQLITE_DONE) {
-            logArea("store")->error("sqlite upsert: {}", sqlite3_errmsg(c.db));
+            log::Error("store", "sqlite upsert: {}", sqlite3_errmsg(c.db));
             sqlite3_reset(stmt);
-            c.exec("ROLLBACK");
+            c.Exec("ROLLBACK");
             return false;
         }
         sqlite3_reset(stmt);
     }
-    if (!c.exec("COMMIT")) {
-        c.exec("ROLLBACK");
+    if (!c.Exec("COMMIT")) {
+        c.Exec("ROLLBACK");
         return false;
     }
     return true;
 }
 
-std::optional<std::vector<RankRow>> SqliteStore::worldTop(std::string_view table, int limit) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kWorldTop);
+std::optional<std::vector<RankRow>> SqliteStore::WorldTop(std::string_view table, int limit) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kWorldTop);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
+    BindText(stmt, 1, table);
     sqlite3_bind_int(stmt, 2, limit);
-    return readRows(c->db, stmt);
+    return ReadRows(c->db, stmt);
 }
 
-std::optional<std::vector<RankRow>> SqliteStore::countryTop(std::string_view table,
+std::optional<std::vector<RankRow>> SqliteStore::CountryTop(std::string_view table,
                                                             std::string_view country, int limit) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kCountryTop);
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kCountryTop);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
-    bindText(stmt, 2, country);
+    BindText(stmt, 1, table);
+    BindText(stmt, 2, country);
     sqlite3_bind_int(stmt, 3, limit);
-    return readRows(c->db, stmt);
+    return ReadRows(c->db, stmt);
 }
 
-std::optional<std::vector<RankRow>> SqliteStore::multiplayerTop(std::string_view table, int limit) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kMultiplayerTop);
+std::optional<std::vector<RankRow>> SqliteStore::MultiplayerTop(std::string_view table, int limit) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kMultiplayerTop);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
+    BindText(stmt, 1, table);
     sqlite3_bind_int(stmt, 2, limit);
-    return readRows(c->db, stmt);
+    return ReadRows(c->db, stmt);
 }
 
-std::optional<std::vector<std::string>> SqliteStore::countries(std::string_view table) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kCountries);
+std::optional<std::vector<std::string>> SqliteStore::Countries(std::string_view table) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kCountries);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
+    BindText(stmt, 1, table);
     std::vector<std::string> out;
     int rc = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        out.push_back(columnText(stmt, 0));
+        out.push_back(ColumnText(stmt, 0));
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
-        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(c->db));
+        log::Error("store", "sqlite read: {}", sqlite3_errmsg(c->db));
         return std::nullopt;
     }
     return out;
 }
 
-std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::findDevice(
+std::optional<std::optional<ScoreStore::DeviceRow>> SqliteStore::FindDevice(
     std::string_view table, std::string_view device) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kFindDevice);
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kFindDevice);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, table);
-    bindText(stmt, 2, device);
+    BindText(stmt, 1, table);
+    BindText(stmt, 2, device);
     const int rc = sqlite3_step(stmt);
     std::optional<DeviceRow> row;
     if (rc == SQLITE_ROW) {
-        row = DeviceRow{RankRow{columnText(stmt, 0), columnText(stmt, 1),
-                                sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3),
-                                std::string(device)},
-                        columnText(stmt, 4), sqlite3_column_int64(stmt, 5),
-                        sqlite3_column_int64(stmt, 6)};
+        row = DeviceRow{
+            RankRow{ColumnText(stmt, 0), ColumnText(stmt, 1), sqlite3_column_int64(stmt, 2),
+                    sqlite3_column_int64(stmt, 3), std::string(device)},
+            ColumnText(stmt, 4), sqlite3_column_int64(stmt, 5), sqlite3_column_int64(stmt, 6)};
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(c->db));
+        log::Error("store", "sqlite read: {}", sqlite3_errmsg(c->db));
         return std::nullopt;
     }
     return row;
 }
 
-std::optional<std::vector<RankRow>> SqliteStore::dailyTop(std::string_view day, int limit) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kDailyTop);
+std::optional<std::vector<RankRow>> SqliteStore::DailyTop(std::string_view day, int limit) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kDailyTop);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, day);
+    BindText(stmt, 1, day);
     sqlite3_bind_int(stmt, 2, limit);
-    return readRows(c->db, stmt);
+    return ReadRows(c->db, stmt);
 }
 
-std::optional<ScoreStore::DailyRank> SqliteStore::dailyRank(std::string_view day,
-                                                            std::string_view device) {
-    auto c = pool_.acquire();
-    sqlite3_stmt* stmt = c->statement(sql::kDailyRank);
+std::optional<ScoreStore::DailyRank> SqliteStore::DailyRankOf(std::string_view day,
+                                                              std::string_view device) {
+    auto c = pool_.Acquire();
+    sqlite3_stmt* stmt = c->Statement(sql::kDailyRank);
     if (stmt == nullptr) {
         return std::nullopt;
     }
-    bindText(stmt, 1, day);
-    bindText(stmt, 2, device);
+    BindText(stmt, 1, day);
+    BindText(stmt, 2, device);
     const int rc = sqlite3_step(stmt);
     DailyRank out;
     if (rc == SQLITE_ROW) {
@@ -310,15 +308,15 @@ std::optional<ScoreStore::DailyRank> SqliteStore::dailyRank(std::string_view day
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        logArea("store")->error("sqlite read: {}", sqlite3_errmsg(c->db));
+        log::Error("store", "sqlite read: {}", sqlite3_errmsg(c->db));
         return std::nullopt;
     }
     return out;
 }
 
-bool SqliteStore::healthy() {
-    auto c = pool_.acquire();
-    return c->exec("SELECT 1");
+bool SqliteStore::Healthy() {
+    auto c = pool_.Acquire();
+    return c->Exec("SELECT 1");
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -12,33 +12,32 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 class SqliteStore final : public ScoreStore {
   public:
-    static std::unique_ptr<SqliteStore> open(const std::string& path, const StoreOptions& options);
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, const StoreOptions& options);
     ~SqliteStore() override;
 
-    void submit(ScorePost post, PostDone done) override;
-    std::optional<std::vector<RankRow>> worldTop(std::string_view table, int limit) override;
-    std::optional<std::vector<RankRow>> countryTop(std::string_view table, std::string_view country,
+    void Submit(ScorePost post, PostDone done) override;
+    std::optional<std::vector<RankRow>> WorldTop(std::string_view table, int limit) override;
+    std::optional<std::vector<RankRow>> CountryTop(std::string_view table, std::string_view country,
                                                    int limit) override;
-    std::optional<std::vector<RankRow>> multiplayerTop(std::string_view table, int limit) override;
-    std::optional<std::vector<std::string>> countries(std::string_view table) override;
-    std::optional<std::optional<DeviceRow>> findDevice(std::string_view table,
+    std::optional<std::vector<RankRow>> MultiplayerTop(std::string_view table, int limit) override;
+    std::optional<std::vector<std::string>> Countries(std::string_view table) override;
+    std::optional<std::optional<DeviceRow>> FindDevice(std::string_view table,
                                                        std::string_view device) override;
-    std::optional<std::vector<RankRow>> dailyTop(std::string_view day, int limit) override;
-    std::optional<DailyRank> dailyRank(std::string_view day, std::string_view device) override;
-    bool healthy() override;
-    void close() override;
+    std::optional<std::vector<RankRow>> DailyTop(std::string_view day, int limit) override;
+    std::optional<DailyRank> DailyRankOf(std::string_view day, std::string_view device) override;
+    bool Healthy() override;
+    void Close() override;
 
     // One open database with its prepared statements.
     struct Connection;
 
   private:
     SqliteStore() = default;
-    bool writeBatch(const std::vector<ScorePost>& posts);
-
+    bool WriteBatch(const std::vector<ScorePost>& posts);
 
     std::unique_ptr<Connection> writer_;
     std::vector<std::unique_ptr<Connection>> readers_;
@@ -46,4 +45,4 @@ class SqliteStore final : public ScoreStore {
     std::unique_ptr<GroupCommit> commit_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -18,9 +18,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "server/leaderboard/Log.hpp"
+#include "platform/io/Log.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 namespace {
 
@@ -33,8 +33,8 @@ struct Fd {
     explicit Fd(int f) : fd(f) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    void reset() {
+    ~Fd() { Reset(); }
+    void Reset() {
         if (fd >= 0) {
             ::close(fd);
         }
@@ -42,7 +42,7 @@ struct Fd {
     }
 };
 
-bool makePipe(Fd& readEnd, Fd& writeEnd) {
+bool MakePipe(Fd& readEnd, Fd& writeEnd) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         return false;
@@ -55,7 +55,7 @@ bool makePipe(Fd& readEnd, Fd& writeEnd) {
 // The environment a verifier gets: what the game needs to find its data and run headless,
 // and nothing else of the server's (no database address or password reaches a process
 // that reads players' files).
-std::vector<std::string> verifierEnvironment() {
+std::vector<std::string> VerifierEnvironment() {
     static const char* const kKept[] = {
         "PATH",
         "HOME",
@@ -80,7 +80,7 @@ std::vector<std::string> verifierEnvironment() {
 }
 
 // The child's answer: one JSON object on one line.
-void readAnswer(std::string_view out, int status, VerifyOutcome& outcome) {
+void ReadAnswer(std::string_view out, int status, VerifyOutcome& outcome) {
     auto crashed = [&](std::string why) {
         outcome.kind = VerifyOutcome::Kind::crashed;
         outcome.error = std::move(why);
@@ -145,7 +145,7 @@ void readAnswer(std::string_view out, int status, VerifyOutcome& outcome) {
 
 }  // namespace
 
-VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view replay,
+VerifyOutcome VerifierPool::RunOnce(const Options& options, std::string_view replay,
                                     const std::function<void(int)>& track) {
     VerifyOutcome outcome;
     const auto started = Clock::now();
@@ -156,7 +156,7 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
     };
 
     Fd stdinRead, stdinWrite, stdoutRead, stdoutWrite;
-    if (!makePipe(stdinRead, stdinWrite) || !makePipe(stdoutRead, stdoutWrite)) {
+    if (!MakePipe(stdinRead, stdinWrite) || !MakePipe(stdoutRead, stdoutWrite)) {
         outcome.error = fmt::format("pipe: {}", std::strerror(errno));
         return finish();
     }
@@ -185,8 +185,9 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
     std::string verifyFlag = "--verify";
     std::string fromStdin = "-";
     std::array<char*, 4> argv = {program.data(), verifyFlag.data(), fromStdin.data(), nullptr};
-    std::vector<std::string> environment = verifierEnvironment();
+    std::vector<std::string> environment = VerifierEnvironment();
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& entry : environment) {
         envp.push_back(entry.data());
     }
@@ -203,8 +204,8 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
     if (track) {
         track(pid);
     }
-    stdinRead.reset();
-    stdoutWrite.reset();
+    stdinRead.Reset();
+    stdoutWrite.Reset();
     ::fcntl(stdinWrite.fd, F_SETFL, ::fcntl(stdinWrite.fd, F_GETFL) | O_NONBLOCK);
     ::fcntl(stdoutRead.fd, F_SETFL, ::fcntl(stdoutRead.fd, F_GETFL) | O_NONBLOCK);
 
@@ -213,7 +214,7 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
     bool tooLong = false;
     bool timedOut = false;
     if (replay.empty()) {
-        stdinWrite.reset();
+        stdinWrite.Reset();
     }
     // Feed the replay and read the answer together: a child may answer before it has read
     // all of its input, and neither side may wait on a full pipe.
@@ -243,7 +244,7 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
                 written += static_cast<std::size_t>(n);
             }
             if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == replay.size()) {
-                stdinWrite.reset();  // all sent, or the child stopped reading (EPIPE)
+                stdinWrite.Reset();  // all sent, or the child stopped reading (EPIPE)
             }
         }
         if ((fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
@@ -256,12 +257,12 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
                     break;
                 }
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                stdoutRead.reset();  // the child closed its output: it is ending
+                stdoutRead.Reset();  // the child closed its output: it is ending
             }
         }
     }
-    stdinWrite.reset();
-    stdoutRead.reset();
+    stdinWrite.Reset();
+    stdoutRead.Reset();
     // From here on the pid may be reaped: nobody else may signal it any more.
     if (track) {
         track(0);
@@ -302,7 +303,7 @@ VerifyOutcome VerifierPool::runOnce(const Options& options, std::string_view rep
         outcome.error = fmt::format("answer longer than {} bytes", options.maxAnswer);
         return finish();
     }
-    readAnswer(out, status, outcome);
+    ReadAnswer(out, status, outcome);
     return finish();
 }
 
@@ -310,15 +311,15 @@ VerifierPool::VerifierPool(Options options) : options_(std::move(options)) {
     const std::size_t workers = std::max<std::size_t>(1, options_.workers);
     threads_.reserve(workers);
     for (std::size_t i = 0; i < workers; ++i) {
-        threads_.emplace_back([this] { work(); });
+        threads_.emplace_back([this] { Work(); });
     }
 }
 
 VerifierPool::~VerifierPool() {
-    close();
+    Close();
 }
 
-bool VerifierPool::submit(std::string replay, Done done) {
+bool VerifierPool::Submit(std::string replay, Done done) {
     {
         const std::lock_guard lock(mutex_);
         if (!closing_) {
@@ -338,7 +339,7 @@ bool VerifierPool::submit(std::string replay, Done done) {
     return true;
 }
 
-void VerifierPool::close() {
+void VerifierPool::Close() {
     std::deque<Job> dropped;
     {
         const std::lock_guard lock(mutex_);
@@ -377,7 +378,7 @@ std::size_t VerifierPool::waiting() const {
     return queue_.size();
 }
 
-void VerifierPool::work() {
+void VerifierPool::Work() {
     // A child that stops reading its input must not take the server down with SIGPIPE:
     // this thread gets EPIPE instead, and the pending signal is taken away after each run.
     sigset_t pipeSignal;
@@ -397,7 +398,7 @@ void VerifierPool::work() {
             ++running_;
         }
         int mine = 0;
-        VerifyOutcome outcome = runOnce(options_, job.replay, [this, &mine](int pid) {
+        VerifyOutcome outcome = RunOnce(options_, job.replay, [this, &mine](int pid) {
             const std::lock_guard lock(mutex_);
             if (pid != 0) {
                 mine = pid;
@@ -424,10 +425,10 @@ void VerifierPool::work() {
             outcome.kind = VerifyOutcome::Kind::unavailable;  // killed by the close
             outcome.error = "the verifiers are shutting down";
         } else if (!answered) {
-            logArea("verify")->warn("verifier: {}", outcome.error);
+            log::Warn("verify", "verifier: {}", outcome.error);
         }
         job.done(std::move(outcome));
     }
 }
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

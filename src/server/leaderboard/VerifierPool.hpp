@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 
 // What one verifier run said about a replay.
 struct VerifyOutcome {
@@ -53,10 +53,10 @@ class VerifierPool {
 
     // Queues a replay; `done` runs once on a pool thread. False (nothing queued, `done`
     // not called) when every queue place is taken.
-    bool submit(std::string replay, Done done);
+    bool Submit(std::string replay, Done done);
     // Answers the waiting replays as unavailable, kills the running verifiers (their
     // replays are answered as unavailable too) and joins the pool threads.
-    void close();
+    void Close();
 
     [[nodiscard]] std::size_t running() const;
     [[nodiscard]] std::size_t waiting() const;
@@ -64,7 +64,7 @@ class VerifierPool {
     // One verifier run, on the calling thread: spawns the child, feeds it the replay, reads
     // its answer, kills it at the time limit and always reaps it.
     // `track` (when set) hears the child's pid once it runs and 0 before it is reaped.
-    static VerifyOutcome runOnce(const Options& options, std::string_view replay,
+    static VerifyOutcome RunOnce(const Options& options, std::string_view replay,
                                  const std::function<void(int)>& track = {});
 
   private:
@@ -72,7 +72,7 @@ class VerifierPool {
         std::string replay;
         Done done;
     };
-    void work();
+    void Work();
 
     Options options_;
     mutable std::mutex mutex_;
@@ -84,4 +84,4 @@ class VerifierPool {
     std::vector<std::thread> threads_;
 };
 
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <vector>
 #include <utility>  // before Asio: Boost 1.74 uses std::exchange without it
+#include <vector>
 
 #include <unistd.h>
 
@@ -13,17 +13,17 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include "platform/io/Log.hpp"
 #include "server/leaderboard/DailyPool.hpp"
 #include "server/leaderboard/HttpServer.hpp"
 #include "server/leaderboard/LeaderboardService.hpp"
-#include "server/leaderboard/Log.hpp"
 #include "server/leaderboard/Metrics.hpp"
 #include "server/leaderboard/RankingCache.hpp"
 #include "server/leaderboard/ScoreStore.hpp"
 #include "server/leaderboard/ServerSettings.hpp"
 #include "server/leaderboard/VerifierPool.hpp"
 
-using namespace velmora::leaderboard;
+using namespace vel::leaderboard;
 
 namespace {
 
@@ -31,7 +31,7 @@ namespace {
 // file: the game's data folder (VELMORA_DATA_DIR, as for the game), the data folder next
 // to the program or in its installed share folder, the data folder this build came
 // from, then ./data.
-std::vector<std::filesystem::path> defaultDailyFiles() {
+std::vector<std::filesystem::path> DefaultDailyFiles() {
     const std::filesystem::path relative = std::filesystem::path("server") / "daily.json";
     std::vector<std::filesystem::path> out;
     if (const char* env = std::getenv("VELMORA_DATA_DIR"); env && *env) {
@@ -53,7 +53,7 @@ std::vector<std::filesystem::path> defaultDailyFiles() {
 
 // The game that proves daily runs when no daily_run.verifier is set: `velmora` beside the
 // server, then the game of the build this server came from.
-std::vector<std::filesystem::path> defaultVerifiers() {
+std::vector<std::filesystem::path> DefaultVerifiers() {
     std::vector<std::filesystem::path> out;
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -66,7 +66,7 @@ std::vector<std::filesystem::path> defaultVerifiers() {
     return out;
 }
 
-bool isExecutable(const std::filesystem::path& path) {
+bool IsExecutable(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
 }
@@ -103,14 +103,14 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error"}));
     CLI11_PARSE(app, argc, argv);
 
-    spdlog::set_level(spdlog::level::from_str(logLevel));
-    auto log = logArea("main");
+    vel::log::Init(vel::log::LevelNamed(logLevel));
+    vel::log::StampDates();
 
     ServerSettings settings;
     if (!configFile.empty()) {
         std::string error;
-        if (!loadSettingsFile(configFile, settings, error)) {
-            log->error("{}", error);
+        if (!LoadSettingsFile(configFile, settings, error)) {
+            vel::log::Error("main", "{}", error);
             return 2;
         }
     }
@@ -126,13 +126,13 @@ int main(int argc, char** argv) {
     if (settings.basePath.empty() || settings.basePath.front() != '/' ||
         settings.basePath.back() != '/' || settings.configBasePath.empty() ||
         settings.configBasePath.front() != '/' || settings.configBasePath.back() != '/') {
-        log->error("base_path and config_base_path must start and end with '/'");
+        vel::log::Error("main", "base_path and config_base_path must start and end with '/'");
         return 2;
     }
 
     if (settings.dailyFile.empty()) {
         std::string looked;
-        for (const auto& candidate : defaultDailyFiles()) {
+        for (const auto& candidate : DefaultDailyFiles()) {
             std::error_code ec;
             if (std::filesystem::is_regular_file(candidate, ec)) {
                 settings.dailyFile = candidate.string();
@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
             looked += (looked.empty() ? "" : ", ") + candidate.string();
         }
         if (settings.dailyFile.empty()) {
-            log->error(
+            vel::log::Error(
+                "main",
                 "no daily mission and challenge pool: none of {} exists; name one with --daily "
                 "FILE or daily_file",
                 looked);
@@ -149,12 +150,12 @@ int main(int argc, char** argv) {
         }
     }
     std::string dailyError;
-    const auto pools = DailyPool::load(settings.dailyFile, dailyError);
+    const auto pools = DailyPool::Load(settings.dailyFile, dailyError);
     if (!pools) {
-        log->error("{}", dailyError);
+        vel::log::Error("main", "{}", dailyError);
         return 2;
     }
-    log->info("daily pools from {}", settings.dailyFile);
+    vel::log::Info("main", "daily pools from {}", settings.dailyFile);
     DailyPool dailyPool(pools);
 
     StoreOptions storeOptions;
@@ -164,15 +165,15 @@ int main(int argc, char** argv) {
     storeOptions.maxBatch = settings.maxBatch;
     storeOptions.maxPending = settings.maxPending;
     storeOptions.sqliteSynchronous = settings.sqliteSynchronous;
-    std::unique_ptr<ScoreStore> store = openScoreStore(settings.db, storeOptions);
+    std::unique_ptr<ScoreStore> store = OpenScoreStore(settings.db, storeOptions);
     if (!store) {
-        log->error("cannot open the database {}", redactUrl(settings.db));
+        vel::log::Error("main", "cannot open the database {}", RedactUrl(settings.db));
         return 1;
     }
     if (settings.rankingCacheMs > 0) {
-        store = std::make_unique<RankingCache>(
-            std::move(store), std::chrono::milliseconds(settings.rankingCacheMs),
-            settings.maxListLimit);
+        store = std::make_unique<RankingCache>(std::move(store),
+                                               std::chrono::milliseconds(settings.rankingCacheMs),
+                                               settings.maxListLimit);
     }
 
     // Daily runs are taken only when a verifier can prove them.
@@ -182,11 +183,11 @@ int main(int argc, char** argv) {
         if (!settings.dailyRunVerifier.empty()) {
             candidates.emplace_back(settings.dailyRunVerifier);
         } else {
-            candidates = defaultVerifiers();
+            candidates = DefaultVerifiers();
         }
         std::string looked;
         for (const auto& candidate : candidates) {
-            if (isExecutable(candidate)) {
+            if (IsExecutable(candidate)) {
                 VerifierPool::Options options;
                 options.program = std::filesystem::absolute(candidate).string();
                 options.workers = settings.dailyRunVerifiers == 0
@@ -194,15 +195,17 @@ int main(int argc, char** argv) {
                                       : settings.dailyRunVerifiers;
                 options.timeout = settings.verifyTimeout;
                 options.queue = settings.dailyRunQueue;
-                log->info("daily runs proved by {} ({} at once, {} ms each, {} waiting)",
-                          options.program, options.workers, options.timeout.count(), options.queue);
+                vel::log::Info(
+                    "main", "daily runs proved by {} ({} at once, {} ms each, {} waiting)",
+                    options.program, options.workers, options.timeout.count(), options.queue);
                 verifierPool = std::make_unique<VerifierPool>(std::move(options));
                 break;
             }
             looked += (looked.empty() ? "" : ", ") + candidate.string();
         }
         if (!verifierPool) {
-            log->error(
+            vel::log::Error(
+                "main",
                 "DailyRunPost is off: no verifier program (looked at {}); set daily_run.verifier "
                 "or --verifier to the game binary",
                 looked);
@@ -213,12 +216,12 @@ int main(int argc, char** argv) {
     LeaderboardService service(settings, *store, dailyPool, metrics);
     service.setVerifier(verifierPool.get());
     HttpServer server(settings, metrics,
-                      [&service](HttpRequest request, HttpServer::ReplyFn reply) {
-                          service.handle(request, std::move(reply));
+                      [&service](const HttpRequest& request, HttpServer::ReplyFn reply) {
+                          service.Handle(request, std::move(reply));
                       });
     std::string error;
-    if (!server.start(error)) {
-        log->error("{}", error);
+    if (!server.Start(error)) {
+        vel::log::Error("main", "{}", error);
         return 1;
     }
     std::cout << "velmora-server listening on port " << server.port() << std::endl;
@@ -227,7 +230,7 @@ int main(int argc, char** argv) {
     boost::asio::signal_set stopSignals(signals, SIGINT, SIGTERM);
     boost::asio::signal_set reloadSignal(signals, SIGHUP);
     stopSignals.async_wait([&](const boost::system::error_code&, int signal) {
-        log->info("signal {}: stopping", signal);
+        vel::log::Info("main", "signal {}: stopping", signal);
         reloadSignal.cancel();
     });
     std::function<void()> waitReload = [&] {
@@ -238,11 +241,11 @@ int main(int argc, char** argv) {
             // The operator edited the pools: take the new file, or keep the old pools if it is
             // broken.
             std::string reloadError;
-            if (auto fresh = DailyPool::load(settings.dailyFile, reloadError)) {
-                dailyPool.replace(std::move(fresh));
-                log->info("daily pools reloaded from {}", settings.dailyFile);
+            if (auto fresh = DailyPool::Load(settings.dailyFile, reloadError)) {
+                dailyPool.Replace(std::move(fresh));
+                vel::log::Info("main", "daily pools reloaded from {}", settings.dailyFile);
             } else {
-                log->error("daily pools kept: {}", reloadError);
+                vel::log::Error("main", "daily pools kept: {}", reloadError);
             }
             waitReload();
         });
@@ -251,11 +254,11 @@ int main(int argc, char** argv) {
     signals.run();
 
     // Stop taking requests, commit every queued post, then let the loops go.
-    server.stop();
+    server.Stop();
     if (verifierPool) {
-        verifierPool->close();
+        verifierPool->Close();
     }
-    store->close();
-    log->info("stopped");
+    store->Close();
+    vel::log::Info("main", "stopped");
     return EXIT_SUCCESS;
 }

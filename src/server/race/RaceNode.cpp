@@ -1,12 +1,11 @@
 // The node: its loops, their threads, the shared directory and the summed status.
 #include "server/race/RaceNode.hpp"
 
-#include <spdlog/spdlog.h>
-
 #include <cassert>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "platform/io/Log.hpp"
 #include "server/race/RedisDirectory.hpp"
 
 namespace vel::race {
@@ -33,7 +32,8 @@ std::optional<std::string> RaceNode::Start() {
         if (rs.nodeId.empty()) {
             char tag[9];
             std::snprintf(tag, sizeof tag, "%08x", std::random_device{}());
-            rs.nodeId = rs.publicHost.substr(0, 20) + ":" + std::to_string(config_.port) + "-" + tag;
+            rs.nodeId =
+                rs.publicHost.substr(0, 20) + ":" + std::to_string(config_.port) + "-" + tag;
         }
         redis_ = std::make_unique<RedisNode>(rs, *rooms_, [this] {
             auto s = stats();
@@ -60,16 +60,15 @@ std::optional<std::string> RaceNode::Start() {
             return err;
         }
     }
-    spdlog::info("[race] node serving on {} loop{} from port {}{}", n, n == 1 ? "" : "s",
-                 loops_.front()->port(), redis_ ? " with the Redis room directory" : "");
+    log::Info("race", "node serving on {} loop{} from port {}{}", n, n == 1 ? "" : "s",
+              loops_.front()->port(), redis_ ? " with the Redis room directory" : "");
     return std::nullopt;
 }
 
 void RaceNode::RunInBackground() {
     assert(!loops_.empty() && "RaceNode::RunInBackground before Start");
     stop_.store(false);
-    for (auto& loop : loops_)
-        threads_.emplace_back([this, l = loop.get()] { l->Run(stop_); });
+    for (auto& loop : loops_) threads_.emplace_back([this, l = loop.get()] { l->Run(stop_); });
 }
 
 void RaceNode::Run(const std::atomic<bool>& stop) {

@@ -3,7 +3,6 @@
 #include "server/race/RaceService.hpp"
 
 #include <enet/enet.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <thread>
+
+#include "platform/io/Log.hpp"
 
 namespace vel::race {
 
@@ -164,8 +165,8 @@ std::optional<std::string> RaceService::Start() {
         port_ = config_.port;
     if (ownRooms_) ownRooms_->SetLoopPort(0, port_);
     lastSweep_ = Clock::now();
-    spdlog::info("[race] loop {} listening on {}:{} (game version {}, protocol {})", loop_,
-                 config_.host, port_, config_.gameVersion, kProtocolVersion);
+    log::Info("race", "loop {} listening on {}:{} (game version {}, protocol {})", loop_,
+              config_.host, port_, config_.gameVersion, kProtocolVersion);
     return std::nullopt;
 }
 
@@ -216,7 +217,7 @@ void RaceService::Shutdown() {
     }
     // Rooms of players who never acknowledged the goodbye leave the directory all the same.
     for (const auto& [name, room] : rooms_) directory_->Release(name);
-    spdlog::info("[race] stopped");
+    log::Info("race", "stopped");
 }
 
 // ---- events ---------------------------------------------------------------------------------
@@ -251,8 +252,8 @@ void RaceService::HandleEvent(ENetEvent& ev) {
 
 void RaceService::FailPeer(ENetPeer* enet, const char* what) noexcept {
     auto* p = static_cast<Peer*>(enet->data);
-    spdlog::error("[race] failed on a message from peer {}: {}; disconnecting it", p ? p->id : 0,
-                  what);
+    log::Error("race", "failed on a message from peer {}: {}; disconnecting it", p ? p->id : 0,
+               what);
     try {
         if (p) {
             Break(*p, DisconnectCode::InternalError);
@@ -347,7 +348,7 @@ void RaceService::OnConnect(ENetPeer* enet) {
     peers_.emplace(p.id, std::move(peer));
     stats_.peers.store(peers_.size(), std::memory_order_relaxed);
     std::size_t& count = ++perAddress_[p.address];
-    spdlog::debug("[race] peer {} connected from {}", p.id, p.addressText);
+    log::Debug("race", "peer {} connected from {}", p.id, p.addressText);
     if (count > config_.maxPeersPerAddress) Break(p, DisconnectCode::TooManyFromAddress);
 }
 
@@ -355,7 +356,7 @@ void RaceService::OnDisconnect(ENetPeer* enet) {
     auto* p = static_cast<Peer*>(enet->data);
     enet->data = nullptr;
     if (!p) return;
-    spdlog::debug("[race] peer {} gone", p->id);
+    log::Debug("race", "peer {} gone", p->id);
     Erase(*p);
 }
 
@@ -390,14 +391,14 @@ void RaceService::OnReceive(Peer& p, std::uint8_t channel, std::span<const std::
             Break(p, DisconnectCode::VersionRefused, true);
             return;
         }
-        spdlog::warn("[race] peer {} ({}) sent a bad message: {}", p.id, p.addressText,
-                     DecodeErrorText(d.error));
+        log::Warn("race", "peer {} ({}) sent a bad message: {}", p.id, p.addressText,
+                  DecodeErrorText(d.error));
         Break(p, DisconnectCode::Malformed);
         return;
     }
     const bool isStream = std::holds_alternative<StreamFrame>(*d.message);
     if (isStream != (channel == kChannelStream)) {
-        spdlog::warn("[race] peer {} ({}) used the wrong channel", p.id, p.addressText);
+        log::Warn("race", "peer {} ({}) used the wrong channel", p.id, p.addressText);
         Break(p, DisconnectCode::Malformed);
         return;
     }
@@ -410,7 +411,7 @@ void RaceService::OnReceive(Peer& p, std::uint8_t channel, std::span<const std::
 void RaceService::HandleHandshake(Peer& p, Message& m) {
     if (auto* hello = std::get_if<Hello>(&m)) {
         if (hello->gameVersion != config_.gameVersion) {
-            spdlog::info("[race] peer {} refused: game version \"{}\"", p.id, hello->gameVersion);
+            log::Info("race", "peer {} refused: game version \"{}\"", p.id, hello->gameVersion);
             Send(p,
                  Refused{"game version \"" + hello->gameVersion +
                          "\" is not supported; this service runs \"" + config_.gameVersion + "\""});
@@ -421,8 +422,7 @@ void RaceService::HandleHandshake(Peer& p, Message& m) {
         p.state = PeerState::Lobby;
         stats_.inLobby.fetch_add(1, std::memory_order_relaxed);
         Send(p, Welcome{p.id, config_.idleTimeoutMs, config_.gameVersion});
-        spdlog::info("[race] player {} \"{}\" joined the lobby from {}", p.id, p.name,
-                     p.addressText);
+        log::Info("race", "player {} \"{}\" joined the lobby from {}", p.id, p.name, p.addressText);
         return;
     }
     if (std::holds_alternative<StatusRequest>(m)) {
@@ -430,7 +430,7 @@ void RaceService::HandleHandshake(Peer& p, Message& m) {
         Break(p, DisconnectCode::StatusDone, true);
         return;
     }
-    spdlog::warn("[race] peer {} ({}) skipped the handshake", p.id, p.addressText);
+    log::Warn("race", "peer {} ({}) skipped the handshake", p.id, p.addressText);
     Break(p, DisconnectCode::Malformed);
 }
 
@@ -457,7 +457,7 @@ void RaceService::HandleLobby(Peer& p, std::uint8_t, Message& m,
             break;
         case MsgType::CloseRoom:
             if (!p.room || p.room->master != p.id) {
-                spdlog::warn("[race] player {} may not close the room; ignored", p.id);
+                log::Warn("race", "player {} may not close the room; ignored", p.id);
                 break;
             }
             if (p.room->open) {
@@ -465,7 +465,7 @@ void RaceService::HandleLobby(Peer& p, std::uint8_t, Message& m,
                 Publish(*p.room);
                 for (auto id : p.room->members)
                     if (Peer* q = Find(id)) Send(*q, RoomState{false});
-                spdlog::info("[race] room \"{}\" closed to new players", p.room->name);
+                log::Info("race", "room \"{}\" closed to new players", p.room->name);
             }
             break;
         case MsgType::Call:
@@ -480,8 +480,8 @@ void RaceService::HandleLobby(Peer& p, std::uint8_t, Message& m,
         case MsgType::KeepAlive:
             break;
         default:
-            spdlog::warn("[race] peer {} ({}) sent a message only the service sends", p.id,
-                         p.addressText);
+            log::Warn("race", "peer {} ({}) sent a message only the service sends", p.id,
+                      p.addressText);
             Break(p, DisconnectCode::Malformed);
             break;
     }
@@ -497,7 +497,7 @@ std::string RaceService::FreshRoomName() {
 }
 
 RoomEntry RaceService::EntryOf(const Room& room) const {
-    return {room.name,      loop_,     static_cast<std::uint8_t>(room.members.size()),
+    return {room.name,       loop_,     static_cast<std::uint8_t>(room.members.size()),
             room.maxPlayers, room.open, room.master};
 }
 
@@ -507,8 +507,8 @@ void RaceService::Publish(const Room& room) {
 
 void RaceService::RedirectTo(Peer& p, const RoomPlace& place) {
     Bump(stats_.redirects);
-    spdlog::debug("[race] player {} sent to {}:{}", p.id, place.host.empty() ? "loop" : place.host,
-                  place.port);
+    log::Debug("race", "player {} sent to {}:{}", p.id, place.host.empty() ? "loop" : place.host,
+               place.port);
     Send(p, Redirect{place.host, place.port});
     Break(p, DisconnectCode::Redirected, true);
 }
@@ -551,7 +551,7 @@ void RaceService::CreateRoomFor(Peer& p, const CreateRoom& req) {
     Room& r = *room;
     rooms_.emplace(name, std::move(room));
     stats_.rooms.store(rooms_.size(), std::memory_order_relaxed);
-    spdlog::info("[race] player {} created room \"{}\"", p.id, name);
+    log::Info("race", "player {} created room \"{}\"", p.id, name);
     AddMember(r, p, true);
 }
 
@@ -631,8 +631,8 @@ void RaceService::AddMember(Room& room, Peer& p, bool created) {
     Send(p, joined);
     for (const auto& o : room.objects) Send(p, ObjectCreated{o.id, o.name, o.owner});
     if (!created)
-        spdlog::info("[race] player {} joined room \"{}\" ({}/{})", p.id, room.name,
-                     room.members.size(), room.maxPlayers);
+        log::Info("race", "player {} joined room \"{}\" ({}/{})", p.id, room.name,
+                  room.members.size(), room.maxPlayers);
 }
 
 void RaceService::RemoveFromRoom(Peer& p, LeaveReason why, bool tellLeaver) {
@@ -644,8 +644,8 @@ void RaceService::RemoveFromRoom(Peer& p, LeaveReason why, bool tellLeaver) {
     stats_.inRooms.fetch_sub(1, std::memory_order_relaxed);
     if (p.state == PeerState::Lobby) stats_.inLobby.fetch_add(1, std::memory_order_relaxed);
     if (tellLeaver) Send(p, RoomLeft{why});
-    spdlog::info("[race] player {} left room \"{}\"{}", p.id, room->name,
-                 why == LeaveReason::Kicked ? " (kicked)" : "");
+    log::Info("race", "player {} left room \"{}\"{}", p.id, room->name,
+              why == LeaveReason::Kicked ? " (kicked)" : "");
     if (room->members.empty()) {
         directory_->Release(room->name);
         rooms_.erase(room->name);  // room is gone from here on
@@ -661,7 +661,7 @@ void RaceService::RemoveFromRoom(Peer& p, LeaveReason why, bool tellLeaver) {
     });
     if (room->master == p.id) {
         room->master = room->members.front();
-        spdlog::info("[race] room \"{}\": master is now player {}", room->name, room->master);
+        log::Info("race", "room \"{}\": master is now player {}", room->name, room->master);
     }
     Publish(*room);
     for (auto id : room->members) {
@@ -706,7 +706,7 @@ void RaceService::RelayCall(Peer& p, Call& call) {
         why = "the joiner already announced itself in this room";
     if (why) {
         Bump(stats_.callsDropped);
-        spdlog::warn("[race] dropped call \"{}\" from player {}: {}", call.name, p.id, why);
+        log::Warn("race", "dropped call \"{}\" from player {}: {}", call.name, p.id, why);
         return;
     }
     if (call.name == "AskJoinRoom") p.announced = true;
@@ -734,11 +734,11 @@ void RaceService::RelayCall(Peer& p, Call& call) {
 
 void RaceService::CreateObjectFor(Peer& p, const CreateObject& req) {
     if (!p.room || req.templateName.empty()) {
-        spdlog::warn("[race] player {}: object request outside a room or without a name", p.id);
+        log::Warn("race", "player {}: object request outside a room or without a name", p.id);
         return;
     }
     if (p.room->objects.size() >= kMaxObjectsPerRoom) {
-        spdlog::warn("[race] room \"{}\" has too many objects; request dropped", p.room->name);
+        log::Warn("race", "room \"{}\" has too many objects; request dropped", p.room->name);
         return;
     }
     NetObject obj{nextObjectId_++, p.id, req.templateName + "(Clone)"};
@@ -833,8 +833,8 @@ void RaceService::Break(Peer& p, DisconnectCode code, bool graceful) {
     if (code != DisconnectCode::StatusDone && code != DisconnectCode::VersionRefused &&
         code != DisconnectCode::Redirected) {
         Bump(stats_.peersBroken);
-        spdlog::warn("[race] disconnecting peer {} ({}): {}", p.id, p.addressText,
-                     DisconnectText(static_cast<std::uint32_t>(code)));
+        log::Warn("race", "disconnecting peer {} ({}): {}", p.id, p.addressText,
+                  DisconnectText(static_cast<std::uint32_t>(code)));
     }
     if (p.room) RemoveFromRoom(p, LeaveReason::Requested, false);
     if (p.state == PeerState::Lobby) stats_.inLobby.fetch_sub(1, std::memory_order_relaxed);

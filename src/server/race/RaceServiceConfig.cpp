@@ -128,7 +128,8 @@ std::optional<std::string> ValidateConfig(const RaceServiceConfig& c) {
         if (pub == "0.0.0.0" || pub == "::" || pub.empty())
             return "public_host must be set when listening on every address with redis";
         if (pub.size() > 255 || !IsCleanText(pub)) return "public_host is not a host name";
-        if (c.nodeId.size() > 40 || !IsCleanText(c.nodeId)) return "node_id must be 0..40 characters";
+        if (c.nodeId.size() > 40 || !IsCleanText(c.nodeId))
+            return "node_id must be 0..40 characters";
     }
     return std::nullopt;
 }

@@ -24,9 +24,9 @@ struct RaceServiceConfig {
     double messagesPerSecond = 120;
     double messageBurst = 240;
     // Reliable data queued towards one peer before it counts as not reading.
-    std::size_t maxOutboundBytes = 1024 * 1024;
+    std::size_t maxOutboundBytes = std::size_t{1024} * 1024;
     // Stream data queued towards one peer before newer frames replace waiting ones.
-    std::size_t streamBacklogBytes = 96 * 1024;
+    std::size_t streamBacklogBytes = std::size_t{96} * 1024;
     std::uint32_t handshakeTimeoutMs = 5000;
     std::uint32_t idleTimeoutMs = 30000;
     std::uint32_t peerTimeoutMs = 10000;  // ENet's dead-link detection

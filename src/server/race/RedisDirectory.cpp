@@ -2,9 +2,10 @@
 #include "server/race/RedisDirectory.hpp"
 
 #include <hiredis/hiredis.h>
-#include <spdlog/spdlog.h>
 
 #include <charconv>
+
+#include "platform/io/Log.hpp"
 
 namespace vel::race {
 
@@ -134,8 +135,7 @@ bool RedisLink::Ensure() {
     ctx_ = redisConnectWithTimeout(settings_.host.c_str(), settings_.port, tv);
     if (!ctx_ || ctx_->err) {
         error_ = ctx_ ? ctx_->errstr : "out of memory";
-        spdlog::warn("[race] Redis at {}:{} unreachable: {}", settings_.host, settings_.port,
-                     error_);
+        log::Warn("race", "Redis at {}:{} unreachable: {}", settings_.host, settings_.port, error_);
         if (ctx_) redisFree(ctx_);
         ctx_ = nullptr;
         retryAt_ = now + std::chrono::milliseconds(250);
@@ -159,13 +159,13 @@ RedisLink::Reply RedisLink::Command(const std::vector<std::string>& args) {
         redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data())));
     if (!reply) {
         error_ = ctx_->errstr;
-        spdlog::warn("[race] Redis command {} failed: {}", args.front(), error_);
+        log::Warn("race", "Redis command {} failed: {}", args.front(), error_);
         return nullptr;
     }
     if (reply->type == REDIS_REPLY_ERROR) {
         error_ = Str(reply.get());
         if (error_.empty()) error_.assign(reply->str, reply->len);
-        spdlog::warn("[race] Redis refused {}: {}", args.front(), error_);
+        log::Warn("race", "Redis refused {}: {}", args.front(), error_);
         return nullptr;
     }
     return reply;
@@ -202,11 +202,12 @@ std::optional<std::string> RedisNode::Start() {
             return "cannot register with Redis at " + settings_.host + ":" +
                    std::to_string(settings_.port) + ": " + link.lastError();
     }
-    spdlog::info("[race] node {} registered in Redis at {}:{} (public host {})", settings_.nodeId,
-                 settings_.host, settings_.port, settings_.publicHost);
+    log::Info("race", "node {} registered in Redis at {}:{} (public host {})", settings_.nodeId,
+              settings_.host, settings_.port, settings_.publicHost);
     thread_ = std::thread([this] {
         RedisLink link(settings_);
-        const auto every = std::chrono::milliseconds(std::max<std::uint32_t>(settings_.ttlMs / 3, 1));
+        const auto every =
+            std::chrono::milliseconds(std::max<std::uint32_t>(settings_.ttlMs / 3, 1));
         std::unique_lock lock(mu_);
         while (!stopping_) {
             if (wake_.wait_for(lock, every, [this] { return stopping_; })) break;
@@ -229,7 +230,7 @@ void RedisNode::Stop() {
     RedisLink link(settings_);
     link.Command({"DEL", settings_.prefix + "node:" + settings_.nodeId});
     link.Command({"SREM", settings_.prefix + "nodes", settings_.nodeId});
-    spdlog::info("[race] node {} left the directory", settings_.nodeId);
+    log::Info("race", "node {} left the directory", settings_.nodeId);
 }
 
 std::unique_ptr<RoomDirectory> RedisNode::MakeDirectory() {
@@ -267,7 +268,8 @@ DirectoryAnswer RedisDirectory::Claim(const RoomEntry& room) {
 
 void RedisDirectory::Update(const RoomEntry& room) {
     rooms_.Update(room);
-    std::vector<std::string> args{"EVAL", kUpdateScript, "2", settings_.prefix + "room:" + room.name,
+    std::vector<std::string> args{"EVAL", kUpdateScript, "2",
+                                  settings_.prefix + "room:" + room.name,
                                   settings_.prefix + "open"};
     for (auto& f : RoomFields(room)) args.push_back(std::move(f));
     link_.Command(args);
@@ -285,8 +287,8 @@ DirectoryAnswer RedisDirectory::Locate(const std::string& name, int, RoomPlace& 
         return DirectoryAnswer::Ok;
     }
     auto reply = link_.Command({"EVAL", kLocateScript, "2", settings_.prefix + "room:" + name,
-                                settings_.prefix + "open", settings_.prefix + "node:",
-                                settings_.nodeId, name});
+                                settings_.prefix + "open",
+                                settings_.prefix + "node:", settings_.nodeId, name});
     if (!reply) return DirectoryAnswer::Unavailable;
     if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 6) return DirectoryAnswer::Missing;
     auto** el = reply->element;
@@ -305,9 +307,9 @@ DirectoryAnswer RedisDirectory::PickJoinable(int selfLoop, RoomPlace& out) {
         PlaceOnNode(rooms_, *e, out);
         return DirectoryAnswer::Ok;
     }
-    auto reply = link_.Command({"EVAL", kPickScript, "1", settings_.prefix + "open",
-                                settings_.prefix + "node:", settings_.prefix + "room:",
-                                settings_.nodeId});
+    auto reply =
+        link_.Command({"EVAL", kPickScript, "1", settings_.prefix + "open",
+                       settings_.prefix + "node:", settings_.prefix + "room:", settings_.nodeId});
     if (!reply) return DirectoryAnswer::Unavailable;
     if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 7) return DirectoryAnswer::Missing;
     auto** el = reply->element;
@@ -324,22 +326,24 @@ DirectoryAnswer RedisDirectory::PickJoinable(int selfLoop, RoomPlace& out) {
 std::vector<RoomInfo> RedisDirectory::List(std::size_t max) {
     std::vector<RoomInfo> out = rooms_.List(max);
     if (out.size() >= max) return out;
-    auto reply = link_.Command({"EVAL", kListScript, "1", settings_.prefix + "open",
-                                settings_.prefix + "node:", settings_.prefix + "room:",
-                                settings_.nodeId, std::to_string(max - out.size())});
+    auto reply =
+        link_.Command({"EVAL", kListScript, "1", settings_.prefix + "open",
+                       settings_.prefix + "node:", settings_.prefix + "room:", settings_.nodeId,
+                       std::to_string(max - out.size())});
     if (!reply || reply->type != REDIS_REPLY_ARRAY) return out;
     for (std::size_t i = 0; i + 2 < reply->elements && out.size() < max; i += 3) {
         std::string name = Str(reply->element[i]);
         if (!IsCleanText(name) || name.size() > kMaxNameBytes) continue;
-        out.push_back({std::move(name), Small(reply->element[i + 1]),
-                       Small(reply->element[i + 2]), true});
+        out.push_back(
+            {std::move(name), Small(reply->element[i + 1]), Small(reply->element[i + 2]), true});
     }
     return out;
 }
 
 std::string RedisDirectory::FreshRoomName() {
     auto reply = link_.Command({"INCR", settings_.prefix + "roomseq"});
-    if (reply && reply->type == REDIS_REPLY_INTEGER) return "Room-" + std::to_string(reply->integer);
+    if (reply && reply->type == REDIS_REPLY_INTEGER)
+        return "Room-" + std::to_string(reply->integer);
     return "Room-" + settings_.nodeId + "-" + std::to_string(rooms_.NextRoomNumber());
 }
 

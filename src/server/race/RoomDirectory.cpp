@@ -71,8 +71,8 @@ std::optional<RoomEntry> NodeRooms::PickJoinable(int exceptLoop, std::mt19937& r
     if (joinable_.empty()) return std::nullopt;
     // A few random draws find another loop's room quickly; the scan settles the rare rest.
     for (int tries = 0; tries < 8; ++tries) {
-        const auto& name = joinable_[std::uniform_int_distribution<std::size_t>(
-            0, joinable_.size() - 1)(rng)];
+        const auto& name =
+            joinable_[std::uniform_int_distribution<std::size_t>(0, joinable_.size() - 1)(rng)];
         const RoomEntry& e = rooms_.at(name);
         if (e.loop != exceptLoop) return e;
     }

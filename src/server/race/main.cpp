@@ -1,5 +1,4 @@
 // velmora-race: starts the race service, or with --status asks a running one for its state.
-#include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -7,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/io/Log.hpp"
 #include "server/race/RaceNode.hpp"
 #include "server/race/RaceServiceConfig.hpp"
 #include "server/race/RaceStatusQuery.hpp"
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     if (nodeId) config.nodeId = *nodeId;
     if (nodeTtlMs) config.nodeTtlMs = *nodeTtlMs;
 
-    spdlog::set_level(spdlog::level::from_str(config.logLevel));
+    vel::log::Init(vel::log::LevelNamed(config.logLevel));
+    vel::log::StampDates();
     vel::race::RaceNode service(config);
     if (auto err = service.Start()) {
         std::cerr << "velmora-race: " << *err << "\n";

@@ -5,14 +5,14 @@
 
 #include "server/leaderboard/DailyPool.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 using std::chrono::days;
 using std::chrono::sys_days;
 using namespace std::chrono_literals;
 
-std::vector<std::string> split(const std::string& text, char sep) {
+std::vector<std::string> Split(const std::string& text, char sep) {
     std::vector<std::string> out(1);
     for (const char c : text) {
         if (c == sep) {
@@ -26,45 +26,45 @@ std::vector<std::string> split(const std::string& text, char sep) {
 
 TEST(DailyPool, ShippedPoolGivesWellFormedRecordsEveryDay) {
     std::string error;
-    auto tables = DailyPool::load(VELMORA_SOURCE_DIR "/data/server/daily.json", error);
+    auto tables = DailyPool::Load(VELMORA_SOURCE_DIR "/data/server/daily.json", error);
     ASSERT_TRUE(tables) << error;
     const DailyPool pool(tables);
     const sys_days first = sys_days(2025y / 3 / 1);
     std::set<std::string> missionIds;
     for (int d = 0; d < 30; ++d) {
-        const auto mission = pool.recordFor("MissionsTovi", first + days(d));
+        const auto mission = pool.RecordFor("MissionsTovi", first + days(d));
         ASSERT_EQ(mission.lookup, DailyPool::Lookup::found);
-        const auto m = split(mission.text, ';');
+        const auto m = Split(mission.text, ';');
         ASSERT_EQ(m.size(), 6U) << mission.text;
         missionIds.insert(m[0]);
-        const auto challenge = pool.recordFor("ChallengeTovi", first + days(d));
-        const auto c = split(challenge.text, ';');
+        const auto challenge = pool.RecordFor("ChallengeTovi", first + days(d));
+        const auto c = Split(challenge.text, ';');
         ASSERT_EQ(c.size(), 5U) << challenge.text;
         EXPECT_EQ(c[1], m[1]);
         for (const char letter : c[2]) {
             EXPECT_TRUE(letter >= 'A' && letter <= 'Z') << challenge.text;
         }
-        const auto range = split(c[4], ',');
+        const auto range = Split(c[4], ',');
         ASSERT_EQ(range.size(), 2U);
         EXPECT_LT(std::stoi(range[0]), std::stoi(range[1]));
         // Consecutive days never repeat a record, so a finished one is not offered again.
         EXPECT_NE(
-            pool.recordFor("MissionsTovi", first + days(d + 1)).text.substr(0, m[0].size() + 1),
+            pool.RecordFor("MissionsTovi", first + days(d + 1)).text.substr(0, m[0].size() + 1),
             m[0] + ";");
     }
     EXPECT_EQ(missionIds.size(), tables->at("MissionsTovi").missions.size());
-    EXPECT_EQ(split(pool.recordFor("MissionsTovi", sys_days(2025y / 3 / 9)).text, ';')[1],
+    EXPECT_EQ(Split(pool.RecordFor("MissionsTovi", sys_days(2025y / 3 / 9)).text, ';')[1],
               "2025-03-09");
-    EXPECT_EQ(pool.recordFor("useCorvane", first).lookup, DailyPool::Lookup::unknownTable);
+    EXPECT_EQ(pool.RecordFor("useCorvane", first).lookup, DailyPool::Lookup::unknownTable);
 }
 
 TEST(DailyPool, OrderDependsOnIdsNotOnFilePlace) {
     std::string error;
-    const auto a = DailyPool::parse(
+    const auto a = DailyPool::Parse(
         R"({"M":{"kind":"mission","records":[{"id":"x","item":0,"count":1,"reward":0,"amount":1},
       {"id":"y","item":1,"count":2,"reward":1,"amount":2}]}})",
         "a.json", error);
-    const auto b = DailyPool::parse(
+    const auto b = DailyPool::Parse(
         R"({"M":{"kind":"mission","records":[{"id":"y","item":1,"count":2,"reward":1,"amount":2},
       {"id":"x","item":0,"count":1,"reward":0,"amount":1}]}})",
         "b.json", error);
@@ -72,10 +72,10 @@ TEST(DailyPool, OrderDependsOnIdsNotOnFilePlace) {
     const DailyPool pa(a);
     const DailyPool pb(b);
     const sys_days day = sys_days(2025y / 1 / 1);
-    EXPECT_EQ(pa.recordFor("M", day).text, pb.recordFor("M", day).text);
+    EXPECT_EQ(pa.RecordFor("M", day).text, pb.RecordFor("M", day).text);
     const DailyPool empty(
-        DailyPool::parse(R"({"C":{"kind":"challenge","records":[]}})", "e", error));
-    EXPECT_EQ(empty.recordFor("C", day).lookup, DailyPool::Lookup::empty);
+        DailyPool::Parse(R"({"C":{"kind":"challenge","records":[]}})", "e", error));
+    EXPECT_EQ(empty.RecordFor("C", day).lookup, DailyPool::Lookup::empty);
 }
 
 TEST(DailyPool, RefusesBadPoolsWithFileAndPath) {
@@ -102,10 +102,10 @@ TEST(DailyPool, RefusesBadPoolsWithFileAndPath) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(DailyPool::parse(c.json, "pool.json", error)) << c.json;
+        EXPECT_FALSE(DailyPool::Parse(c.json, "pool.json", error)) << c.json;
         EXPECT_NE(error.find(std::string("pool.json: ") + c.path), std::string::npos) << error;
     }
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

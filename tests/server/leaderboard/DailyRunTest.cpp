@@ -19,13 +19,13 @@
 #include "server/leaderboard/TestSupport.hpp"
 #include "server/leaderboard/VerifierPool.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
-using test::request;
+using test::Request;
 using test::Response;
 
-std::string base64(std::string_view bytes) {
+std::string Base64(std::string_view bytes) {
     static const char* kAlphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -51,7 +51,7 @@ std::string base64(std::string_view bytes) {
 }
 
 // As a form carries it: '+', '/' and '=' escaped.
-std::string formEscape(std::string_view text) {
+std::string FormEscape(std::string_view text) {
     std::string out;
     for (const char c : text) {
         if (c == '+') {
@@ -67,77 +67,40 @@ std::string formEscape(std::string_view text) {
     return out;
 }
 
-class DailyRunTest : public ::testing::TestWithParam<std::string> {
+class DailyRunTest : public test::ServerFixture {
   protected:
     void SetUp() override {
-        settings.threads = 2;
-        settings.listen = "127.0.0.1:0";
-        settings.basePath = "/lb/";
-        settings.devicePostsPerMinute = 0;
-        settings.addressPostsPerMinute = 0;
-        std::string skip;
-        store = test::openEmptyStore(GetParam(), dir, skip);
-        if (!skip.empty()) {
-            GTEST_SKIP() << skip;
-        }
-        ASSERT_TRUE(store);
-        std::string error;
-        auto pools = DailyPool::load(VELMORA_SOURCE_DIR "/data/server/daily.json", error);
-        ASSERT_TRUE(pools) << error;
-        daily = std::make_unique<DailyPool>(pools);
+        ServerFixture::SetUp();
         const auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-        today = formatDay(now);
-        yesterday = formatDay(now - std::chrono::days(1));
+        today = FormatDay(now);
+        yesterday = FormatDay(now - std::chrono::days(1));
     }
 
-    void start(std::size_t verifiers = 2, std::size_t queue = 8,
+    void Start(std::size_t verifiers = 2, std::size_t queue = 8,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-        store = std::make_unique<RankingCache>(std::move(store), std::chrono::milliseconds(1000),
-                                               settings.maxListLimit);
         VerifierPool::Options options;
         options.program = VELMORA_TEST_VERIFIER;
         options.workers = verifiers;
         options.queue = queue;
         options.timeout = timeout;
         pool = std::make_unique<VerifierPool>(options);
-        service = std::make_unique<LeaderboardService>(settings, *store, *daily, metrics);
-        service->setVerifier(pool.get());
-        server = std::make_unique<HttpServer>(settings, metrics,
-                                              [this](HttpRequest r, HttpServer::ReplyFn reply) {
-                                                  service->handle(r, std::move(reply));
-                                              });
-        std::string error;
-        ASSERT_TRUE(server->start(error)) << error;
-        port = server->port();
+        ServerFixture::Start();
     }
 
-    void TearDown() override {
-        if (server) {
-            server->stop();
-        }
-        if (pool) {
-            pool->close();
-        }
-        if (store) {
-            store->close();
-        }
-        server.reset();
-    }
-
-    Response post(const std::string& id, std::int64_t score, const std::string& date,
+    Response Post(const std::string& id, std::int64_t score, const std::string& date,
                   const std::string& replay, const std::string& name = "Ann") {
-        return request(port, "POST", "/lb/DailyRunPost",
+        return Request(port, "POST", "/lb/DailyRunPost",
                        "id=" + id + "&name=" + name +
                            "&country=DE&avatar=Null&score=" + std::to_string(score) +
-                           "&date=" + date + "&replay=" + formEscape(base64(replay)));
+                           "&date=" + date + "&replay=" + FormEscape(Base64(replay)));
     }
 
-    std::string top(const std::string& date, const std::string& id) {
-        return request(port, "POST", "/lb/DailyRunTop", "date=" + date + "&id=" + id).body;
+    std::string Top(const std::string& date, const std::string& id) {
+        return Request(port, "POST", "/lb/DailyRunTop", "date=" + date + "&id=" + id).body;
     }
 
     template <typename Pred>
-    static bool waitFor(Pred pred) {
+    static bool WaitFor(Pred pred) {
         for (int i = 0; i < 500; ++i) {
             if (pred()) {
                 return true;
@@ -147,56 +110,47 @@ class DailyRunTest : public ::testing::TestWithParam<std::string> {
         return false;
     }
 
-    ServerSettings settings;
-    test::TempDir dir;
-    std::unique_ptr<ScoreStore> store;
-    std::unique_ptr<DailyPool> daily;
-    Metrics metrics;
-    std::unique_ptr<VerifierPool> pool;
-    std::unique_ptr<LeaderboardService> service;
-    std::unique_ptr<HttpServer> server;
-    std::uint16_t port = 0;
     std::string today;
     std::string yesterday;
 };
 
 TEST_P(DailyRunTest, ProvedRunsFormTheBoardOfTheirDay) {
-    start();
-    EXPECT_EQ(top(today, "dev-a"), "rank;0;0");
+    Start();
+    EXPECT_EQ(Top(today, "dev-a"), "rank;0;0");
     const auto run = [&](std::int64_t score, const std::string& date) {
         return "daily " + date + " " + std::to_string(score);
     };
-    EXPECT_EQ(post("dev-a", 500, today, run(500, today)).body, "Done");
-    EXPECT_EQ(post("dev-b", 800, today, run(800, today), "Bo").body, "Done");
+    EXPECT_EQ(Post("dev-a", 500, today, run(500, today)).body, "Done");
+    EXPECT_EQ(Post("dev-b", 800, today, run(800, today), "Bo").body, "Done");
     // A weaker run later in the day leaves the device's best in place.
-    EXPECT_EQ(post("dev-a", 300, today, run(300, today)).body, "Done");
+    EXPECT_EQ(Post("dev-a", 300, today, run(300, today)).body, "Done");
     // Yesterday's run, sent after midnight, goes to yesterday's board only.
-    EXPECT_EQ(post("dev-c", 900, yesterday, run(900, yesterday), "Cy").body, "Done");
+    EXPECT_EQ(Post("dev-c", 900, yesterday, run(900, yesterday), "Cy").body, "Done");
 
-    EXPECT_EQ(top(today, "dev-a"), "Bo;Null;800\nAnn;Null;500\nrank;2;500");
-    EXPECT_EQ(top(today, "dev-b"), "Bo;Null;800\nAnn;Null;500\nrank;1;800");
-    EXPECT_EQ(top(today, "dev-c"), "Bo;Null;800\nAnn;Null;500\nrank;0;0");
-    EXPECT_EQ(top(yesterday, "dev-c"), "Cy;Null;900\nrank;1;900");
+    EXPECT_EQ(Top(today, "dev-a"), "Bo;Null;800\nAnn;Null;500\nrank;2;500");
+    EXPECT_EQ(Top(today, "dev-b"), "Bo;Null;800\nAnn;Null;500\nrank;1;800");
+    EXPECT_EQ(Top(today, "dev-c"), "Bo;Null;800\nAnn;Null;500\nrank;0;0");
+    EXPECT_EQ(Top(yesterday, "dev-c"), "Cy;Null;900\nrank;1;900");
     // GET with a query reads the same board.
-    EXPECT_EQ(request(port, "GET", "/lb/DailyRunTop?date=" + yesterday + "&id=dev-c").body,
+    EXPECT_EQ(Request(port, "GET", "/lb/DailyRunTop?date=" + yesterday + "&id=dev-c").body,
               "Cy;Null;900\nrank;1;900");
     EXPECT_EQ(metrics.verifyResults(VerifyResult::verified), 4U);
     // The score boards of the other endpoints are untouched.
-    EXPECT_EQ(request(port, "POST", "/lb/GetScoreCV.php", "table=useCorvane").body, "null");
+    EXPECT_EQ(Request(port, "POST", "/lb/GetScoreCV.php", "table=useCorvane").body, "null");
 
     // The board holds the 30 best, best first.
     for (int i = 0; i < 32; ++i) {
         const std::string id = "many-" + std::to_string(i);
-        ASSERT_EQ(post(id, 1000 + i, today, run(1000 + i, today)).body, "Done") << id;
+        ASSERT_EQ(Post(id, 1000 + i, today, run(1000 + i, today)).body, "Done") << id;
     }
-    const std::string board = top(today, "dev-a");
+    const std::string board = Top(today, "dev-a");
     EXPECT_EQ(std::count(board.begin(), board.end(), '\n'), 30) << board;
     EXPECT_EQ(board.rfind("Ann;Null;1031\n", 0), 0U) << board;
     EXPECT_NE(board.find("\nrank;34;500"), std::string::npos) << board;
 }
 
 TEST_P(DailyRunTest, RunsTheReplayDoesNotProveAreRefusedAndCounted) {
-    start();
+    Start();
     struct Case {
         const char* what;
         std::string replay;
@@ -213,30 +167,30 @@ TEST_P(DailyRunTest, RunsTheReplayDoesNotProveAreRefusedAndCounted) {
         {"garbage answer", "garbage", 500, today, VerifyResult::crash},
     };
     for (const Case& c : cases) {
-        const Response r = post("dev-x", c.sent, c.date, c.replay);
+        const Response r = Post("dev-x", c.sent, c.date, c.replay);
         EXPECT_EQ(r.status, 422U) << c.what;
         EXPECT_EQ(r.body, "Refused") << c.what;
     }
-    EXPECT_EQ(top(today, "dev-x"), "rank;0;0");
+    EXPECT_EQ(Top(today, "dev-x"), "rank;0;0");
     EXPECT_EQ(metrics.verifyResults(VerifyResult::verified), 0U);
     EXPECT_EQ(metrics.verifyResults(VerifyResult::mismatch), 3U);
     EXPECT_EQ(metrics.verifyResults(VerifyResult::invalid), 1U);
     EXPECT_EQ(metrics.verifyResults(VerifyResult::crash), 2U);
-    const std::string text = request(port, "GET", "/metrics").body;
+    const std::string text = Request(port, "GET", "/metrics").body;
     EXPECT_NE(text.find("velmora_daily_runs_refused_total{reason=\"mismatch\"} 3"),
               std::string::npos);
     EXPECT_NE(text.find("velmora_daily_verify_seconds_count 6"), std::string::npos);
 }
 
 TEST_P(DailyRunTest, HangingVerifierIsKilledAtItsLimitWhileTheServerServes) {
-    start(1, 4, std::chrono::milliseconds(1500));
+    Start(1, 4, std::chrono::milliseconds(1500));
     const std::string pidFile = (dir.path() / "hang.pid").string();
     auto hung = std::async(std::launch::async,
-                           [&] { return post("dev-h", 100, today, "hang " + pidFile); });
-    ASSERT_TRUE(waitFor([&] { return std::ifstream(pidFile).peek() != EOF; }));
+                           [&] { return Post("dev-h", 100, today, "hang " + pidFile); });
+    ASSERT_TRUE(WaitFor([&] { return std::ifstream(pidFile).peek() != EOF; }));
     // The verifier hangs; reads go on.
-    EXPECT_EQ(request(port, "GET", "/healthz").body, "ok");
-    EXPECT_EQ(top(today, "dev-h"), "rank;0;0");
+    EXPECT_EQ(Request(port, "GET", "/healthz").body, "ok");
+    EXPECT_EQ(Top(today, "dev-h"), "rank;0;0");
     EXPECT_EQ(hung.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
 
     const Response r = hung.get();
@@ -250,48 +204,48 @@ TEST_P(DailyRunTest, HangingVerifierIsKilledAtItsLimitWhileTheServerServes) {
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
     // The next run is verified as usual.
-    EXPECT_EQ(post("dev-h", 100, today, "daily " + today + " 100").body, "Done");
+    EXPECT_EQ(Post("dev-h", 100, today, "daily " + today + " 100").body, "Done");
 }
 
 TEST_P(DailyRunTest, FullQueueAnswers429) {
-    start(1, 1, std::chrono::milliseconds(1500));
+    Start(1, 1, std::chrono::milliseconds(1500));
     const std::string first = (dir.path() / "1.pid").string();
     auto running =
-        std::async(std::launch::async, [&] { return post("dev-1", 1, today, "hang " + first); });
-    ASSERT_TRUE(waitFor([&] { return pool->running() == 1; }));
+        std::async(std::launch::async, [&] { return Post("dev-1", 1, today, "hang " + first); });
+    ASSERT_TRUE(WaitFor([&] { return pool->running() == 1; }));
     auto waiting = std::async(std::launch::async, [&] {
-        return post("dev-2", 1, today, "hang " + (dir.path() / "2.pid").string());
+        return Post("dev-2", 1, today, "hang " + (dir.path() / "2.pid").string());
     });
-    ASSERT_TRUE(waitFor([&] { return pool->waiting() == 1; }));
-    const Response full = post("dev-3", 7, today, "daily " + today + " 7");
+    ASSERT_TRUE(WaitFor([&] { return pool->waiting() == 1; }));
+    const Response full = Post("dev-3", 7, today, "daily " + today + " 7");
     EXPECT_EQ(full.status, 429U);
     EXPECT_EQ(metrics.verifyQueueFullCount(), 1U);
     EXPECT_EQ(running.get().status, 422U);
     EXPECT_EQ(waiting.get().status, 422U);
-    EXPECT_EQ(post("dev-3", 7, today, "daily " + today + " 7").body, "Done");
+    EXPECT_EQ(Post("dev-3", 7, today, "daily " + today + " 7").body, "Done");
 }
 
 TEST_P(DailyRunTest, LimitsAndMalformedFields) {
     settings.maxReplayBytes = 40000;
-    start();
+    Start();
     // A replay at the limit passes, though its body is over the general body limit.
     const std::string run = "daily " + today + " 42 ";
     const std::string big = run + std::string(settings.maxReplayBytes - run.size(), '~');
-    ASSERT_GT(base64(big).size(), settings.bodyLimit);
-    EXPECT_EQ(post("dev-big", 42, today, big).body, "Done");
-    EXPECT_EQ(post("dev-big", 42, today, big + "~").status, 413U);
+    ASSERT_GT(Base64(big).size(), settings.bodyLimit);
+    EXPECT_EQ(Post("dev-big", 42, today, big).body, "Done");
+    EXPECT_EQ(Post("dev-big", 42, today, big + "~").status, 413U);
     // A body over this endpoint's own limit is refused on its header.
     const std::string header =
         "POST /lb/DailyRunPost HTTP/1.1\r\nHost: x\r\n"
         "Content-Type: application/x-www-form-urlencoded\r\n"
         "Content-Length: " +
-        std::to_string(bodyLimitFor(settings, "/lb/DailyRunPost") + 1) + "\r\n\r\n";
-    EXPECT_NE(test::rawExchange(port, header).find("HTTP/1.1 413"), std::string::npos);
+        std::to_string(BodyLimitFor(settings, "/lb/DailyRunPost") + 1) + "\r\n\r\n";
+    EXPECT_NE(test::RawExchange(port, header).find("HTTP/1.1 413"), std::string::npos);
 
-    const std::string replay = "&replay=" + formEscape(base64("daily " + today + " 5"));
+    const std::string replay = "&replay=" + FormEscape(Base64("daily " + today + " 5"));
     const std::string good = "id=d1&name=A&country=DE&avatar=Null&score=5";
     const std::string old =
-        formatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) -
+        FormatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) -
                   std::chrono::days(2));
     const struct {
         std::string body;
@@ -309,18 +263,18 @@ TEST_P(DailyRunTest, LimitsAndMalformedFields) {
         {"id=d1&score=5&date=" + today + replay, 400},
     };
     for (const auto& c : cases) {
-        const Response r = request(port, "POST", "/lb/DailyRunPost", c.body);
+        const Response r = Request(port, "POST", "/lb/DailyRunPost", c.body);
         EXPECT_EQ(r.status, c.status) << c.body;
         EXPECT_NE(r.status, 200U) << c.body;
     }
-    EXPECT_EQ(request(port, "GET", "/lb/DailyRunPost?" + good).status, 405U);
-    EXPECT_EQ(request(port, "POST", "/lb/DailyRunTop", "date=today&id=d1").status, 400U);
-    EXPECT_EQ(request(port, "POST", "/lb/DailyRunTop", "date=" + today).status, 400U);
-    EXPECT_EQ(top(today, "d1"), "Ann;Null;42\nrank;0;0");
+    EXPECT_EQ(Request(port, "GET", "/lb/DailyRunPost?" + good).status, 405U);
+    EXPECT_EQ(Request(port, "POST", "/lb/DailyRunTop", "date=today&id=d1").status, 400U);
+    EXPECT_EQ(Request(port, "POST", "/lb/DailyRunTop", "date=" + today).status, 400U);
+    EXPECT_EQ(Top(today, "d1"), "Ann;Null;42\nrank;0;0");
 
     // Without verifiers no daily run is taken.
     service->setVerifier(nullptr);
-    EXPECT_EQ(request(port, "POST", "/lb/DailyRunPost", good + "&date=" + today + replay).status,
+    EXPECT_EQ(Request(port, "POST", "/lb/DailyRunPost", good + "&date=" + today + replay).status,
               503U);
 }
 
@@ -336,15 +290,15 @@ TEST(VerifierPool, CloseKillsRunningVerifiersAndAnswersEveryReplay) {
     const std::string pidFile = (dir.path() / "hang.pid").string();
     std::promise<VerifyOutcome> hung;
     std::promise<VerifyOutcome> waiting;
-    ASSERT_TRUE(pool.submit("hang " + pidFile, [&](VerifyOutcome o) { hung.set_value(o); }));
-    ASSERT_TRUE(pool.submit("daily 2026-01-01 5", [&](VerifyOutcome o) { waiting.set_value(o); }));
+    ASSERT_TRUE(pool.Submit("hang " + pidFile, [&](VerifyOutcome o) { hung.set_value(o); }));
+    ASSERT_TRUE(pool.Submit("daily 2026-01-01 5", [&](VerifyOutcome o) { waiting.set_value(o); }));
     for (int i = 0; i < 500 && std::ifstream(pidFile).peek() == EOF; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     pid_t pid = 0;
     std::ifstream(pidFile) >> pid;
     ASSERT_GT(pid, 0);
-    pool.close();
+    pool.Close();
     const VerifyOutcome first = hung.get_future().get();
     EXPECT_EQ(first.kind, VerifyOutcome::Kind::unavailable);
     EXPECT_LT(first.seconds, 30.0);  // killed, not timed out
@@ -354,7 +308,7 @@ TEST(VerifierPool, CloseKillsRunningVerifiersAndAnswersEveryReplay) {
     EXPECT_EQ(errno, ESRCH);
     // After the close nothing runs; a late replay is answered at once.
     std::optional<VerifyOutcome> late;
-    EXPECT_TRUE(pool.submit("daily 2026-01-01 5", [&](VerifyOutcome o) { late = o; }));
+    EXPECT_TRUE(pool.Submit("daily 2026-01-01 5", [&](VerifyOutcome o) { late = o; }));
     ASSERT_TRUE(late);
     EXPECT_EQ(late->kind, VerifyOutcome::Kind::unavailable);
 }
@@ -383,13 +337,13 @@ TEST(VerifierPool, VerifiersSeeTheGameDataFolderButNotTheDatabasePassword) {
     const Env data("VELMORA_DATA_DIR", VELMORA_SOURCE_DIR "/data");
     VerifierPool::Options options;
     options.program = VELMORA_TEST_VERIFIER;
-    EXPECT_EQ(VerifierPool::runOnce(options, "env PGPASSWORD").kind, VerifyOutcome::Kind::played);
-    const VerifyOutcome seen = VerifierPool::runOnce(options, "env VELMORA_DATA_DIR");
+    EXPECT_EQ(VerifierPool::RunOnce(options, "env PGPASSWORD").kind, VerifyOutcome::Kind::played);
+    const VerifyOutcome seen = VerifierPool::RunOnce(options, "env VELMORA_DATA_DIR");
     EXPECT_EQ(seen.kind, VerifyOutcome::Kind::refused);
     EXPECT_EQ(seen.error, "saw VELMORA_DATA_DIR");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DailyRunTest, ::testing::ValuesIn(test::backends()));
+INSTANTIATE_TEST_SUITE_P(Backends, DailyRunTest, ::testing::ValuesIn(test::Backends()));
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

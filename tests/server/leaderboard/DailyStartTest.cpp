@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace velmora::leaderboard::test {
+namespace vel::leaderboard::test {
 namespace {
 
 std::uint16_t PortOf(const std::string& base) {
@@ -34,11 +34,11 @@ TEST(DailyStart, WithoutAFileNamedThePoolsComeFromTheGameDataFolder) {
     ::unsetenv("VELMORA_DATA_DIR");
     ASSERT_TRUE(server) << why;
     const auto port = PortOf(server->base());
-    const Response mission = request(port, "POST", "/GetMissions.php", "table=MissionsTovi");
+    const Response mission = Request(port, "POST", "/GetMissions.php", "table=MissionsTovi");
     EXPECT_EQ(mission.status, 200u);
     EXPECT_EQ(mission.body.rfind("only-one;", 0), 0u) << mission.body;
     EXPECT_NE(mission.body.find(";2;3;1;4"), std::string::npos) << mission.body;
-    EXPECT_EQ(request(port, "POST", "/GetChallenge.php", "table=ChallengeTovi").body, "null");
+    EXPECT_EQ(Request(port, "POST", "/GetChallenge.php", "table=ChallengeTovi").body, "null");
     server.reset();
     std::filesystem::remove_all(dir);
 }
@@ -60,4 +60,4 @@ TEST(DailyStart, ANamedPoolThatIsMissingStopsTheStart) {
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard::test
+}  // namespace vel::leaderboard::test

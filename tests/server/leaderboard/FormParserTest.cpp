@@ -3,19 +3,19 @@
 
 #include "server/leaderboard/FormParser.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 TEST(FormParser, DecodesTheGamesScoreForm) {
-    const auto result = FormParser().parse(
+    const auto result = FormParser().Parse(
         "table=useCorvane&idUser=a1b2&name=Ann+Lee%3B%0A&avatar=Null&score=120&country=DE");
     ASSERT_TRUE(result.form) << result.error;
     const Form& f = *result.form;
     EXPECT_EQ(f.size(), 6U);
-    EXPECT_EQ(f.get("table"), "useCorvane");
-    EXPECT_EQ(f.get("name"), "Ann Lee;\n");
-    EXPECT_EQ(f.get("score"), "120");
-    EXPECT_FALSE(f.get("win"));
+    EXPECT_EQ(f.Get("table"), "useCorvane");
+    EXPECT_EQ(f.Get("name"), "Ann Lee;\n");
+    EXPECT_EQ(f.Get("score"), "120");
+    EXPECT_FALSE(f.Get("win"));
 }
 
 TEST(FormParser, EdgeForms) {
@@ -34,19 +34,19 @@ TEST(FormParser, EdgeForms) {
         {"a=1&a=2", false, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        const auto result = FormParser().parse(c.input);
+        const auto result = FormParser().Parse(c.input);
         EXPECT_EQ(result.form.has_value(), c.ok) << c.input << ": " << result.error;
         if (c.ok && c.key != nullptr) {
-            ASSERT_TRUE(result.form->get(c.key)) << c.input;
-            EXPECT_EQ(*result.form->get(c.key), c.value) << c.input;
+            ASSERT_TRUE(result.form->Get(c.key)) << c.input;
+            EXPECT_EQ(*result.form->Get(c.key), c.value) << c.input;
         }
     }
 }
 
 TEST(FormParser, KeepsNulBytesForTheCallerToJudge) {
-    const auto result = FormParser().parse("a=%00b");
+    const auto result = FormParser().Parse("a=%00b");
     ASSERT_TRUE(result.form);
-    EXPECT_EQ(*result.form->get("a"), std::string_view("\0b", 2));
+    EXPECT_EQ(*result.form->Get("a"), std::string_view("\0b", 2));
 }
 
 TEST(FormParser, CapsTheNumberOfFields) {
@@ -54,9 +54,9 @@ TEST(FormParser, CapsTheNumberOfFields) {
     for (int i = 0; i < 5; ++i) {
         input += "k" + std::to_string(i) + "=v&";
     }
-    EXPECT_TRUE(FormParser(5).parse(input).form);
-    EXPECT_FALSE(FormParser(4).parse(input).form);
+    EXPECT_TRUE(FormParser(5).Parse(input).form);
+    EXPECT_FALSE(FormParser(4).Parse(input).form);
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

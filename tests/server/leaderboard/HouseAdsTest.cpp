@@ -6,22 +6,22 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 TEST(HouseAds, FillsConfiguredUnitsWithAPicture) {
     ServerSettings s;
     s.ads = {"pi", "pv", "si", "sv", "fid"};
     HouseAds ads(s);
-    const HttpReply fill = ads.serve(HouseAds::Kind::interstitial, "si");
+    const HttpReply fill = ads.Serve(HouseAds::Kind::interstitial, "si");
     ASSERT_EQ(fill.status, 200u);
     const auto creative = nlohmann::json::parse(fill.body);
     EXPECT_FALSE(creative["caption"].get<std::string>().empty());
     EXPECT_EQ(creative["picture"].get<std::string>().rfind("/9j/", 0), 0u) << "a JPEG";
-    EXPECT_EQ(ads.serve(HouseAds::Kind::interstitial, "pv").status, 204u) << "a video unit";
-    EXPECT_EQ(ads.serve(HouseAds::Kind::rewarded, "nobody").status, 204u);
-    EXPECT_EQ(ads.serve(HouseAds::Kind::rewarded, "pv").status, 200u);
-    const std::string m = ads.renderMetrics();
+    EXPECT_EQ(ads.Serve(HouseAds::Kind::interstitial, "pv").status, 204u) << "a video unit";
+    EXPECT_EQ(ads.Serve(HouseAds::Kind::rewarded, "nobody").status, 204u);
+    EXPECT_EQ(ads.Serve(HouseAds::Kind::rewarded, "pv").status, 200u);
+    const std::string m = ads.RenderMetrics();
     EXPECT_NE(m.find("velmora_house_ad_fills_total{kind=\"interstitial\"} 1"), std::string::npos);
     EXPECT_NE(m.find("velmora_house_ad_no_fills_total{kind=\"interstitial\"} 1"),
               std::string::npos);
@@ -33,7 +33,7 @@ TEST(HouseAds, FillShareSpreadsEvenly) {
     s.adsFillPercent = 25;
     HouseAds ads(s);
     int fills = 0;
-    for (int i = 0; i < 8; ++i) fills += ads.serve(HouseAds::Kind::rewarded, "").status == 200u;
+    for (int i = 0; i < 8; ++i) fills += ads.Serve(HouseAds::Kind::rewarded, "").status == 200u;
     EXPECT_EQ(fills, 2);
 }
 
@@ -42,20 +42,20 @@ TEST(HouseAds, CreativesFromTheOperatorsFolder) {
     s.adsDir = VELMORA_SOURCE_DIR "/data/ads";
     HouseAds ads(s);
     EXPECT_EQ(ads.loadError(), "");
-    const auto c = nlohmann::json::parse(ads.serve(HouseAds::Kind::rewarded, "").body);
+    const auto c = nlohmann::json::parse(ads.Serve(HouseAds::Kind::rewarded, "").body);
     EXPECT_EQ(c["caption"], "Run further with Velmora Dash");
     s.adsDir = "/nonexistent";
     HouseAds drawn(s);
     EXPECT_NE(drawn.loadError().find("creatives.json"), std::string::npos);
-    EXPECT_EQ(drawn.serve(HouseAds::Kind::rewarded, "").status, 200u) << "drawn instead";
+    EXPECT_EQ(drawn.Serve(HouseAds::Kind::rewarded, "").status, 200u) << "drawn instead";
 }
 
 TEST(HouseAds, Base64) {
-    EXPECT_EQ(encodeBase64("Man"), "TWFu");
-    EXPECT_EQ(encodeBase64("Ma"), "TWE=");
-    EXPECT_EQ(encodeBase64("M"), "TQ==");
-    EXPECT_EQ(encodeBase64(""), "");
+    EXPECT_EQ(EncodeBase64("Man"), "TWFu");
+    EXPECT_EQ(EncodeBase64("Ma"), "TWE=");
+    EXPECT_EQ(EncodeBase64("M"), "TQ==");
+    EXPECT_EQ(EncodeBase64(""), "");
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

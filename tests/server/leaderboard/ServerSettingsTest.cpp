@@ -6,13 +6,13 @@
 #include "server/leaderboard/ServerSettings.hpp"
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 TEST(ServerSettings, ExampleFileLoadsWithItsDefaults) {
     ServerSettings s;
     std::string error;
-    ASSERT_TRUE(loadSettingsFile(VELMORA_SOURCE_DIR "/data/server/server.example.toml", s, error))
+    ASSERT_TRUE(LoadSettingsFile(VELMORA_SOURCE_DIR "/data/server/server.example.toml", s, error))
         << error;
     EXPECT_EQ(s.headerLimit, 8192U);
     EXPECT_EQ(s.bodyLimit, 16384U);
@@ -41,10 +41,10 @@ TEST(ServerSettings, BadValuesAreRefusedWithTheirKey) {
         std::ofstream(path) << text;
         ServerSettings s;
         std::string error;
-        EXPECT_FALSE(loadSettingsFile(path.string(), s, error)) << text;
+        EXPECT_FALSE(LoadSettingsFile(path.string(), s, error)) << text;
         EXPECT_NE(error.find(key), std::string::npos) << error;
     }
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

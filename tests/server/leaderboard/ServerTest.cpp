@@ -17,66 +17,23 @@
 #include "server/leaderboard/RankingCache.hpp"
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
-using test::request;
+using test::Request;
 using test::Response;
 
-class ServerTest : public ::testing::TestWithParam<std::string> {
+class ServerTest : public test::ServerFixture {
   protected:
     void SetUp() override {
-        settings.threads = 2;
-        // Port 0: a free port of our own. A fixed port shared through SO_REUSEPORT would
-        // spread connections across test processes running at the same time.
-        settings.listen = "127.0.0.1:0";
-        settings.basePath = "/lb/";
+        ServerFixture::SetUp();
         settings.headerTimeout = std::chrono::milliseconds(400);
         settings.idleTimeout = std::chrono::milliseconds(2000);
-        settings.devicePostsPerMinute = 0;
-        settings.addressPostsPerMinute = 0;
         settings.ads = {"pi", "pv", "si", "sv", "fid"};
-        std::string skip;
-        store = test::openEmptyStore(GetParam(), dir, skip);
-        if (!skip.empty()) {
-            GTEST_SKIP() << skip;
-        }
-        ASSERT_TRUE(store);
-        std::string error;
-        auto pools = DailyPool::load(VELMORA_SOURCE_DIR "/data/server/daily.json", error);
-        ASSERT_TRUE(pools) << error;
-        daily = std::make_unique<DailyPool>(pools);
-    }
-
-    void start() {
-        // As the server binary runs it: top lists through the ranking cache.
-        if (settings.rankingCacheMs > 0) {
-            store = std::make_unique<RankingCache>(
-                std::move(store), std::chrono::milliseconds(settings.rankingCacheMs),
-                settings.maxListLimit);
-        }
-        service = std::make_unique<LeaderboardService>(settings, *store, *daily, metrics);
-        server = std::make_unique<HttpServer>(settings, metrics,
-                                              [this](HttpRequest r, HttpServer::ReplyFn reply) {
-                                                  service->handle(r, std::move(reply));
-                                              });
-        std::string error;
-        ASSERT_TRUE(server->start(error)) << error;
-        port = server->port();
-    }
-
-    void TearDown() override {
-        if (server) {
-            server->stop();
-        }
-        if (store) {
-            store->close();
-        }
-        server.reset();
     }
 
     // The server counts a connection until its own thread has seen it close: wait for that.
-    bool waitForOpenConnections(std::int64_t n) {
+    bool WaitForOpenConnections(std::int64_t n) {
         for (int i = 0; i < 500; ++i) {
             if (metrics.openConnections() == n) {
                 return true;
@@ -88,7 +45,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     }
 
     // A connection from `source` (any 127.x.y.z is this machine): one player's address.
-    boost::asio::ip::tcp::socket connectFrom(boost::asio::io_context& io,
+    boost::asio::ip::tcp::socket ConnectFrom(boost::asio::io_context& io,
                                              const std::string& source) {
         namespace asio = boost::asio;
         asio::ip::tcp::socket s(io);
@@ -98,83 +55,74 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
         return s;
     }
 
-    Response post(const std::string& endpoint, const std::string& body) {
-        return request(port, "POST", "/lb/" + endpoint, body);
+    Response Post(const std::string& endpoint, const std::string& body) {
+        return Request(port, "POST", "/lb/" + endpoint, body);
     }
 
-    static std::string score(const std::string& device, const std::string& name, int score,
+    static std::string Score(const std::string& device, const std::string& name, int score,
                              const std::string& country = "DE", const std::string& extra = "") {
         return "table=useCorvane&idUser=" + device + "&name=" + name +
                "&avatar=Null&score=" + std::to_string(score) + "&country=" + country +
                "&win=0&lose=0&fail=0" + extra;
     }
-
-    ServerSettings settings;
-    test::TempDir dir;
-    std::unique_ptr<ScoreStore> store;
-    std::unique_ptr<DailyPool> daily;
-    Metrics metrics;
-    std::unique_ptr<LeaderboardService> service;
-    std::unique_ptr<HttpServer> server;
-    std::uint16_t port = 0;
 };
 
 TEST_P(ServerTest, GameProtocolRoundTrip) {
-    start();
-    EXPECT_EQ(post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=DE").body, "null");
-    EXPECT_EQ(post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body, "null");
+    Start();
+    EXPECT_EQ(Post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=DE").body, "null");
+    EXPECT_EQ(Post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body, "null");
 
-    const Response done = post("PostScoreCV.php", score("dev-a", "Ann", 120));
+    const Response done = Post("PostScoreCV.php", Score("dev-a", "Ann", 120));
     EXPECT_EQ(done.status, 200U);
     EXPECT_EQ(done.body, "Done");
-    EXPECT_EQ(post("PostScoreCV.php",
+    EXPECT_EQ(Post("PostScoreCV.php",
                    "table=useCorvane&idUser=dev-b&name=Bo%3Bb%0Ax&avatar=https%3A%2F%2Fi%2Fb.png"
                    "&score=300&country=de&win=2&lose=1&fail=0")
                   .body,
               "Done");
-    EXPECT_EQ(post("PostScoreCV.php", score("dev-c", "Cy", 999, "FR")).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("dev-c", "Cy", 999, "FR")).body, "Done");
 
-    EXPECT_EQ(post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=DE").body,
+    EXPECT_EQ(Post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=DE").body,
               "Bo b x;https://i/b.png;300\nAnn;Null;120");
-    EXPECT_EQ(post("GetScoreCountryCV.php", "table=useCorvane&limit=1&country=DE").body,
+    EXPECT_EQ(Post("GetScoreCountryCV.php", "table=useCorvane&limit=1&country=DE").body,
               "Bo b x;https://i/b.png;300");
     // No country: the world.
-    EXPECT_EQ(post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=Null").body,
+    EXPECT_EQ(Post("GetScoreCountryCV.php", "table=useCorvane&limit=30&country=Null").body,
               "Cy;Null;999\nBo b x;https://i/b.png;300\nAnn;Null;120");
-    EXPECT_EQ(post("GetScoreCV.php", "table=useCorvane").body,
+    EXPECT_EQ(Post("GetScoreCV.php", "table=useCorvane").body,
               "Cy;Null;999\nBo b x;https://i/b.png;300\nAnn;Null;120");
     // By races won; the wins travel as a fourth field.
-    EXPECT_EQ(post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body,
+    EXPECT_EQ(Post("GetDataMultiplayerCV.php", "table=useCorvane&limit=30").body,
               "Bo b x;https://i/b.png;300;2\nCy;Null;999;0\nAnn;Null;120;0");
     // Reads also answer a GET with a query.
-    EXPECT_EQ(request(port, "GET", "/lb/GetScoreCV.php?table=useCorvane&limit=1").body,
+    EXPECT_EQ(Request(port, "GET", "/lb/GetScoreCV.php?table=useCorvane&limit=1").body,
               "Cy;Null;999");
 
-    const Response mission = post("GetMissions.php", "table=MissionsTovi");
+    const Response mission = Post("GetMissions.php", "table=MissionsTovi");
     EXPECT_EQ(std::count(mission.body.begin(), mission.body.end(), ';'), 5) << mission.body;
-    const Response challenge = post("GetChallenge.php", "table=ChallengeTovi");
+    const Response challenge = Post("GetChallenge.php", "table=ChallengeTovi");
     EXPECT_EQ(std::count(challenge.body.begin(), challenge.body.end(), ';'), 4) << challenge.body;
     // Each address answers only its own kind of table.
-    EXPECT_EQ(post("GetMissions.php", "table=ChallengeTovi").status, 400u);
-    EXPECT_EQ(post("GetChallenge.php", "table=MissionsTovi").status, 400u);
+    EXPECT_EQ(Post("GetMissions.php", "table=ChallengeTovi").status, 400u);
+    EXPECT_EQ(Post("GetChallenge.php", "table=MissionsTovi").status, 400u);
 }
 
 TEST_P(ServerTest, DailyRecordFollowsTheUtcDay) {
-    start();
+    Start();
     service->setClock([] {
         return std::chrono::sys_days(std::chrono::year(2025) / 6 / 1) + std::chrono::hours(23) +
                std::chrono::minutes(59);
     });
-    const std::string before = post("GetMissions.php", "table=MissionsTovi").body;
+    const std::string before = Post("GetMissions.php", "table=MissionsTovi").body;
     EXPECT_NE(before.find(";2025-06-01;"), std::string::npos) << before;
     service->setClock([] { return std::chrono::sys_days(std::chrono::year(2025) / 6 / 2); });
-    const std::string after = post("GetMissions.php", "table=MissionsTovi").body;
+    const std::string after = Post("GetMissions.php", "table=MissionsTovi").body;
     EXPECT_NE(after.find(";2025-06-02;"), std::string::npos) << after;
     EXPECT_NE(before.substr(0, before.find(';')), after.substr(0, after.find(';')));
 }
 
 TEST_P(ServerTest, MalformedRequestsGetAClearStatusAndStoreNothing) {
-    start();
+    Start();
     struct Case {
         const char* method;
         const char* target;
@@ -182,76 +130,76 @@ TEST_P(ServerTest, MalformedRequestsGetAClearStatusAndStoreNothing) {
         unsigned status;
     };
     const Case cases[] = {
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", -5), 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", 1000000000), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", -5), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", 1000000000), 400},
         {"POST", "/lb/PostScoreCV.php", "table=useCorvane&idUser=d1&name=A&score=12.5", 400},
         {"POST", "/lb/PostScoreCV.php", "table=useCorvane&idUser=d1&name=A&score=1e3", 400},
         {"POST", "/lb/PostScoreCV.php", "table=useCorvane&idUser=Null&name=A&score=5", 400},
         {"POST", "/lb/PostScoreCV.php", "table=useCorvane&idUser=d1&score=5", 400},
         {"POST", "/lb/PostScoreCV.php", "table=other&idUser=d1&name=A&score=5", 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", 5, "DEU"), 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "%FF%FE", 5), 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", 5) + "&win=x", 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A%", 5), 400},
-        {"POST", "/lb/PostScoreCV.php", score("d1", "A", 5) + "&score=9", 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", 5, "DEU"), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "%FF%FE", 5), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", 5) + "&win=x", 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A%", 5), 400},
+        {"POST", "/lb/PostScoreCV.php", Score("d1", "A", 5) + "&score=9", 400},
         {"GET", "/lb/PostScoreCV.php?x", "", 405},
         {"POST", "/lb/GetScoreCountryCV.php", "table=useCorvane&limit=abc", 400},
         {"POST", "/lb/GetScoreCountryCV.php", "table=useCorvane&limit=0", 400},
         {"POST", "/lb/GetMissions.php", "table=useCorvane", 400},
         {"POST", "/lb/GetChallenge.php", "", 400},
         {"POST", "/lb/Nope.php", "", 404},
-        {"POST", "/PostScoreCV.php", score("d1", "A", 5), 404},
+        {"POST", "/PostScoreCV.php", Score("d1", "A", 5), 404},
         {"DELETE", "/healthz", "", 405},
     };
     for (const Case& c : cases) {
-        const Response r = request(port, c.method, c.target, c.body);
+        const Response r = Request(port, c.method, c.target, c.body);
         EXPECT_EQ(r.status, c.status)
             << c.method << " " << c.target << " " << c.body << " -> " << r.body;
         EXPECT_NE(r.body, "Done");
     }
     EXPECT_EQ(
-        request(port, "POST", "/lb/PostScoreCV.php", score("d1", "A", 5), "multipart/form-data")
+        Request(port, "POST", "/lb/PostScoreCV.php", Score("d1", "A", 5), "multipart/form-data")
             .status,
         415U);
-    EXPECT_FALSE(*store->findDevice("useCorvane", "d1"));
-    EXPECT_EQ(post("GetScoreCV.php", "table=useCorvane").body, "null");
+    EXPECT_FALSE(*store->FindDevice("useCorvane", "d1"));
+    EXPECT_EQ(Post("GetScoreCV.php", "table=useCorvane").body, "null");
 }
 
 TEST_P(ServerTest, OversizedAndBrokenHttpIsRefused) {
-    start();
+    Start();
     const std::string bigHeader =
         "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'a') + "\r\n\r\n";
-    EXPECT_NE(test::rawExchange(port, bigHeader).find("HTTP/1.1 431"), std::string::npos);
+    EXPECT_NE(test::RawExchange(port, bigHeader).find("HTTP/1.1 431"), std::string::npos);
 
-    const std::string body = score("big", "A", 5) + "&pad=" + std::string(17000, 'a');
+    const std::string body = Score("big", "A", 5) + "&pad=" + std::string(17000, 'a');
     const std::string bigBody =
         "POST /lb/PostScoreCV.php HTTP/1.1\r\nHost: x\r\n"
         "Content-Type: application/x-www-form-urlencoded\r\n"
         "Content-Length: " +
         std::to_string(body.size()) + "\r\n\r\n" + body;
-    EXPECT_NE(test::rawExchange(port, bigBody).find("HTTP/1.1 413"), std::string::npos);
+    EXPECT_NE(test::RawExchange(port, bigBody).find("HTTP/1.1 413"), std::string::npos);
     const std::string chunked =
         "POST /lb/PostScoreCV.php HTTP/1.1\r\nHost: x\r\n"
         "Transfer-Encoding: chunked\r\n\r\n4400\r\n" +
         std::string(0x4400, 'a') + "\r\n0\r\n\r\n";
-    EXPECT_NE(test::rawExchange(port, chunked).find("HTTP/1.1 413"), std::string::npos);
+    EXPECT_NE(test::RawExchange(port, chunked).find("HTTP/1.1 413"), std::string::npos);
 
-    EXPECT_NE(test::rawExchange(port, "BLAH\r\n\r\n").find("HTTP/1.1 400"), std::string::npos);
-    EXPECT_NE(test::rawExchange(port, "GET / HTTP/1.1\r\nContent-Length: -3\r\n\r\n")
+    EXPECT_NE(test::RawExchange(port, "BLAH\r\n\r\n").find("HTTP/1.1 400"), std::string::npos);
+    EXPECT_NE(test::RawExchange(port, "GET / HTTP/1.1\r\nContent-Length: -3\r\n\r\n")
                   .find("HTTP/1.1 400"),
               std::string::npos);
-    EXPECT_FALSE(*store->findDevice("useCorvane", "big"));
+    EXPECT_FALSE(*store->FindDevice("useCorvane", "big"));
     EXPECT_EQ(metrics.rejected(Rejection::headerTooLarge), 1U);
     EXPECT_EQ(metrics.rejected(Rejection::bodyTooLarge), 2U);
     EXPECT_GE(metrics.rejected(Rejection::malformedHttp), 2U);
     // The server still serves.
-    EXPECT_EQ(request(port, "GET", "/healthz").body, "ok");
+    EXPECT_EQ(Request(port, "GET", "/healthz").body, "ok");
 }
 
 TEST_P(ServerTest, SilentAndSlowConnectionsAreCutAtTheHeaderTimeout) {
     // Far from the header timeout: a silent new connection must not get the idle one.
     settings.idleTimeout = std::chrono::seconds(30);
-    start();
+    Start();
     namespace asio = boost::asio;
     asio::io_context io;
     std::vector<asio::ip::tcp::socket> slow;
@@ -266,7 +214,7 @@ TEST_P(ServerTest, SilentAndSlowConnectionsAreCutAtTheHeaderTimeout) {
     }
     // A normal client from the same address is served at once.
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(post("PostScoreCV.php", score("fast", "F", 9)).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("fast", "F", 9)).body, "Done");
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
     // After the header timeout the server has closed each of them.
     for (auto& s : slow) {
@@ -283,7 +231,7 @@ TEST_P(ServerTest, SilentAndSlowConnectionsAreCutAtTheHeaderTimeout) {
 }
 
 TEST_P(ServerTest, KeepAliveServesManyRequestsOnOneConnection) {
-    start();
+    Start();
     std::string pipeline;
     for (int i = 0; i < 3; ++i) {
         pipeline +=
@@ -291,7 +239,7 @@ TEST_P(ServerTest, KeepAliveServesManyRequestsOnOneConnection) {
             "Content-Type: application/x-www-form-urlencoded\r\n\r\ntable=useCorvane";
     }
     pipeline += "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-    const std::string answer = test::rawExchange(port, pipeline);
+    const std::string answer = test::RawExchange(port, pipeline);
     std::size_t count = 0;
     for (std::size_t at = answer.find("HTTP/1.1 200"); at != std::string::npos;
          at = answer.find("HTTP/1.1 200", at + 1)) {
@@ -303,19 +251,19 @@ TEST_P(ServerTest, KeepAliveServesManyRequestsOnOneConnection) {
 TEST_P(ServerTest, RateLimitRefusesWith429AndStoresNothing) {
     settings.devicePostsPerMinute = 1;
     settings.devicePostBurst = 2;
-    start();
-    EXPECT_EQ(post("PostScoreCV.php", score("rl", "R", 10)).body, "Done");
-    EXPECT_EQ(post("PostScoreCV.php", score("rl", "R", 20)).body, "Done");
-    const Response refused = post("PostScoreCV.php", score("rl", "Changed", 30, "FR"));
+    Start();
+    EXPECT_EQ(Post("PostScoreCV.php", Score("rl", "R", 10)).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("rl", "R", 20)).body, "Done");
+    const Response refused = Post("PostScoreCV.php", Score("rl", "Changed", 30, "FR"));
     EXPECT_EQ(refused.status, 429U);
     EXPECT_NE(refused.body, "Done");
-    const auto row = store->findDevice("useCorvane", "rl");
+    const auto row = store->FindDevice("useCorvane", "rl");
     ASSERT_TRUE(row && *row);
     EXPECT_EQ((*row)->row.score, 20);
     EXPECT_EQ((*row)->row.name, "R");
     EXPECT_EQ((*row)->country, "DE");
     // Another device is not affected; malformed posts never spend the allowance.
-    EXPECT_EQ(post("PostScoreCV.php", score("other", "O", 1)).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("other", "O", 1)).body, "Done");
     EXPECT_EQ(metrics.rejected(Rejection::rateLimited), 1U);
 }
 
@@ -325,39 +273,39 @@ TEST_P(ServerTest, PerAddressRateLimitAndConnectionCaps) {
     settings.maxConnectionsPerAddress = 2;
     settings.maxConnections = 3;
     settings.headerTimeout = std::chrono::seconds(10);  // nothing here is cut by a timeout
-    start();
-    EXPECT_EQ(post("PostScoreCV.php", score("p1", "A", 1)).body, "Done");
-    EXPECT_EQ(post("PostScoreCV.php", score("p2", "B", 1)).status, 429U);
-    EXPECT_FALSE(*store->findDevice("useCorvane", "p2"));
+    Start();
+    EXPECT_EQ(Post("PostScoreCV.php", Score("p1", "A", 1)).body, "Done");
+    EXPECT_EQ(Post("PostScoreCV.php", Score("p2", "B", 1)).status, 429U);
+    EXPECT_FALSE(*store->FindDevice("useCorvane", "p2"));
     // Those clients have hung up; the server learns it on its own threads.
-    ASSERT_TRUE(waitForOpenConnections(0));
+    ASSERT_TRUE(WaitForOpenConnections(0));
 
     namespace asio = boost::asio;
     asio::io_context io;
     // Two silent connections hold both slots of the carrier address 127.0.0.1 ...
-    auto a = connectFrom(io, "127.0.0.1");
-    auto b = connectFrom(io, "127.0.0.1");
-    ASSERT_TRUE(waitForOpenConnections(2));
+    auto a = ConnectFrom(io, "127.0.0.1");
+    auto b = ConnectFrom(io, "127.0.0.1");
+    ASSERT_TRUE(WaitForOpenConnections(2));
     // ... yet the next player behind it is served: the longest-waiting one made room (which
     // of the two that is depends on which event loop accepted first).
-    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    EXPECT_EQ(Request(port, "GET", "/healthz").status, 200U);
     EXPECT_EQ(metrics.evictions(), 1U);
-    ASSERT_TRUE(waitForOpenConnections(1));
+    ASSERT_TRUE(WaitForOpenConnections(1));
 
     // The total cap full of silent connections from other addresses does not lock out either.
-    auto c = connectFrom(io, "127.0.0.2");
-    auto d = connectFrom(io, "127.0.0.3");
-    ASSERT_TRUE(waitForOpenConnections(3));
-    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    auto c = ConnectFrom(io, "127.0.0.2");
+    auto d = ConnectFrom(io, "127.0.0.3");
+    ASSERT_TRUE(WaitForOpenConnections(3));
+    EXPECT_EQ(Request(port, "GET", "/healthz").status, 200U);
     EXPECT_EQ(metrics.evictions(), 2U);
     EXPECT_EQ(metrics.rejected(Rejection::tooManyConnections), 0U);
-    ASSERT_TRUE(waitForOpenConnections(2));
+    ASSERT_TRUE(WaitForOpenConnections(2));
     a.close();
     b.close();
     c.close();
     d.close();
-    ASSERT_TRUE(waitForOpenConnections(0));
-    EXPECT_EQ(request(port, "GET", "/healthz").status, 200U);
+    ASSERT_TRUE(WaitForOpenConnections(0));
+    EXPECT_EQ(Request(port, "GET", "/healthz").status, 200U);
 }
 
 // The front end alone, with a handler that holds its answers like a slow commit would.
@@ -381,12 +329,12 @@ TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
         HttpServer& server;
         std::vector<HttpServer::ReplyFn>& held;
         ~DropHeld() {
-            server.stop();
+            server.Stop();
             held.clear();
         }
     } dropHeld{server, held};
     std::string error;
-    ASSERT_TRUE(server.start(error)) << error;
+    ASSERT_TRUE(server.Start(error)) << error;
     const auto heldCount = [&] {
         const std::lock_guard lock(mutex);
         return held.size();
@@ -407,7 +355,7 @@ TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
     }
     ASSERT_EQ(heldCount(), 3U);
     // Every slot is in use by a request under way: the address cap, then the total cap refuse.
-    EXPECT_NE(test::rawExchange(server.port(), "GET /b HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
+    EXPECT_NE(test::RawExchange(server.port(), "GET /b HTTP/1.1\r\n\r\n").find("HTTP/1.1 503"),
               std::string::npos);
     EXPECT_EQ(metrics.rejected(Rejection::tooManyConnectionsPerAddress), 1U);
     asio::ip::tcp::socket other(io);
@@ -444,7 +392,7 @@ TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
             held.back()(HttpReply{200, "text/plain", "ok", {}});
         }
     });
-    EXPECT_NE(test::rawExchange(server.port(), "GET /d HTTP/1.1\r\nConnection: close\r\n\r\n")
+    EXPECT_NE(test::RawExchange(server.port(), "GET /d HTTP/1.1\r\nConnection: close\r\n\r\n")
                   .find("HTTP/1.1 200"),
               std::string::npos);
     answerer.join();
@@ -452,14 +400,14 @@ TEST(HttpServerCaps, ConnectionsBeingAnsweredKeepTheirSlots) {
 }
 
 TEST_P(ServerTest, ConcurrentPostsFromOneDeviceKeepTheBest) {
-    start();
+    Start();
     std::atomic<int> done{0};
     std::vector<std::thread> clients;
     for (int t = 0; t < 4; ++t) {
         clients.emplace_back([&, t] {
             for (int i = 0; i < 25; ++i) {
                 const int value = (t * 25 + i) * 7919 % 1000;
-                if (post("PostScoreCV.php", score("one", "P" + std::to_string(t), value)).body ==
+                if (Post("PostScoreCV.php", Score("one", "P" + std::to_string(t), value)).body ==
                     "Done") {
                     done++;
                 }
@@ -474,21 +422,21 @@ TEST_P(ServerTest, ConcurrentPostsFromOneDeviceKeepTheBest) {
     for (int k = 0; k < 100; ++k) {
         best = std::max(best, k * 7919 % 1000);
     }
-    const std::string top = post("GetScoreCV.php", "table=useCorvane").body;
+    const std::string top = Post("GetScoreCV.php", "table=useCorvane").body;
     EXPECT_EQ(top.substr(top.find(';')), ";Null;" + std::to_string(best)) << top;
 }
 
 TEST_P(ServerTest, RemoteConfigHealthAndMetrics) {
-    start();
-    const Response ads = request(port, "GET", "/config/ADS.json");
+    Start();
+    const Response ads = Request(port, "GET", "/config/ADS.json");
     EXPECT_EQ(ads.status, 200U);
     EXPECT_EQ(ads.contentType, "application/json");
     EXPECT_EQ(ads.body, R"({"fallback":{"id":"fid"},"primary":{"intestetial":"pi","video":"pv"},)"
                         R"("second":{"intestetial":"si","video":"sv"}})");
-    EXPECT_EQ(request(port, "GET", "/healthz").body, "ok");
-    post("PostScoreCV.php", score("m", "M", 1));
-    post("PostScoreCV.php", score("m", "M", -1));
-    const std::string m = request(port, "GET", "/metrics").body;
+    EXPECT_EQ(Request(port, "GET", "/healthz").body, "ok");
+    Post("PostScoreCV.php", Score("m", "M", 1));
+    Post("PostScoreCV.php", Score("m", "M", -1));
+    const std::string m = Request(port, "GET", "/metrics").body;
     EXPECT_NE(m.find("velmora_requests_total{endpoint=\"post_score\"} 2"), std::string::npos);
     EXPECT_NE(m.find("velmora_request_errors_total{endpoint=\"post_score\"} 1"), std::string::npos);
     EXPECT_NE(
@@ -525,10 +473,10 @@ TEST_P(ServerTest, PageShowsWorldTopAndCountryPickerInABrowser) {
     if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "chromium is not on PATH";
     }
-    start();
-    ASSERT_EQ(post("PostScoreCV.php", score("w1", "%3Cb%3EBold%3C%2Fb%3E", 700, "FR")).body,
+    Start();
+    ASSERT_EQ(Post("PostScoreCV.php", Score("w1", "%3Cb%3EBold%3C%2Fb%3E", 700, "FR")).body,
               "Done");
-    ASSERT_EQ(post("PostScoreCV.php", score("w2", "Dana", 500, "DE")).body, "Done");
+    ASSERT_EQ(Post("PostScoreCV.php", Score("w2", "Dana", 500, "DE")).body, "Done");
     const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
 
     const std::string world = dumpDom(base, dir);
@@ -548,7 +496,7 @@ TEST_P(ServerTest, PageShowsWorldTopAndCountryPickerInABrowser) {
         << germany;
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, ::testing::ValuesIn(test::backends()));
+INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, ::testing::ValuesIn(test::Backends()));
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -2,13 +2,6 @@
 // proves daily runs; with no verifier to be found it says so at start and takes none.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -16,90 +9,38 @@
 #include "server/leaderboard/DailyRunInput.hpp"
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
 // One server process with `args` after the usual ones; stderr goes to `log`.
 class Server {
   public:
-    Server(const test::TempDir& dir, std::vector<std::string> args) : log(dir.path() / "log") {
-        std::vector<std::string> all = {VELMORA_SERVER_BINARY,
-                                        "--listen",
-                                        "127.0.0.1:0",
-                                        "--db",
-                                        (dir.path() / "lb.db").string(),
-                                        "--threads",
-                                        "1"};
-        all.insert(all.end(), args.begin(), args.end());
-        int out[2];
-        if (::pipe(out) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::dup2(out[1], STDOUT_FILENO);
-            const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(err, STDERR_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            std::vector<char*> argv;
-            for (auto& a : all) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        stdout_ = out[0];
-        std::string line;
-        for (int i = 0; i < 200 && line.find('\n') == std::string::npos; ++i) {
-            pollfd p{stdout_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) {
-                continue;
-            }
-            char buffer[256];
-            const ssize_t n = ::read(stdout_, buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            line.append(buffer, static_cast<std::size_t>(n));
-        }
-        const std::string marker = "listening on port ";
-        const std::size_t at = line.find(marker);
-        if (at != std::string::npos) {
-            port = static_cast<std::uint16_t>(std::atoi(line.c_str() + at + marker.size()));
-        }
+    Server(const test::TempDir& dir, std::vector<std::string> args)
+        : log(dir.path() / "log"), process_(WithUsual(dir, std::move(args)), log) {
+        port = process_.port;
     }
-    ~Server() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (stdout_ >= 0) {
-            ::close(stdout_);
-        }
-    }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
 
-    [[nodiscard]] std::string logText() const {
+    [[nodiscard]] std::string LogText() const {
         std::stringstream text;
         text << std::ifstream(log).rdbuf();
         return text.str();
     }
 
-    std::uint16_t port = 0;
     std::filesystem::path log;
+    std::uint16_t port = 0;
 
   private:
-    pid_t pid_ = -1;
-    int stdout_ = -1;
+    static std::vector<std::string> WithUsual(const test::TempDir& dir,
+                                              std::vector<std::string> args) {
+        std::vector<std::string> all = {
+            "--listen", "127.0.0.1:0", "--db", (dir.path() / "lb.db").string(), "--threads", "1"};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    }
+    test::ServerProcess process_;
 };
 
-std::string dailyPost(const std::string& replayBase64, const std::string& today) {
+std::string DailyPost(const std::string& replayBase64, const std::string& today) {
     return "id=op-1&name=Op&country=FR&avatar=Null&score=77&date=" + today +
            "&replay=" + replayBase64;
 }
@@ -110,9 +51,9 @@ TEST(ShippedDailyRun, NamedVerifierProvesRunsFromTheSettingsFile) {
     std::ofstream(config) << "[daily_run]\nverifier = \"" VELMORA_TEST_VERIFIER "\"\n"
                           << "verifiers = 2\nverify_timeout_ms = 3000\n";
     Server server(dir, {"--config", config.string()});
-    ASSERT_NE(server.port, 0) << server.logText();
+    ASSERT_NE(server.port, 0) << server.LogText();
     const std::string today =
-        formatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+        FormatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
     // "daily TODAY 77" and "daily TODAY 78" in base64 (the date is 10 characters).
     auto encode = [](const std::string& text) {
         static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -134,16 +75,16 @@ TEST(ShippedDailyRun, NamedVerifierProvesRunsFromTheSettingsFile) {
     };
     const auto base = "/DailyRunPost";
     EXPECT_EQ(
-        test::request(server.port, "POST", base, dailyPost(encode("daily " + today + " 77"), today))
+        test::Request(server.port, "POST", base, DailyPost(encode("daily " + today + " 77"), today))
             .body,
         "Done");
     EXPECT_EQ(
-        test::request(server.port, "POST", base, dailyPost(encode("daily " + today + " 78"), today))
+        test::Request(server.port, "POST", base, DailyPost(encode("daily " + today + " 78"), today))
             .status,
         422U);
-    EXPECT_EQ(test::request(server.port, "POST", "/DailyRunTop", "date=" + today + "&id=op-1").body,
+    EXPECT_EQ(test::Request(server.port, "POST", "/DailyRunTop", "date=" + today + "&id=op-1").body,
               "Op;Null;77\nrank;1;77");
-    const std::string metrics = test::request(server.port, "GET", "/metrics").body;
+    const std::string metrics = test::Request(server.port, "GET", "/metrics").body;
     EXPECT_NE(metrics.find("velmora_daily_runs_verified_total 1"), std::string::npos);
     EXPECT_NE(metrics.find("velmora_daily_runs_refused_total{reason=\"mismatch\"} 1"),
               std::string::npos);
@@ -153,18 +94,18 @@ TEST(ShippedDailyRun, WithoutAVerifierTheServerSaysSoAndTakesNoRuns) {
     const test::TempDir dir;
     const std::string missing = (dir.path() / "no-such-game").string();
     Server server(dir, {"--verifier", missing});
-    ASSERT_NE(server.port, 0) << server.logText();
-    const std::string log = server.logText();
+    ASSERT_NE(server.port, 0) << server.LogText();
+    const std::string log = server.LogText();
     EXPECT_NE(log.find("DailyRunPost is off"), std::string::npos) << log;
     EXPECT_NE(log.find(missing), std::string::npos) << log;
     const std::string today =
-        formatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-    EXPECT_EQ(test::request(server.port, "POST", "/DailyRunPost", dailyPost("QUJD", today)).status,
+        FormatDay(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    EXPECT_EQ(test::Request(server.port, "POST", "/DailyRunPost", DailyPost("QUJD", today)).status,
               503U);
     // The rest of the server runs as usual.
-    EXPECT_EQ(test::request(server.port, "POST", "/DailyRunTop", "date=" + today + "&id=x").body,
+    EXPECT_EQ(test::Request(server.port, "POST", "/DailyRunTop", "date=" + today + "&id=x").body,
               "rank;0;0");
 }
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -2,12 +2,6 @@
 // race counters hold across processes, and both serve the same ranking.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -16,68 +10,14 @@
 
 #include "server/leaderboard/TestSupport.hpp"
 
-namespace velmora::leaderboard {
+namespace vel::leaderboard {
 namespace {
 
-// One server process; its port comes from its first line.
-class ServerProcess {
-  public:
-    ServerProcess(const std::string& db, const std::filesystem::path& config) {
-        int out[2];
-        if (::pipe(out) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(VELMORA_SERVER_BINARY, VELMORA_SERVER_BINARY, "--listen", "127.0.0.1:0",
-                    "--db", db.c_str(), "--config", config.c_str(), "--threads", "2",
-                    "--log-level", "warn", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        stdout_ = out[0];
-        std::string line;
-        for (int i = 0; i < 200 && line.find('\n') == std::string::npos; ++i) {
-            pollfd p{stdout_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) {
-                continue;
-            }
-            char buffer[256];
-            const ssize_t n = ::read(stdout_, buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            line.append(buffer, static_cast<std::size_t>(n));
-        }
-        const std::string marker = "listening on port ";
-        const std::size_t at = line.find(marker);
-        if (at != std::string::npos) {
-            port = static_cast<std::uint16_t>(std::atoi(line.c_str() + at + marker.size()));
-        }
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (stdout_ >= 0) {
-            ::close(stdout_);
-        }
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    std::uint16_t port = 0;
-
-  private:
-    pid_t pid_ = -1;
-    int stdout_ = -1;
-};
+// One server process on the shared database.
+test::ServerProcess Start(const std::string& db, const std::filesystem::path& config) {
+    return test::ServerProcess({"--listen", "127.0.0.1:0", "--db", db, "--config", config.string(),
+                                "--threads", "2", "--log-level", "warn"});
+}
 
 class TwoProcessesTest : public ::testing::TestWithParam<std::string> {};
 
@@ -85,15 +25,15 @@ TEST_P(TwoProcessesTest, ConcurrentPostsThroughBothKeepEachDevicesBest) {
     test::TempDir dir;
     std::string skip;
     std::string url;
-    auto store = test::openEmptyStore(GetParam(), dir, skip, &url);
+    auto store = test::OpenEmptyStore(GetParam(), dir, skip, &url);
     if (!skip.empty()) {
         GTEST_SKIP() << skip;
     }
     ASSERT_TRUE(store);
     const auto config = dir.path() / "server.toml";
     std::ofstream(config) << "[rate]\ndevice_posts_per_minute = 0\naddress_posts_per_minute = 0\n";
-    ServerProcess a(url, config);
-    ServerProcess b(url, config);
+    test::ServerProcess a = Start(url, config);
+    test::ServerProcess b = Start(url, config);
     ASSERT_NE(a.port, 0) << "first server did not start";
     ASSERT_NE(b.port, 0) << "second server did not start";
 
@@ -116,7 +56,7 @@ TEST_P(TwoProcessesTest, ConcurrentPostsThroughBothKeepEachDevicesBest) {
                 const std::int64_t score = rng() % 100000;
                 const int win = static_cast<int>(rng() % 2);
                 const std::uint16_t port = (i + t) % 2 == 0 ? a.port : b.port;
-                const auto r = test::request(
+                const auto r = test::Request(
                     port, "POST", "/PostScoreCV.php",
                     "table=useCorvane&idUser=dev-" + std::to_string(device) + "&name=P" +
                         std::to_string(device) + "&avatar=Null&score=" + std::to_string(score) +
@@ -139,7 +79,7 @@ TEST_P(TwoProcessesTest, ConcurrentPostsThroughBothKeepEachDevicesBest) {
 
     std::vector<std::pair<std::int64_t, std::string>> ranking;
     for (const auto& [device, e] : expected) {
-        const auto row = store->findDevice("useCorvane", "dev-" + std::to_string(device));
+        const auto row = store->FindDevice("useCorvane", "dev-" + std::to_string(device));
         ASSERT_TRUE(row && *row) << "dev-" << device;
         EXPECT_EQ((*row)->row.score, e.best) << "dev-" << device;
         EXPECT_EQ((*row)->row.win, e.wins) << "dev-" << device;
@@ -154,15 +94,15 @@ TEST_P(TwoProcessesTest, ConcurrentPostsThroughBothKeepEachDevicesBest) {
     // a second later every post of the other process shows too).
     std::this_thread::sleep_for(std::chrono::milliseconds(1050));
     for (const std::uint16_t port : {a.port, b.port}) {
-        EXPECT_EQ(test::request(port, "POST", "/GetScoreCountryCV.php",
+        EXPECT_EQ(test::Request(port, "POST", "/GetScoreCountryCV.php",
                                 "table=useCorvane&limit=30&country=DE")
                       .body,
                   want);
     }
-    store->close();
+    store->Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, TwoProcessesTest, ::testing::ValuesIn(test::backends()));
+INSTANTIATE_TEST_SUITE_P(Backends, TwoProcessesTest, ::testing::ValuesIn(test::Backends()));
 
 }  // namespace
-}  // namespace velmora::leaderboard
+}  // namespace vel::leaderboard

@@ -4,6 +4,7 @@
 // in order, and a reply with nothing usable leaves the dialogs empty.
 #include "scenario/GameProcess.hpp"
 #include "support/LeaderboardServer.hpp"
+#include "support/LoopbackHttp.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,31 +27,6 @@ namespace {
 const std::string kToMenu = "until scene == \"Play\" 15\nframes 10\n";
 const std::map<std::string, std::string> kPastGuide = {{"SaveGameGuide", "NO"},
                                                        {"SaveBonusWinFirst", "1"}};
-
-std::string Post(const std::string& base, const std::string& path, const std::string& body) {
-    const int port = std::stoi(base.substr(base.rfind(':') + 1));
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return {};
-    }
-    const std::string req = "POST /" + path +
-                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\n\r\n" + body;
-    ::send(fd, req.data(), req.size(), 0);
-    std::string reply;
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
-        reply.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    const size_t at = reply.find("\r\n\r\n");
-    return at == std::string::npos ? std::string{} : reply.substr(at + 4);
-}
 
 bool Shown(const vel::Json& dump, const std::string& name) {
     const auto& list = dump["shown"];
@@ -137,8 +113,8 @@ TEST(Daily, FreshInstallTakesTheDaysMissionAndWordByThemselves) {
     LeaderboardServer* server = LeaderboardServer::Shared(why);
     if (!server) GTEST_SKIP() << why;
     // The server was started without a pool file: these are the shipped pools.
-    const std::string mission = Post(server->base(), "GetMissions.php", "table=MissionsTovi");
-    const std::string word = Post(server->base(), "GetChallenge.php", "table=ChallengeTovi");
+    const std::string mission = PostForm(server->port(), "/GetMissions.php", "table=MissionsTovi");
+    const std::string word = PostForm(server->port(), "/GetChallenge.php", "table=ChallengeTovi");
     ASSERT_EQ(Split(mission).size(), 6u) << mission;
     ASSERT_EQ(Split(word).size(), 5u) << word;
 
@@ -195,7 +171,7 @@ TEST(Daily, CollectedTokensCompleteTheMissionPayOnceAndAreNotOfferedAgainThatDay
     std::string why;
     auto server = SmallPoolServer(pool, why);
     ASSERT_TRUE(server) << why;
-    const std::string record = Post(server->base(), "GetMissions.php", "table=MissionsTovi");
+    const std::string record = PostForm(server->port(), "/GetMissions.php", "table=MissionsTovi");
     TempDir prefs;
     SeedPrefs(prefs, kPastGuide);
     const std::vector<std::string> day = {"--server", server->base(), "--clock",

@@ -5,6 +5,7 @@
 #include "platform/net/Jpeg.hpp"
 #include "scenario/GameProcess.hpp"
 #include "support/LeaderboardServer.hpp"
+#include "support/LoopbackHttp.hpp"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -151,31 +152,6 @@ bool Overlap(const vel::Json& a, const vel::Json& b) {
     return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
 }
 
-// A form post over loopback, for seeding the leaderboard like other players.
-std::string Post(int port, const std::string& path, const std::string& body) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return {};
-    }
-    const std::string req = "POST " + path +
-                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\n\r\n" + body;
-    ::send(fd, req.data(), req.size(), 0);
-    std::string reply;
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
-        reply.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    const size_t body0 = reply.find("\r\n\r\n");
-    return body0 == std::string::npos ? std::string{} : reply.substr(body0 + 4);
-}
-
 // Serves one small JPEG to every GET on a loopback port: the rivals' avatar pictures.
 class PictureServer {
   public:
@@ -297,8 +273,8 @@ TEST(PlayScreen, ScoreTargetShowsNameAndPointsApartLoadsTheAvatarAndMarksAPass) 
     for (const std::string& p :
          {"idUser=it-rina&name=Rina&avatar=" + pictures.url("rina.jpg") + "&score=150",
           "idUser=it-teo&name=Teo&avatar=" + pictures.url("teo.jpg") + "&score=90000"}) {
-        ASSERT_EQ(Post(port, "/PostScoreCV.php",
-                       "table=useCorvane&" + p + "&country=IT&win=0&lose=0&fail=0"),
+        ASSERT_EQ(PostForm(port, "/PostScoreCV.php",
+                           "table=useCorvane&" + p + "&country=IT&win=0&lose=0&fail=0"),
                   "Done");
     }
     TempDir prefs;

@@ -2,44 +2,15 @@
 // players in the server's order (most races won first) with their wins on each row.
 #include "scenario/GameProcess.hpp"
 #include "support/LeaderboardServer.hpp"
+#include "support/LoopbackHttp.hpp"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 
 namespace vd::test {
 namespace {
-
-std::string Post(const std::string& base, const std::string& path, const std::string& body) {
-    const int port = std::stoi(base.substr(base.rfind(':') + 1));
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return {};
-    }
-    const std::string req = "POST /" + path +
-                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\n\r\n" + body;
-    ::send(fd, req.data(), req.size(), 0);
-    std::string reply;
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
-        reply.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    const size_t at = reply.find("\r\n\r\n");
-    return at == std::string::npos ? std::string{} : reply.substr(at + 4);
-}
 
 TEST(RaceRanking, MenuOpensItWithRowsInServerOrderAndTheirWins) {
     std::string why;
@@ -49,9 +20,10 @@ TEST(RaceRanking, MenuOpensItWithRowsInServerOrderAndTheirWins) {
     for (const char* p :
          {"idUser=rank-a&name=Ada&score=250&win=9", "idUser=rank-b&name=Bo&score=9000&win=2",
           "idUser=rank-c&name=Cy&score=400&win=6"}) {
-        ASSERT_EQ(Post(server->base(), "PostScoreCV.php",
-                       std::string("table=useCorvane&avatar=Null&country=ES&lose=0&fail=0&") + p),
-                  "Done");
+        ASSERT_EQ(
+            PostForm(server->port(), "/PostScoreCV.php",
+                     std::string("table=useCorvane&avatar=Null&country=ES&lose=0&fail=0&") + p),
+            "Done");
     }
     TempDir prefs;
     GameRun run = RunGame({"--server", server->base()},
