@@ -73,7 +73,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -393,4 +393,4 @@ void OnLeaveGame() {
 
 void ResetGameState() { Modules::ResetToDefaults(); }
 
-}  // namespace vd
+}  // namespace vel

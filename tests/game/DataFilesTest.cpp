@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::filesystem::path kData = std::filesystem::path(VELMORA_SOURCE_DIR) / "data";
@@ -71,4 +71,4 @@ TEST(DataFiles, AMisspeltKeyInANestedRecordNamesItsPath) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

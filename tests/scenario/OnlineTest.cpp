@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 TEST(Online, BestScoreIsPostedAndCountryRivalsComeBack) {
@@ -39,4 +39,4 @@ TEST(Online, BestScoreIsPostedAndCountryRivalsComeBack) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 TEST(RaceRanking, MenuOpensItWithRowsInServerOrderAndTheirWins) {
@@ -48,4 +48,4 @@ TEST(RaceRanking, MenuOpensItWithRowsInServerOrderAndTheirWins) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

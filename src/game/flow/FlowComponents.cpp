@@ -30,7 +30,7 @@
 #include "platform/io/Settings.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -213,4 +213,4 @@ void RegisterFlowComponents() {
                              }));
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -2,7 +2,7 @@
 // above it; filled in by Game.cpp before the game starts.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 // Plain function pointers, null until the game wires them; an unset hook is skipped.
 struct FlowHooks {
@@ -17,4 +17,4 @@ struct FlowHooks {
     static inline void (*challengeUpdateLanguage)() = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/RectTransform.hpp"
 
-namespace vd {
+namespace vel {
 
 void ItemPanelColumns::LateUpdate() {
     PlaceAll();
@@ -37,4 +37,4 @@ void RegisterItemPanelColumns() {
                                 }));
 }
 
-}  // namespace vd
+}  // namespace vel

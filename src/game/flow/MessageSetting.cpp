@@ -20,7 +20,7 @@
 
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 MessageSetting* gInstance = nullptr;
@@ -224,4 +224,4 @@ void MessageSetting::ButtonQuitGame() {
     vel::Input::QueueQuit();
 }
 
-}  // namespace vd
+}  // namespace vel

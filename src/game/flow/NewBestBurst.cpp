@@ -14,7 +14,7 @@
 #include <memory>
 #include <random>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -132,4 +132,4 @@ void RegisterNewBestBurst() {
             })));
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -24,7 +24,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -147,4 +147,4 @@ void RegisterOverComponents() {
                             &FormGameMenu::listCoin, "listCoin"));
 }
 
-}  // namespace vd
+}  // namespace vel

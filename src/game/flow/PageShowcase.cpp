@@ -7,7 +7,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/ui/RectTransform.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr float kPageCameraDepth = 50.0f;  // after the world's cameras
@@ -75,4 +75,4 @@ void RegisterPageShowcase() {
                                                   &PageShowcase::fieldOfView, "fov"));
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -25,7 +25,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 void RunScene::ResetScene() {
     if (Modules::panelCrackGlass) Modules::panelCrackGlass->SetActive(false);
@@ -166,4 +166,4 @@ void RunScene::RecreateBuyButtons() {
     if (PageMainGame* page = PageMainGame::instance()) page->ReCreateButtonItemBuys();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 struct RunScene {
     RunScene() = delete;
@@ -26,4 +26,4 @@ struct RunScene {
     static void RecreateBuyButtons();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -19,7 +19,7 @@
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 void RegisterSettingComponents() {
     using vel::ComponentTypes;
@@ -78,4 +78,4 @@ void RegisterSettingComponents() {
                                                   &DailyRunPage::sortingOrder, "sortingOrder"));
 }
 
-}  // namespace vd
+}  // namespace vel

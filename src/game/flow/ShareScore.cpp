@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-namespace vd {
+namespace vel {
 
 void ShareScore::ClickShareFB() {
     // The caption and description in the current language; the desktop hand-off takes
@@ -35,4 +35,4 @@ void ShareScore::ClickShareFB() {
     if (AdHooks::shareHandOff) AdHooks::shareHandOff(caption, description);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -1,7 +1,7 @@
 // ShareScore: the share caption and description of the player's best score.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 struct ShareScore {
     ShareScore() = delete;
@@ -11,4 +11,4 @@ struct ShareScore {
     static void ClickShareFB();
 };
 
-}  // namespace vd
+}  // namespace vel

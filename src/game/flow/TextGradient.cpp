@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 
 void TextGradient::ModifyMesh(std::vector<vel::UiVertex>& vertices,
                               const vel::UiPlacement& /*rect*/) {
@@ -29,4 +29,4 @@ void TextGradient::ModifyMesh(std::vector<vel::UiVertex>& vertices,
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class TextGradient : public vel::Behaviour<TextGradient, vel::MeshEffect> {
   public:
@@ -21,4 +21,4 @@ class TextGradient : public vel::Behaviour<TextGradient, vel::MeshEffect> {
     void ModifyMesh(std::vector<vel::UiVertex>& vertices, const vel::UiPlacement& rect) override;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -22,14 +22,14 @@
 #include <charconv>
 #include <cstring>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr const char* kArea = "Race";
 constexpr size_t kRoomMembers = 2;  // a race is two players: the master and one joiner
 using vel::net::RaceCallTarget;
 
-std::string Text(std::span<const std::uint8_t> bytes) {
+std::string BytesText(std::span<const std::uint8_t> bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -283,15 +283,15 @@ bool NetworkMagnager::Call(RaceCallTarget target, const std::string& name, const
 
 void NetworkMagnager::HandleCall(const std::string& name, std::span<const std::uint8_t> arg) {
     if (name == "AskJoinRoom")
-        AskJoinRoom(Text(arg));
+        AskJoinRoom(BytesText(arg));
     else if (name == "SendJoinRoom")
-        SendJoinRoom(Text(arg));
+        SendJoinRoom(BytesText(arg));
     else if (name == "SendSyncAvatar")
         SendSyncAvatar(arg);
     else if (name == "SendNullAvatar")
         SendNullAvatar();
     else if (name == "SendKickPlayer")
-        SendKickPlayer(Text(arg));
+        SendKickPlayer(BytesText(arg));
     else if (name == "SendSyncServer")
         SendSyncServer();
     else if (name == "SendSyncClient")
@@ -551,4 +551,4 @@ void NetworkMagnager::ButtonOnlineClick() {
     if (auto* find = box->GetComponent<MessageFindOpponent>()) find->CallStart();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -4,10 +4,8 @@
 #include <functional>
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 // The game fills these in once at registration (ConnectRaceHooks in game/Game.cpp); an
 // unset hook is skipped (the race still runs, that part of the screen just stays).
@@ -43,4 +41,4 @@ struct RaceHooks {
     }
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 using detail::kArea;
 using detail::Playing;
@@ -302,4 +302,4 @@ vel::Json HeroController::DumpCrashReach() const {
     return j;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace vd {
+namespace vel {
 
 using detail::Playing;
 
@@ -428,4 +428,4 @@ void HeroController::SetAniAfterFall() {
         typeAniRun = TypeAniRun::runNormal;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 using detail::kArea;
 using detail::kUp;
@@ -329,4 +329,4 @@ float HeroController::ModelReachZ() const {
     return reach;
 }
 
-}  // namespace vd
+}  // namespace vel

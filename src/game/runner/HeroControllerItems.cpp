@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 
 using detail::Playing;
 
@@ -433,4 +433,4 @@ void HeroController::RemoveCableItem(bool setAni) {
     ResetCameraPitch();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 using detail::kUp;
 using detail::MoveTowards;
@@ -248,4 +248,4 @@ void HeroController::SetRigibodyNormal() {
     rb->setInterpolation(true);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/physics/Physics.hpp"
 
-namespace vd {
+namespace vel {
 
 using detail::MoveTowards;
 using detail::Playing;
@@ -256,4 +256,4 @@ void HeroController::SetDoneBackHero() {
     AddForceHero(7.0f);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/render/BlobShadow.hpp"
 
-namespace vd {
+namespace vel {
 
 using detail::MoveTowards;
 
@@ -168,4 +168,4 @@ void HeroController::DestroyBalloon() {
     myHotAirBalloon = nullptr;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 namespace {
 
 RunEffects* gMain = nullptr;
@@ -168,4 +168,4 @@ void RegisterRunEffects() {
             }));
 }
 
-}  // namespace vd
+}  // namespace vel

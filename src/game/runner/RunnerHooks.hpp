@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace vd {
+namespace vel {
 
 // An unset hook is skipped.
 struct RunnerHooks {
@@ -14,4 +14,4 @@ struct RunnerHooks {
     static inline std::function<void()> leaveRace;
 };
 
-}  // namespace vd
+}  // namespace vel

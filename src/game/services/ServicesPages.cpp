@@ -21,7 +21,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -134,4 +134,4 @@ void ServicesPages::Awake() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

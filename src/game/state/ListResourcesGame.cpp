@@ -6,7 +6,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 std::unique_ptr<vel::Component> ListResourcesGame::Clone() const {
     // A copy gets lists of its own, as a copied scene object would.
@@ -55,4 +55,4 @@ void ListResourcesGame::Start() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

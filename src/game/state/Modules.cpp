@@ -30,7 +30,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -948,4 +948,4 @@ void Modules::CheckShowAds() {
 }
 void Modules::ClickShareFBOld() {}
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -176,4 +176,4 @@ void Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, i
     }
 }
 
-}  // namespace vd
+}  // namespace vel

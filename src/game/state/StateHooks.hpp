@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 // Plain function pointers, null until the game wires them: an unset hook is skipped and
 // the state's own part of the operation still happens. They are not scene state, so
@@ -52,4 +52,4 @@ struct StateHooks {
     static inline void (*recreateBuyButtons)() = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

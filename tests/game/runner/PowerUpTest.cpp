@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 class PowerUpTest : public RunnerTest {
@@ -414,4 +414,4 @@ TEST_F(PowerUpTest, MagnetSwitchesEachRunFamilyToItsTwinAndBack) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace vd::detail {
+namespace vel::detail {
 
 inline constexpr const char* kArea = "Hero";
 inline const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
@@ -22,4 +22,4 @@ inline float MoveTowards(float current, float target, float maxStep) {
     return current + (d > 0.0f ? maxStep : -maxStep);
 }
 
-}  // namespace vd::detail
+}  // namespace vel::detail
