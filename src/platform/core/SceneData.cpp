@@ -39,7 +39,9 @@ void FieldReader::Fail(const char* key, const std::string& what) const {
     throw DataError(scene_.file() + ": " + Where(path_, key) + ": " + what);
 }
 
-const Json& FieldReader::At(const char* key) const { return json_.at(key); }
+const Json& FieldReader::At(const char* key) const {
+    return json_.at(key);
+}
 
 float FieldReader::Float(const char* key, float def) const {
     if (!Has(key)) return def;
@@ -149,14 +151,15 @@ void FieldReader::Object(const char* key, std::function<void(GameObject*)> set) 
     std::string target = v.get<std::string>().substr(1);
     std::string where = scene_.file() + ": " + Where(path_, key);
     SceneReader& scene = scene_;
-    scene_.Defer([&scene, target, where, set] {
+    scene_.Defer([&scene, target, where, set = std::move(set)] {
         GameObject* g = scene.Resolve(target);
         if (!g) throw DataError(where + ": no object \"" + target + "\"");
         set(g);
     });
 }
 
-void FieldReader::Objects(const char* key, std::function<void(std::vector<GameObject*>)> set) const {
+void FieldReader::Objects(const char* key,
+                          std::function<void(std::vector<GameObject*>)> set) const {
     if (!Has(key)) return;
     const Json& v = At(key);
     if (!v.is_array()) Fail(key, "expected a list of object references");
@@ -169,7 +172,7 @@ void FieldReader::Objects(const char* key, std::function<void(std::vector<GameOb
     }
     std::string where = scene_.file() + ": " + Where(path_, key);
     SceneReader& scene = scene_;
-    scene_.Defer([&scene, targets, where, set] {
+    scene_.Defer([&scene, targets, where, set = std::move(set)] {
         std::vector<GameObject*> out;
         for (auto& t : targets) {
             GameObject* g = scene.Resolve(t);
@@ -182,9 +185,13 @@ void FieldReader::Objects(const char* key, std::function<void(std::vector<GameOb
 
 // --- ComponentTypes ----------------------------------------------------------------
 
-void ComponentTypes::Register(const std::string& type, Reader reader) { Types()[type] = std::move(reader); }
+void ComponentTypes::Register(const std::string& type, Reader reader) {
+    Types()[type] = std::move(reader);
+}
 
-bool ComponentTypes::Has(const std::string& type) { return Types().count(type) != 0; }
+bool ComponentTypes::Has(const std::string& type) {
+    return Types().count(type) != 0;
+}
 
 // --- SceneReader -------------------------------------------------------------------
 
@@ -217,7 +224,8 @@ void SceneReader::ReadComponents(GameObject& g, const Json& j, const std::string
         const std::string type = c["type"].get<std::string>();
         auto it = Types().find(type);
         if (it == Types().end()) {
-            throw DataError(file_ + ": " + cpath + "/type: unknown component type \"" + type + "\"");
+            throw DataError(file_ + ": " + cpath + "/type: unknown component type \"" + type +
+                            "\"");
         }
         FieldReader reader(c, cpath, *this);
         it->second(g, reader);
@@ -323,7 +331,8 @@ std::vector<GameObject*> SceneReader::Load(const std::filesystem::path& file, Tr
     return made;
 }
 
-std::vector<std::unique_ptr<GameObject>> SceneReader::LoadTemplates(const std::filesystem::path& file) {
+std::vector<std::unique_ptr<GameObject>> SceneReader::LoadTemplates(
+    const std::filesystem::path& file) {
     SceneReader r;
     r.file_ = file.string();
     const Json doc = ReadJsonFile(file);
