@@ -40,7 +40,7 @@ echo "$files" | xargs -P "$jobs" -n 1 clang-tidy -p "$db" --quiet --warnings-as-
   2>/dev/null >"$log" || rc=$?
 if [ "$rc" != 0 ] || grep -q -E '(warning|error):' "$log"; then
   cat "$log"
-  echo "tidy: $(grep -c -E '(warning|error):' "$log") findings (also in $log)" >&2
+  echo "tidy: $(grep -E '(warning|error):' "$log" | sort -u | wc -l) findings (also in $log)" >&2
   exit 1
 fi
 echo "tidy: clean"
