@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 namespace {
 std::vector<ShownPanel*>& All() {
     static std::vector<ShownPanel*> all;
@@ -42,4 +42,4 @@ vel::Json ShownPanels::Texts() {
     return out;
 }
 
-}  // namespace vd
+}  // namespace vel

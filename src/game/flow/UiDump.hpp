@@ -5,8 +5,8 @@
 
 #include "platform/io/Json.hpp"
 
-namespace vd {
+namespace vel {
 
 [[nodiscard]] vel::Json DumpUi();
 
-}  // namespace vd
+}  // namespace vel

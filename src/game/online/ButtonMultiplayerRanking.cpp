@@ -8,7 +8,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 void ButtonMultiplayerRanking::Awake() {
     if (auto* button = gameObject().GetComponent<vel::Button>())
@@ -48,4 +48,4 @@ vel::Json ButtonMultiplayerRanking::Dump() {
     return rows;
 }
 
-}  // namespace vd
+}  // namespace vel

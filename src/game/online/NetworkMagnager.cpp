@@ -22,7 +22,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr const char* kArea = "Race";
@@ -551,4 +551,4 @@ void NetworkMagnager::ButtonOnlineClick() {
     if (auto* find = box->GetComponent<MessageFindOpponent>()) find->CallStart();
 }
 
-}  // namespace vd
+}  // namespace vel

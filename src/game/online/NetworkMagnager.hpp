@@ -17,11 +17,9 @@
 #include <string>
 
 namespace vel {
+
 class Camera;
 class Image;
-}  // namespace vel
-
-namespace vd {
 
 class MessageFindOpponent;
 class SendViewEnemyNew;
@@ -132,4 +130,4 @@ class NetworkMagnager : public vel::Behaviour<NetworkMagnager> {
     int framesSent_ = 0;
 };
 
-}  // namespace vd
+}  // namespace vel

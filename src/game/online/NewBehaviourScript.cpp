@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -169,4 +169,4 @@ void NewBehaviourScript::StartAdLoads() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 CameraController* gMain = nullptr;
@@ -305,4 +305,4 @@ vel::Json CameraController::DumpFraming() const {
     return j;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 EnemyController* gMain = nullptr;
@@ -242,4 +242,4 @@ vel::Json EnemyController::Dump() const {
     return j;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -34,7 +34,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr const char* kArea = "Hero";
@@ -2080,4 +2080,4 @@ vel::Json HeroController::DumpCrashReach() const {
     return j;
 }
 
-}  // namespace vd
+}  // namespace vel

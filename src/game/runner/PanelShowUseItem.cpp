@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr float kCloseDelay = 0.3f;  // the close animation before the panel goes
@@ -226,4 +226,4 @@ PanelShowUseItem* PanelShowUseItem::SetPanelShowItem(TypeItems codeItem, SpriteP
     return p;
 }
 
-}  // namespace vd
+}  // namespace vel

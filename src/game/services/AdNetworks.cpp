@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -86,4 +86,4 @@ void AdNetworks::Reset() {
     h.fallback.reset();
 }
 
-}  // namespace vd
+}  // namespace vel

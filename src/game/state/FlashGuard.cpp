@@ -7,7 +7,7 @@
 #include <deque>
 #include <map>
 
-namespace vd::FlashGuard {
+namespace vel::FlashGuard {
 namespace {
 
 struct Record {
@@ -46,4 +46,4 @@ void Reset() {
     Records().clear();
 }
 
-}  // namespace vd::FlashGuard
+}  // namespace vel::FlashGuard

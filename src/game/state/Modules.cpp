@@ -33,7 +33,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -876,4 +876,4 @@ void Modules::ClickShareFB() {
 }
 void Modules::ClickShareFBOld() {}
 
-}  // namespace vd
+}  // namespace vel

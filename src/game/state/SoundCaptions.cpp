@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd::SoundCaptions {
+namespace vel::SoundCaptions {
 namespace {
 
 std::vector<Caption>& List() {
@@ -78,4 +78,4 @@ void Clear() {
     List().clear();
 }
 
-}  // namespace vd::SoundCaptions
+}  // namespace vel::SoundCaptions

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 void SetColliders(vel::GameObject& g, bool on) {
@@ -84,4 +84,4 @@ vel::Json DumpMagnet() {
             {"takenFromSide", MoveToMagnet::coinsTakenFromSide}};
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace vd {
+namespace vel {
 namespace {
 
 TerrainController* gCurrent = nullptr;
@@ -619,4 +619,4 @@ vel::Json DumpTrack() {
     return t ? t->Dump() : vel::Json();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vd {
+namespace vel {
 namespace {
 
 class CrackGlassTest : public test::StateTest {};
@@ -56,4 +56,4 @@ TEST_F(CrackGlassTest, CracksAtHighAShortBorderPulseBelow) {
 }
 
 }  // namespace
-}  // namespace vd
+}  // namespace vel

@@ -26,7 +26,7 @@
 #include <functional>
 #include <thread>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using vel::net::RaceCallTarget;
@@ -340,9 +340,9 @@ TEST_F(RaceTest, ClosingQuickMatchWhileTheRoomIsMadeLeavesIt) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 TEST_F(RaceTest, RoomDialogListsAtMostTenRoomsAndRefusesABlankRoomName) {
@@ -408,4 +408,4 @@ TEST_F(RaceTest, RoomDialogListsAtMostTenRoomsAndRefusesABlankRoomName) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

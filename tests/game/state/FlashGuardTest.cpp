@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 void SetClock(double seconds) {
@@ -38,4 +38,4 @@ TEST(FlashGuard, AtMostThreeTimesInAnySecond) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

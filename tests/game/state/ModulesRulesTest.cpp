@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using M = Modules;
@@ -196,4 +196,4 @@ TEST_F(StateTest, DumpShowsStateAndResetRestoresIt) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test
