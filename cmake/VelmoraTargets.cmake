@@ -12,6 +12,9 @@ if(VELMORA_TSAN)
     message(FATAL_ERROR "VELMORA_TSAN and VELMORA_SANITIZE cannot be combined")
   endif()
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # gcc warns that the thread sanitizer does not model standalone fences, which Boost.Asio
+  # uses; nothing in our code can change that, and it would stop a warnings-as-errors build.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
   add_link_options(-fsanitize=thread)
 endif()
 

@@ -6,8 +6,8 @@
 #   scripts/fuzz.sh build                 only build (VELMORA_BUILD_JOBS caps the build's jobs)
 # The build is in build-fuzz/ (or VELMORA_FUZZ_BUILD_DIR). A target's corpus grows in
 # build-fuzz/corpus/<name>/ beside its seeds in fuzz/corpus/<name>/ (<name> is the target
-# without "fuzz_"); a crash leaves its input in build-fuzz/findings/<name>/ and makes the
-# script fail. Logs: build-fuzz/logs/.
+# without "fuzz_"; every target must have seeds); a crash leaves its input in
+# build-fuzz/findings/<name>/ and makes the script fail. Logs: build-fuzz/logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +36,17 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz: no targets built" >&2
   exit 1
 fi
+# Every target starts from seeds of its own: a target without them fails before any runs.
+missing=0
+for bin in "${targets[@]}"; do
+  name=$(basename "$bin")
+  name=${name#fuzz_}
+  if [ -z "$(ls -A "fuzz/corpus/$name" 2>/dev/null)" ]; then
+    echo "fuzz: fuzz_$name has no seeds in fuzz/corpus/$name/" >&2
+    missing=1
+  fi
+done
+if [ "$missing" = 1 ]; then exit 1; fi
 mkdir -p "$dir/logs"
 
 run_one() {
@@ -43,11 +54,9 @@ run_one() {
   name=$(basename "$bin")
   name=${name#fuzz_}
   mkdir -p "$dir/corpus/$name" "$dir/findings/$name"
-  local seeds=()
-  if [ -d "fuzz/corpus/$name" ]; then seeds=("fuzz/corpus/$name"); fi
   local rc=0
   "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$dir/findings/$name/" "$dir/corpus/$name" "${seeds[@]}" \
+    -artifact_prefix="$dir/findings/$name/" "$dir/corpus/$name" "fuzz/corpus/$name" \
     >"$dir/logs/$name.log" 2>&1 || rc=$?
   echo "$rc" >"$dir/logs/$name.rc"
 }
@@ -65,6 +74,7 @@ for bin in "${targets[@]}"; do
   rc=$(cat "$dir/logs/${name#fuzz_}.rc" 2>/dev/null || echo missing)
   if [ "$rc" != 0 ]; then
     echo "fuzz: $name FAILED ($rc); see $dir/logs/${name#fuzz_}.log" >&2
+    ls "$dir/findings/${name#fuzz_}"/* 2>/dev/null | sed 's/^/  input kept: /' >&2 || true
     failed=1
   fi
 done

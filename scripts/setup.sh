@@ -11,6 +11,7 @@ fi
 PACKAGES=(
   # toolchain
   build-essential g++ clang clang-14 libclang-rt-14-dev cmake ninja-build pkg-config git
+  clang-tidy clang-format
   # engine: window, GL, math, physics, audio, text, pictures
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei

@@ -13,9 +13,15 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 targets=()
+# The sanitizer builds, and every build in CI, keep line tables only (-g1): reports and
+# backtraces keep their files and lines, and the compiler and linker skip most of the debug
+# info they would otherwise write (a sixth less compile time for gcc).
+lines_only=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 if [ "${VELMORA_TSAN:-0}" = "1" ]; then
   dir=build-tsan
-  extra=(-DVELMORA_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_BENCH=OFF)
+  extra=(-DVELMORA_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_BENCH=OFF
+         "${lines_only[@]}")
   targets=(--target velmora-server velmora-race test_leaderboard test_race_service)
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 elif [ "${VELMORA_SANITIZE:-0}" = "1" ]; then
@@ -23,7 +29,7 @@ elif [ "${VELMORA_SANITIZE:-0}" = "1" ]; then
   # One clang build serves the sanitizer run of the suite and the fuzz targets.
   export CC=clang CXX=clang++
   extra=(-DVELMORA_SANITIZE=ON -DVELMORA_BUILD_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-         -DVELMORA_BUILD_BENCH=OFF)
+         -DVELMORA_BUILD_BENCH=OFF "${lines_only[@]}")
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
@@ -32,7 +38,10 @@ else
   extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 werror=OFF
-if [ "${CI:-}" = "true" ]; then werror=ON; fi
+if [ "${CI:-}" = "true" ]; then
+  werror=ON
+  if [ "$dir" = build ]; then extra+=("${lines_only[@]}"); fi
+fi
 
 cmake -S . -B "$dir" -G Ninja -DVELMORA_WERROR=$werror "${extra[@]}"
 cmake --build "$dir" -j "$jobs" "${targets[@]}"

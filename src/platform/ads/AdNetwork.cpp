@@ -29,7 +29,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
 // JPEG bytes into the RGBA rows (bottom first) a texture takes.
 bool DecodePicture(std::span<const std::uint8_t> jpeg, Creative& out, std::string& error) {
     net::JpegImage image;
-    const net::JpegResult r = net::DecodeJpeg(jpeg, image, 2048 * 2048);
+    const net::JpegResult r = net::DecodeJpeg(jpeg, image, std::size_t{2048} * 2048);
     if (!r.ok) {
         error = "picture: " + r.error;
         return false;

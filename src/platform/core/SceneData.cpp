@@ -171,7 +171,7 @@ void FieldReader::Object(const char* key, std::function<void(GameObject*)> set) 
     std::string target = v.get<std::string>().substr(1);
     std::string where = scene_.file() + ": " + Where(path_, key);
     SceneReader& scene = scene_;
-    scene_.Defer([&scene, target, where, set] {
+    scene_.Defer([&scene, target, where, set = std::move(set)] {
         GameObject* g = scene.Resolve(target);
         if (!g) throw DataError(where + ": no object \"" + target + "\"");
         set(g);
@@ -192,7 +192,7 @@ void FieldReader::Objects(const char* key,
     }
     std::string where = scene_.file() + ": " + Where(path_, key);
     SceneReader& scene = scene_;
-    scene_.Defer([&scene, targets, where, set] {
+    scene_.Defer([&scene, targets, where, set = std::move(set)] {
         std::vector<GameObject*> out;
         for (auto& t : targets) {
             GameObject* g = scene.Resolve(t);

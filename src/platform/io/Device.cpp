@@ -57,7 +57,7 @@ std::string RandomId() {
 
 int64_t DateTime::ToSeconds() const {
     return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-           hour * 3600 + minute * 60 + second;
+           int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
 }
 
 DateTime DateTime::FromSeconds(int64_t s) {
@@ -105,18 +105,21 @@ std::string DateTime::ToString() const {
 
 std::string Device::LanguageFromLocale(const std::string& locale) {
     static const std::unordered_map<std::string, std::string> names = {
-        {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},      {"be", "Belarusian"},
-        {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"zh", "Chinese"},     {"cs", "Czech"},
-        {"da", "Danish"},    {"nl", "Dutch"},      {"en", "English"},     {"et", "Estonian"},
-        {"fo", "Faroese"},   {"fi", "Finnish"},    {"fr", "French"},      {"de", "German"},
-        {"el", "Greek"},     {"he", "Hebrew"},     {"hu", "Hungarian"},   {"is", "Icelandic"},
-        {"id", "Indonesian"}, {"it", "Italian"},   {"ja", "Japanese"},    {"ko", "Korean"},
-        {"lv", "Latvian"},   {"lt", "Lithuanian"}, {"nb", "Norwegian"},   {"nn", "Norwegian"},
-        {"no", "Norwegian"}, {"pl", "Polish"},     {"pt", "Portuguese"},  {"ro", "Romanian"},
-        {"ru", "Russian"},   {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"},
-        {"hr", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},   {"es", "Spanish"},
-        {"sv", "Swedish"},   {"th", "Thai"},       {"tr", "Turkish"},     {"uk", "Ukrainian"},
-        {"vi", "Vietnamese"},
+        {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},
+        {"be", "Belarusian"},    {"bg", "Bulgarian"},     {"ca", "Catalan"},
+        {"zh", "Chinese"},       {"cs", "Czech"},         {"da", "Danish"},
+        {"nl", "Dutch"},         {"en", "English"},       {"et", "Estonian"},
+        {"fo", "Faroese"},       {"fi", "Finnish"},       {"fr", "French"},
+        {"de", "German"},        {"el", "Greek"},         {"he", "Hebrew"},
+        {"hu", "Hungarian"},     {"is", "Icelandic"},     {"id", "Indonesian"},
+        {"it", "Italian"},       {"ja", "Japanese"},      {"ko", "Korean"},
+        {"lv", "Latvian"},       {"lt", "Lithuanian"},    {"nb", "Norwegian"},
+        {"nn", "Norwegian"},     {"no", "Norwegian"},     {"pl", "Polish"},
+        {"pt", "Portuguese"},    {"ro", "Romanian"},      {"ru", "Russian"},
+        {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
+        {"sk", "Slovak"},        {"sl", "Slovenian"},     {"es", "Spanish"},
+        {"sv", "Swedish"},       {"th", "Thai"},          {"tr", "Turkish"},
+        {"uk", "Ukrainian"},     {"vi", "Vietnamese"},
     };
     std::string code;
     for (char c : locale) {
@@ -145,7 +148,9 @@ std::string Device::SystemLanguage() {
     return "English";
 }
 
-void Device::SetSystemLanguage(const std::string& name) { D().language = name; }
+void Device::SetSystemLanguage(const std::string& name) {
+    D().language = name;
+}
 
 std::string Device::RegionFromLocale(const std::string& locale) {
     const std::size_t sep = locale.find('_');
@@ -199,7 +204,9 @@ const std::string& Device::DeviceId() {
     return D().deviceId;
 }
 
-void Device::SetDeviceId(const std::string& id) { D().deviceId = id; }
+void Device::SetDeviceId(const std::string& id) {
+    D().deviceId = id;
+}
 
 DateTime Device::Now() {
     if (D().clockStart) {
@@ -225,15 +232,23 @@ void Device::SetClock(const DateTime& start) {
     D().clockSeconds = 0;
 }
 
-void Device::AdvanceClock(double gameSeconds) { D().clockSeconds += gameSeconds; }
+void Device::AdvanceClock(double gameSeconds) {
+    D().clockSeconds += gameSeconds;
+}
 
-int Device::ScreenWidth() { return D().width; }
-int Device::ScreenHeight() { return D().height; }
+int Device::ScreenWidth() {
+    return D().width;
+}
+int Device::ScreenHeight() {
+    return D().height;
+}
 void Device::SetScreenSize(int width, int height) {
     D().width = width;
     D().height = height;
 }
 
-void Device::Reset() { D() = DeviceState{}; }
+void Device::Reset() {
+    D() = DeviceState{};
+}
 
 }  // namespace vel

@@ -27,9 +27,9 @@ class PrefsStore {
     using KeyFilter = std::function<bool(std::string_view key)>;
 
     // Longest text one entry may hold; the game's own values are far shorter.
-    static constexpr std::size_t kMaxValueBytes = 16 * 1024;
+    static constexpr std::size_t kMaxValueBytes = std::size_t{16} * 1024;
     // Room (keys plus values) for entries whose key the filter does not know.
-    static constexpr std::size_t kMaxUnknownBytes = 64 * 1024;
+    static constexpr std::size_t kMaxUnknownBytes = std::size_t{64} * 1024;
 
     // What a load kept and left out.
     struct LoadReport {

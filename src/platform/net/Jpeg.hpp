@@ -28,6 +28,6 @@ JpegResult EncodeJpeg(std::span<const std::uint8_t> pixels, int width, int heigh
 // Decodes JPEG bytes into RGB pixels. Pictures larger than `maxPixels` are refused, so a
 // hostile peer cannot make us allocate gigabytes.
 JpegResult DecodeJpeg(std::span<const std::uint8_t> jpeg, JpegImage& out,
-                      std::size_t maxPixels = 4096 * 4096);
+                      std::size_t maxPixels = std::size_t{4096} * 4096);
 
 }  // namespace vel::net

@@ -62,8 +62,8 @@ inline constexpr std::uint8_t kChannelStream = 1;
 inline constexpr std::size_t kChannelCount = 2;
 
 inline constexpr std::size_t kMaxNameBytes = 64;
-inline constexpr std::size_t kMaxPayloadBytes = 64 * 1024;
-inline constexpr std::size_t kMaxStatusBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxPayloadBytes = std::size_t{64} * 1024;
+inline constexpr std::size_t kMaxStatusBytes = std::size_t{1024} * 1024;
 inline constexpr std::size_t kMaxRoomsListed = 100;
 inline constexpr std::size_t kMaxMembersListed = 16;
 // Largest message a client may send: a full frame or call argument plus its header and names.

@@ -33,7 +33,7 @@ std::string FindProgram(const char* name) {
         const std::string dir =
             dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!dir.empty()) {
-            const std::string file = dir + "/" + name;
+            std::string file = dir + "/" + name;
             if (::access(file.c_str(), X_OK) == 0) return file;
         }
         if (end == std::string::npos) break;
@@ -76,6 +76,7 @@ const Tools& tools() {
 // Runs a program with exactly these arguments (no shell) and waits; its exit code, or -1.
 int Run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;

@@ -18,10 +18,10 @@
 #include "platform/render/detail/UiQueue.hpp"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/matrix_access.hpp>
-#include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -348,14 +348,14 @@ bool Renderer::Impl::Init(bool gles) {
     sky = LinkProgram(kSkyVertex, kSkyFragment, gles, kSkyCommon);
     if (!scene || !ui || !sky) return false;
     auto loc = [&](const char* n) { return glGetUniformLocation(scene, n); };
-    u = {loc("uView"),       loc("uProjection"), loc("uCurve"),       loc("uColor"),
-         loc("uEmission"),   loc("uFlags"),      loc("uTexture"),     loc("uLightDir"),
+    u = {loc("uView"),       loc("uProjection"), loc("uCurve"),         loc("uColor"),
+         loc("uEmission"),   loc("uFlags"),      loc("uTexture"),       loc("uLightDir"),
          loc("uLightColor"), loc("uAmbientSky"), loc("uAmbientGround"), loc("uFogColor"),
          loc("uFogRange"),   loc("uEye")};
     auto skyUniforms = [](GLuint p) {
         auto at = [p](const char* n) { return glGetUniformLocation(p, n); };
         return SkyUniforms{at("uSkyTop"), at("uSkyHorizon"), at("uHaze"),
-                           at("uSunDir"), at("uSunColor"), at("uSun")};
+                           at("uSunDir"), at("uSunColor"),   at("uSun")};
     };
     su = skyUniforms(scene);
     ssky = skyUniforms(sky);
@@ -476,8 +476,8 @@ unsigned Renderer::Upload(const Texture& ct) {
     }
     if (t.dirty_) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width_, t.height_, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, t.pixels_.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width_, t.height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.pixels_.data());
         t.dirty_ = false;
     }
     return t.handle_;
@@ -527,7 +527,8 @@ void Renderer::Impl::DrawSky(const glm::mat4& viewProjection, const glm::vec3& e
     // uncovered are filled.
     constexpr int kSkyColumns = 8, kSkyRows = 16;  // as in kSkyVertex
     glUseProgram(sky);
-    glUniformMatrix4fv(skyInvViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+    glUniformMatrix4fv(skyInvViewProjection, 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(viewProjection)));
     glUniform3fv(skyEye, 1, glm::value_ptr(eye));
     SetSky(ssky, rs);
     glDisable(GL_CULL_FACE);
@@ -537,22 +538,25 @@ void Renderer::Impl::DrawSky(const glm::mat4& viewProjection, const glm::vec3& e
     glUniform1i(skyMode, 0);
     glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
     ++stats.drawCalls;
-    stats.triangles += kSkyColumns * kSkyRows * 2;
+    stats.triangles += long{kSkyColumns} * kSkyRows * 2;
     // The sun's disc, where it stands in front of the camera.
     const glm::vec3 sunDir = rs.SunDirection();
     const glm::vec4 c = viewProjection * glm::vec4(eye + sunDir * 100.0f, 1.0f);
     if (c.w > 0.0f) {
         // Points on the disc's rim across and up give its radius on screen in x and y.
         const glm::vec2 centre = glm::vec2(c) / c.w;
-        const glm::vec3 across = glm::normalize(glm::cross(glm::vec3(0, 1, 0), sunDir) + glm::vec3(1e-4f));
+        const glm::vec3 across =
+            glm::normalize(glm::cross(glm::vec3(0, 1, 0), sunDir) + glm::vec3(1e-4f));
         const glm::vec3 up = glm::cross(sunDir, across);
         const float t = std::tan(glm::radians(rs.sunSize));
         auto onScreen = [&](const glm::vec3& d) {
             const glm::vec4 p = viewProjection * glm::vec4(eye + glm::normalize(d) * 100.0f, 1.0f);
             return glm::vec2(p) / std::max(p.w, 1e-4f);
         };
-        const glm::vec2 a = onScreen(sunDir + across * t) - centre, b = onScreen(sunDir + up * t) - centre;
-        const float rx = std::max(std::abs(a.x), std::abs(b.x)), ry = std::max(std::abs(a.y), std::abs(b.y));
+        const glm::vec2 a = onScreen(sunDir + across * t) - centre,
+                        b = onScreen(sunDir + up * t) - centre;
+        const float rx = std::max(std::abs(a.x), std::abs(b.x)),
+                    ry = std::max(std::abs(a.y), std::abs(b.y));
         if (std::abs(centre.x) < 1.0f + rx && std::abs(centre.y) < 1.0f + ry) {
             glEnable(GL_BLEND);
             glUniform1i(skyMode, 1);
@@ -657,18 +661,18 @@ void Renderer::Impl::DrawItems(std::vector<Item>& items, bool sortByDistance, Fr
 void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) {
     const RenderSettings& rs = RenderSettings::Get();
     int x = int(cam.viewport.x * float(tw)), y = int(cam.viewport.y * float(th));
-    int w = std::max(1, int(cam.viewport.z * float(tw))), h = std::max(1, int(cam.viewport.w * float(th)));
+    int w = std::max(1, int(cam.viewport.z * float(tw))),
+        h = std::max(1, int(cam.viewport.w * float(th)));
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     const bool drawSky = rs.sky && cam.sky && cam.clearMode == ClearMode::Color;
-    if (drawSky) {
-        glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel left uncovered
-    } else if (cam.clearMode == ClearMode::Color) {
+    if (cam.clearMode == ClearMode::Color && !drawSky) {
         glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, cam.clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (cam.clearMode == ClearMode::DepthOnly) {
+    } else if (cam.clearMode == ClearMode::Color || cam.clearMode == ClearMode::DepthOnly) {
+        // Under a sky only depth is cleared: the sky covers every pixel left uncovered.
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
@@ -738,10 +742,11 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
         if (!seen(s->gameObject())) continue;
         auto disc = s->Project();
         if (!disc || !frustum.Sees(disc->centre, disc->radius)) continue;
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), disc->centre) *
-                      glm::scale(glm::mat4(1.0f), glm::vec3(disc->radius * 2.0f, 1.0f,
-                                                            disc->radius * 2.0f));
-        shadows.push_back({shadowQuad.get(), shadowMaterial.get(), 0.0f, uint32_t(scratch.size()), 1});
+        glm::mat4 m =
+            glm::translate(glm::mat4(1.0f), disc->centre) *
+            glm::scale(glm::mat4(1.0f), glm::vec3(disc->radius * 2.0f, 1.0f, disc->radius * 2.0f));
+        shadows.push_back(
+            {shadowQuad.get(), shadowMaterial.get(), 0.0f, uint32_t(scratch.size()), 1});
         scratch.push_back({m, glm::vec4(1.0f, 1.0f, 1.0f, disc->alpha)});
     }
     DrawItems(shadows, false, stats, cam);
@@ -754,7 +759,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
         const glm::mat4& emitter = ps->transform().localToWorldMatrix();
         uint32_t first = uint32_t(scratch.size());
         for (const Particle& p : ps->particles()) {
-            glm::vec3 pos = ps->worldSpace ? p.position : glm::vec3(emitter * glm::vec4(p.position, 1.0f));
+            glm::vec3 pos =
+                ps->worldSpace ? p.position : glm::vec3(emitter * glm::vec4(p.position, 1.0f));
             float f = p.age / p.lifetime;
             float size = ps->SizeAt(f);
             glm::mat4 m(camRot * size);
@@ -785,7 +791,9 @@ void Renderer::Impl::DrawCamera(Camera& cam, int tw, int th, FrameStats& stats) 
 
 Renderer::Renderer(Window* window) : window_(window), impl_(std::make_unique<Impl>()) {}
 
-Renderer::~Renderer() { impl_->Release(); }
+Renderer::~Renderer() {
+    impl_->Release();
+}
 
 bool Renderer::active() const {
     return window_ && window_->isOpen() && detail::CurrentGl().alive;
@@ -886,7 +894,8 @@ void Renderer::EndFrame() {
             for (int yy = 0; yy < h; ++yy) {
                 const uint8_t* src = &rgba[size_t(h - 1 - yy) * size_t(w) * 4];
                 uint8_t* dst = &rgb[size_t(yy) * size_t(w) * 3];
-                for (int xx = 0; xx < w; ++xx) std::memcpy(dst + xx * 3, src + xx * 4, 3);
+                for (int xx = 0; xx < w; ++xx)
+                    std::memcpy(dst + size_t(xx) * 3, src + size_t(xx) * 4, 3);
             }
             bool ok = stbi_write_png(shotPath_.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
             if (ok) {

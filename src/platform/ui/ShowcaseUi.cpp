@@ -10,6 +10,8 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Tween.hpp"
 
+#include <cmath>
+
 namespace vel {
 namespace {
 
@@ -110,7 +112,7 @@ void BuildShowcaseUi(Scene&) {
     slider->onValueChanged.AddListener([fill, ring, pct](float v) {
         fill->setFillAmount(v);
         ring->setFillAmount(v);
-        pct->text = std::to_string(static_cast<int>(v * 100 + 0.5f)) + "%";
+        pct->text = std::to_string(static_cast<int>(std::floor(v * 100 + 0.5f))) + "%";
     });
 
     // A button that pulses when pressed.

@@ -74,7 +74,8 @@ std::vector<Run> DirectionRuns(const std::u32string& p, bool& rtlParagraph) {
     for (int i = 0; i < n;) {
         int j = i;
         while (j < n && levels[static_cast<size_t>(j)] == levels[static_cast<size_t>(i)]) ++j;
-        const int level = levels[static_cast<size_t>(i)];
+        // FriBidi keeps levels (never negative) in signed chars.
+        const int level = static_cast<unsigned char>(levels[static_cast<size_t>(i)]);
         runs.push_back({i, j, (level & 1) != 0, level, {}});
         i = j;
     }
