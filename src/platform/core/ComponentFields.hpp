@@ -163,7 +163,7 @@ template <class T, class M, class Owner, class Ok>
 requires std::is_base_of_v<Owner, T> Field<T> Checked(M Owner::*member, std::string key, Ok ok,
                                                       std::string what) {
     return {key,
-            [member, key, ok, what](T& c, const FieldReader& r) {
+            [member, key, ok, what = std::move(what)](T& c, const FieldReader& r) {
                 fields::Read(r, key.c_str(), c.*member);
                 if (!ok(c.*member)) r.Fail(key.c_str(), what);
             },

@@ -73,7 +73,9 @@ bool IsExecutable(const std::filesystem::path& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A library's exception that escapes start-up is left to end the process loudly, for the
+// supervisor that runs the service to see and report.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     CLI::App app{"Velmora Dash leaderboard web server"};
     std::optional<std::string> listen;
     std::optional<std::string> db;

@@ -21,7 +21,9 @@ extern "C" void OnSignal(int) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A library's exception that escapes start-up is left to end the process loudly, for the
+// supervisor that runs the service to see and report.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     using vel::race::RaceServiceConfig;
     CLI::App app{"velmora-race: the real-time race service of Velmora Dash"};
     std::string listen, configFile, statusTarget, logLevel;
