@@ -23,6 +23,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Layers.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/BlobShadow.hpp"
