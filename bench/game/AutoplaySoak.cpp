@@ -40,36 +40,36 @@ int main(int argc, char** argv) {
     vel::Engine& engine = vel::Engine::Get();
     engine.AddSystem(&vel::PhysicsWorld::Get(), vel::FramePhase::physics);
     vel::Random::Seed(20240601);
-    vd::Modules::ResetToDefaults();
-    vd::Modules::gameGuide = "NO";
+    vel::Modules::ResetToDefaults();
+    vel::Modules::gameGuide = "NO";
     vel::RegisterRenderComponents();
     vel::RegisterAnimComponents();
-    vd::RegisterRunnerComponents();
-    vd::RegisterTrackComponents();
+    vel::RegisterRunnerComponents();
+    vel::RegisterTrackComponents();
 
-    auto data = vd::TrackData::Load(vd::TrackData::DefaultFile());
+    auto data = vel::TrackData::Load(vel::TrackData::DefaultFile());
     vel::GameObject* pool = vel::GameObject::Create("PoolTerrains");
-    auto* builder = pool->AddComponent<vd::CreatePoolTerrains>();
+    auto* builder = pool->AddComponent<vel::CreatePoolTerrains>();
     builder->SetContent(data);
     builder->CallStart();
     while (!builder->done()) engine.Frame(0.02);
-    vd::Modules::poolTerrains = pool;
+    vel::Modules::poolTerrains = pool;
     vel::GameObject* cam = vel::GameObject::Create("Main Camera");
-    auto* track = cam->AddComponent<vd::TerrainController>();
+    auto* track = cam->AddComponent<vel::TerrainController>();
     track->numEditSpeed = editSpeed;
     engine.Frame(kFrame);
 
     auto heroes = vel::SceneReader::LoadTemplates(vel::DataDir() / "characters" / "001.json");
     vel::GameObject* g = vel::Instantiate(*heroes.front());
-    auto* hero = g->GetComponent<vd::HeroController>();
-    vd::Modules::mainCharacter = g;
-    vd::AutoplayBot::Enable(true);
+    auto* hero = g->GetComponent<vel::HeroController>();
+    vel::Modules::mainCharacter = g;
+    vel::AutoplayBot::Enable(true);
 
     int runs = 0;
     auto startRun = [&] {
         ++runs;
-        vd::Modules::statusGame = vd::StatusGame::play;
-        vd::Modules::speedAddMoreUse = 1.0f;
+        vel::Modules::statusGame = vel::StatusGame::play;
+        vel::Modules::speedAddMoreUse = 1.0f;
         track->ResetTerrain();
         const glm::vec3 p = g->transform().position();
         g->transform().setPosition({0.0f, std::max(p.y, 0.5f), 0.0f});
@@ -90,14 +90,14 @@ int main(int argc, char** argv) {
         engine.Frame(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        topSpeed = std::max(topSpeed, vd::Modules::speedGame);
-        if (vd::Modules::useBonus && !onBonus) {
+        topSpeed = std::max(topSpeed, vel::Modules::speedGame);
+        if (vel::Modules::useBonus && !onBonus) {
             ++bonusRoads;
             if (firstBonus < 0.0) firstBonus = vel::Time::timeAsDouble();
         }
-        onBonus = vd::Modules::useBonus;
+        onBonus = vel::Modules::useBonus;
         // A crash: give the save-me delay a second, then restart as a revive would.
-        if (vd::Modules::statusGame == vd::StatusGame::over && ++overFrames > 60) {
+        if (vel::Modules::statusGame == vel::StatusGame::over && ++overFrames > 60) {
             overFrames = 0;
             startRun();
         }
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     for (double v : ms) sum += v;
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    const auto* bot = g->GetComponent<vd::AutoplayBot>();
+    const auto* bot = g->GetComponent<vel::AutoplayBot>();
     std::printf("autoplay soak: %.0f game s, %zu frames, world speed factor %.1f\n", seconds,
                 ms.size(), editSpeed);
     std::printf("  frame wall time: mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
@@ -117,13 +117,13 @@ int main(int argc, char** argv) {
                 sorted.back());
     std::printf("  peak memory (max RSS): %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
     std::printf("  runs started %d (crashes %d), score %.0f, top speedGame %.3f, state at end %d\n",
-                runs, runs - 1, vd::Modules::scorePlayer, topSpeed,
-                static_cast<int>(vd::Modules::statusGame));
+                runs, runs - 1, vel::Modules::scorePlayer, topSpeed,
+                static_cast<int>(vel::Modules::statusGame));
     std::printf("  bonus roads entered %d (first after %.1f game s)\n", bonusRoads, firstBonus);
     if (bot)
         std::printf("  bot: jumps %d, rolls %d, lane changes %d, boards %d\n", bot->jumps,
                     bot->rolls, bot->laneChanges, bot->boardsCalled);
-    vd::AutoplayBot::Enable(false);
+    vel::AutoplayBot::Enable(false);
     engine.Reset();
     return 0;
 }

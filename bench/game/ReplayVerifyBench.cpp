@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
     // A player past the guided first run, as the game stores it.
     vel::PrefsStore::Open(prefs);
     vel::Device::LoadDeviceId(prefs);
-    vd::SaveLoadData::khoaBiMat = vel::Device::DeviceId().substr(0, 5);
-    vd::SaveLoadData::SaveData("SaveGameGuide", "NO", true);
-    vd::SaveLoadData::SaveData("SaveBonusWinFirst", "1", true);
+    vel::SaveLoadData::khoaBiMat = vel::Device::DeviceId().substr(0, 5);
+    vel::SaveLoadData::SaveData("SaveGameGuide", "NO", true);
+    vel::SaveLoadData::SaveData("SaveBonusWinFirst", "1", true);
     vel::PrefsStore::Save();
     vel::PrefsStore::Close();
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-using vd::SaveLoadData;
+using vel::SaveLoadData;
 
 namespace {
 

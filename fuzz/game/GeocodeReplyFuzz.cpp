@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string xml(reinterpret_cast<const char*>(data), size);
-    if (const auto code = vd::GetCountryPlayer::CountryFromGeocodeReply(xml)) {
+    if (const auto code = vel::GetCountryPlayer::CountryFromGeocodeReply(xml)) {
         if (code->size() != 2) std::abort();
         for (char c : *code)
             if (c < 'A' || c > 'Z') std::abort();

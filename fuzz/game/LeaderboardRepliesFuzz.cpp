@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-using namespace vd;
+using namespace vel;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string_view>
 
-using namespace vd;
+using namespace vel;
 
 namespace {
 

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As the read routine does: a reply that is not JSON stops there.
     const vel::Json node = vel::Json::parse(text, nullptr, false);
     if (node.is_discarded()) return 0;
-    vd::NewBehaviourScript ads;
+    vel::NewBehaviourScript ads;
     int loads = 0;
     ads.adLoads.initFallback = [&] { ++loads; };
     ads.adLoads.requestPrimaryVideo = [&] { ++loads; };

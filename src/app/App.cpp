@@ -55,7 +55,7 @@
 
 extern char** environ;
 
-namespace vd {
+namespace vel {
 namespace {
 
 std::filesystem::path PrefsDir(const Options& o) {
@@ -564,7 +564,7 @@ int RunApp(const Options& o) {
 
     const auto prefs = scratch ? scratch->dir : PrefsDir(o);
     // The game's own keys are kept whatever the store holds beside them.
-    vel::PrefsStore::Open(prefs, &vd::Modules::IsStoredKey);
+    vel::PrefsStore::Open(prefs, &vel::Modules::IsStoredKey);
     vel::Device::LoadDeviceId(prefs);
     // A replay draws what is not its run's (names, effects) from its own seed too, so two
     // plays of it match to the last field.
@@ -624,4 +624,4 @@ int RunApp(const Options& o) {
     return code;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -3,10 +3,10 @@
 
 #include "app/Options.hpp"
 
-namespace vd {
+namespace vel {
 
 // Returns the process exit code: 0 done, 2 bad script or arguments, 3 an `until`
 // timed out, 1 anything else that stopped the game.
 int RunApp(const Options& options);
 
-}  // namespace vd
+}  // namespace vel

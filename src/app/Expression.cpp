@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 struct Lexer {
@@ -180,4 +180,4 @@ bool Expression::Evaluate(const vel::Json& state) const {
     return false;
 }
 
-}  // namespace vd
+}  // namespace vel

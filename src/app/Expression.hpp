@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class Expression {
 public:
@@ -25,4 +25,4 @@ public:
     static const vel::Json* Lookup(const vel::Json& state, const std::string& path);
 };
 
-}  // namespace vd
+}  // namespace vel

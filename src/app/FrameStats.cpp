@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace vd {
+namespace vel {
 
 FrameStats::Summary FrameStats::Summarize() const {
     Summary s;
@@ -37,4 +37,4 @@ std::string FrameStats::Line() const {
     return buf;
 }
 
-}  // namespace vd
+}  // namespace vel

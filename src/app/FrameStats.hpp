@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class FrameStats {
   public:
@@ -30,4 +30,4 @@ class FrameStats {
     std::vector<double> ms_;
 };
 
-}  // namespace vd
+}  // namespace vel

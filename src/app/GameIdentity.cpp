@@ -11,7 +11,7 @@
 #define VELMORA_GAME_VERSION "dev"
 #endif
 
-namespace vd {
+namespace vel {
 namespace {
 
 void Mix(uint64_t& h, const char* data, size_t n) {
@@ -51,4 +51,4 @@ std::string ContentHash(const std::filesystem::path& dataDir) {
     return hex;
 }
 
-}  // namespace vd
+}  // namespace vel

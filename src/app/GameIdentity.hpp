@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vd {
+namespace vel {
 
 // The version this binary was built as.
 [[nodiscard]] std::string GameVersion();
@@ -12,4 +12,4 @@ namespace vd {
 // server's files left out), each as its relative path and its bytes, in sorted order.
 [[nodiscard]] std::string ContentHash(const std::filesystem::path& dataDir);
 
-}  // namespace vd
+}  // namespace vel

@@ -3,7 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace vd {
+namespace vel {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Velmora Dash"};
@@ -55,4 +55,4 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace vd {
+namespace vel {
 
 struct Options {
     bool headless = false;
@@ -37,4 +37,4 @@ struct Options {
 // 0; bad arguments: 2), nothing to go on.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <sstream>
 
-namespace vd {
+namespace vel {
 namespace {
 
 std::string Trim(const std::string& s) {
@@ -144,4 +144,4 @@ bool CheckExpression(const std::string& expr, std::string& message) {
     return Expression::Parse(expr, message).has_value();
 }
 
-}  // namespace vd
+}  // namespace vel

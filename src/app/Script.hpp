@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 struct ScriptStep {
     enum class Kind { Wait, Frames, Until, Down, Move, Up, Tap, Swipe, DoubleTap, Key, Pad, Press, Dump, Screenshot };
@@ -30,4 +30,4 @@ std::vector<ScriptStep> ParseScript(const std::string& text, std::optional<Scrip
 // Returns false for an expression that cannot be parsed (with a message).
 bool CheckExpression(const std::string& expr, std::string& message);
 
-}  // namespace vd
+}  // namespace vel

@@ -3,7 +3,7 @@
 #include "app/Options.hpp"
 
 int main(int argc, char** argv) {
-    vd::Options options;
-    if (auto code = vd::ParseOptions(argc, argv, options)) return *code;
-    return vd::RunApp(options);
+    vel::Options options;
+    if (auto code = vel::ParseOptions(argc, argv, options)) return *code;
+    return vel::RunApp(options);
 }

@@ -64,7 +64,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -315,4 +315,4 @@ void OnLeaveGame() {
 
 void ResetGameState() { Modules::ResetToDefaults(); }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 // Registers every component type and scene of the game (once per process).
 void RegisterGame();
@@ -18,4 +18,4 @@ void OnLeaveGame();
 // Puts the game-wide state back to its process-start values (tests, reruns).
 void ResetGameState();
 
-}  // namespace vd
+}  // namespace vel

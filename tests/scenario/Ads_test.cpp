@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // A Monday afternoon; the menu's boxes start their wait when the game is first installed.
@@ -230,4 +230,4 @@ TEST(Ads, ReminderIsScheduledFourDaysOutAtSevenInTheEvening) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::map<std::string, std::string> kPlayer = {{"SaveGameGuide", "NO"},
@@ -55,4 +55,4 @@ TEST(AutoplaySeek, UnknownPickupNamesAreRefused) {
     }
 }
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kToMenu = "until scene == \"Play\" 15\nframes 10\n";
@@ -376,4 +376,4 @@ TEST(Controls, RelaxedRunsKeepTheStartSpeedAndAreNotPosted) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kToMenu = "until scene == \"Play\" 15\nframes 10\n";
@@ -139,4 +139,4 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kToMenu = "until scene == \"Play\" 15\nframes 10\n";
@@ -339,4 +339,4 @@ TEST(Daily, NullOrBrokenRepliesLeaveTheDialogsEmpty) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

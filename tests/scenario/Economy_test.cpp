@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kToMenu = "until scene == \"Play\" 15\nframes 10\n";
@@ -270,4 +270,4 @@ TEST(Economy, ABoxPickedUpInARunIsOpenedAfterTheRunAndItsRewardKept) {
     EXPECT_EQ(Wallet(again.last()), Wallet(run.dumps[4]));
 }
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kToRun =
@@ -323,4 +323,4 @@ TEST(Effects, LandingKicksUpDustExceptAtLow) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

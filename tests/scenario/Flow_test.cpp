@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kToRun =
@@ -30,9 +30,9 @@ const std::map<std::string, std::string> kPlayer = {
     {"SaveGameGuide", "NO"}, {"SaveKey", "20"}, {"SaveBonusWinFirst", "1"}};
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 TEST(Flow, ContinueForKeysDoublesThePriceEachTime) {
@@ -204,4 +204,4 @@ TEST(Flow, ResumeCountdownRunsWhileGameTimeStandsStill) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 std::string Slurp(const std::filesystem::path& p) {
@@ -140,4 +140,4 @@ void WritePrefs(const std::filesystem::path& prefsDir, const vel::Json& prefs) {
     std::ofstream(prefsDir / "prefs.json", std::ios::trunc) << prefs.dump(1);
 }
 
-}  // namespace vd::test
+}  // namespace vel::test

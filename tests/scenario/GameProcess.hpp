@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 
 struct GameRun {
     int exitCode = -1;
@@ -44,4 +44,4 @@ vel::Json ReadPrefs(const std::filesystem::path& prefsDir);
 void SeedPrefs(const TempDir& dir, const std::map<std::string, std::string>& values);
 void WritePrefs(const std::filesystem::path& prefsDir, const vel::Json& prefs);
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kToMenu = "until scene == \"Play\" 15\nframes 10\n";
@@ -210,4 +210,4 @@ TEST(Hero, CrashStopsTheHeroAtTheBarriersFace) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const char* kToPlay = "until scene == \"Play\" 15\ndump\n";
@@ -147,4 +147,4 @@ TEST(HostileStore, SwollenStoreIsCutBackAndKeepsThePlayersData) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

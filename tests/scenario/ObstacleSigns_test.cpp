@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::filesystem::path kBoard = VELMORA_SOURCE_DIR "/data/scenes/board_obstacles.json";
@@ -295,4 +295,4 @@ TEST(ObstacleSigns, EveryBarrierInALaneCarriesTheSignOfItsMove) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // A plain HTTP form post over loopback, for seeding the server like other players.
@@ -65,4 +65,4 @@ TEST(Online, BestScoreIsPostedAndCountryRivalsComeBack) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

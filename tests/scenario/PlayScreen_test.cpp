@@ -28,7 +28,7 @@
 #include <string>
 #include <thread>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kToPlay = "until scene == \"Play\" 15\nframes 10\n";
@@ -137,9 +137,9 @@ GameRun RunWindow(const std::string& script, const std::filesystem::path& prefsD
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 bool InCanvas(const vel::Json& rect) {
@@ -486,4 +486,4 @@ TEST(PlayScreen, EndPagesShowTheCharacterAndTheRatingDialogOnTop) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 std::string Post(const std::string& base, const std::string& path, const std::string& body) {
@@ -76,4 +76,4 @@ TEST(RaceRanking, MenuOpensItWithRowsInServerOrderAndTheirWins) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -8,7 +8,7 @@
 
 #include <thread>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // Both players are past the guided first run.
@@ -103,4 +103,4 @@ TEST(Race, TwoGamesRaceThroughTwoNodesSharingOneDirectory) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

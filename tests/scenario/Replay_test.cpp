@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kToMenu = "until scene == \"Play\" 15\nframes 10\n";
@@ -489,4 +489,4 @@ TEST(Replay, SecondDailyRunOfTheDayRunsBesideTheFirst) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

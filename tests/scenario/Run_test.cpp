@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // Reaches the menu of the play scene (the page's first start has run).
@@ -104,4 +104,4 @@ TEST(Run, GuidedFirstRunAdvancesOnlyWithTheAskedSwipe) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

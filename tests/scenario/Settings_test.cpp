@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::string kOpenSettings =
@@ -123,4 +123,4 @@ TEST(Settings, QuitEndsTheGame) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const char* kToPlay = "until scene == \"Play\" 15\ndump\n";
@@ -147,4 +147,4 @@ TEST(Runner, SameSeedSameRun) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::map<std::string, std::string> kPlayer = {{"SaveGameGuide", "NO"},
@@ -138,4 +138,4 @@ TEST(Track, PlayAgainDoesNotStartInFrontOfTheLastCrash) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

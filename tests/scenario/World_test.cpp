@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::map<std::string, std::string> kPlayer = {{"SaveGameGuide", "NO"},
@@ -110,4 +110,4 @@ TEST(World, FrameStatsLineCountsEveryFrame) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

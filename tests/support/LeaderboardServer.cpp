@@ -13,7 +13,7 @@
 #include <memory>
 #include <thread>
 
-namespace vd::test {
+namespace vel::test {
 
 LeaderboardServer* LeaderboardServer::Shared(std::string& why) {
     static std::unique_ptr<LeaderboardServer> server;
@@ -120,4 +120,4 @@ LeaderboardServer::~LeaderboardServer() {
     std::filesystem::remove_all(dir_);
 }
 
-}  // namespace vd::test
+}  // namespace vel::test

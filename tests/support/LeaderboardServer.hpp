@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 
 class LeaderboardServer {
   public:
@@ -36,4 +36,4 @@ class LeaderboardServer {
     std::filesystem::path dir_;
 };
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstdint>
 
-namespace vd::test {
+namespace vel::test {
 
 std::string HttpRequest(int port, const std::string& method, const std::string& path,
                         const std::string& body) {
@@ -60,4 +60,4 @@ std::string FormEscape(const std::string& value) {
     return out;
 }
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 
 // The whole answer (status line, headers, body), or empty when nothing listens. A POST
 // body goes as a URL-encoded form.
@@ -14,4 +14,4 @@ long MetricValue(int port, const std::string& name);
 // Escapes a form value (letters, digits and -_. stay as they are).
 std::string FormEscape(const std::string& value);
 
-}  // namespace vd::test
+}  // namespace vel::test

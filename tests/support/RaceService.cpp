@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 bool UdpPortFree(std::uint16_t port) {
@@ -105,4 +105,4 @@ RaceService::~RaceService() {
     Stop();
 }
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 
 class RaceService {
   public:
@@ -48,4 +48,4 @@ class RaceService {
     std::string why_;
 };
 
-}  // namespace vd::test
+}  // namespace vel::test

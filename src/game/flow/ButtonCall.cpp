@@ -5,7 +5,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Button.hpp"
 
-namespace vd {
+namespace vel {
 
 void ButtonCall::Awake() {
     auto* button = gameObject().GetComponent<vel::Button>();
@@ -23,4 +23,4 @@ void ButtonCall::RemapReferences(const vel::CloneMap& map) {
     target = map.Map(target);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class ButtonCall : public vel::Behaviour<ButtonCall> {
   public:
@@ -16,4 +16,4 @@ class ButtonCall : public vel::Behaviour<ButtonCall> {
     void RemapReferences(const vel::CloneMap& map) override;
 };
 
-}  // namespace vd
+}  // namespace vel

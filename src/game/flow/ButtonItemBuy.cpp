@@ -11,7 +11,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 ButtonItemBuy::ButtonItemBuy() {
     RegisterCalls();
@@ -113,4 +113,4 @@ void ButtonItemBuy::RemoveGuide() {
     if (PageMainGame* page = PageMainGame::instance()) page->ShowMissionsChallenge();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class ButtonItemBuy : public vel::Behaviour<ButtonItemBuy> {
   public:
@@ -34,4 +34,4 @@ class ButtonItemBuy : public vel::Behaviour<ButtonItemBuy> {
     void Close();
 };
 
-}  // namespace vd
+}  // namespace vel

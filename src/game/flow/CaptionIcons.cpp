@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 using V = glm::vec2;
@@ -115,4 +115,4 @@ void RegisterCaptionIcons() {
         });
 }
 
-}  // namespace vd
+}  // namespace vel

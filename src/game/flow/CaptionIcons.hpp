@@ -8,10 +8,8 @@
 #include <string>
 
 namespace vel {
-class Image;
-}
 
-namespace vd {
+class Image;
 
 class CaptionIcons : public vel::Behaviour<CaptionIcons> {
   public:
@@ -31,4 +29,4 @@ class CaptionIcons : public vel::Behaviour<CaptionIcons> {
 // Registers "CaptionIcons" (the tunables by field name) for scene files.
 void RegisterCaptionIcons();
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include <numbers>
 #include <vector>
 
-namespace vd {
+namespace vel {
 namespace {
 
 // A small generator of its own: the picture must not draw from the game's sequence.
@@ -128,4 +128,4 @@ void CrackGlass::Populate(vel::UiMesh& mesh, const vel::UiPlacement& rect, float
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace vd {
+namespace vel {
 
 class CrackGlass : public vel::Behaviour<CrackGlass, vel::Graphic> {
   public:
@@ -37,4 +37,4 @@ class CrackGlass : public vel::Behaviour<CrackGlass, vel::Graphic> {
     float shownFor_ = 0.0f;
 };
 
-}  // namespace vd
+}  // namespace vel

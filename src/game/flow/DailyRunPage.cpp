@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <sstream>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr const char* kArea = "Daily";
@@ -229,4 +229,4 @@ vel::Routine DailyRunPage::PostRun(std::string date, long score, std::string rep
     }
 }
 
-}  // namespace vd
+}  // namespace vel

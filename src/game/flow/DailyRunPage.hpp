@@ -11,11 +11,9 @@
 #include <string>
 
 namespace vel {
+
 class GameObject;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 struct ReplayFile;
 
@@ -65,4 +63,4 @@ class DailyRunPage : public vel::Behaviour<DailyRunPage> {
     std::string status_;
 };
 
-}  // namespace vd
+}  // namespace vel

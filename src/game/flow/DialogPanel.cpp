@@ -8,7 +8,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 void DialogPanel::OnEnable() {
     closing_ = -1.0f;
@@ -73,4 +73,4 @@ void DialogPanel::ButtonSound() {
     Modules::PlayAudioClipFree(Modules::audioButton, false);
 }
 
-}  // namespace vd
+}  // namespace vel

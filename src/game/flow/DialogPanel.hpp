@@ -7,11 +7,9 @@
 #include <string>
 
 namespace vel {
+
 class GameObject;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class DialogPanel : public vel::Behaviour<DialogPanel> {
   public:
@@ -40,4 +38,4 @@ class DialogPanel : public vel::Behaviour<DialogPanel> {
     float closing_ = -1.0f;  // real seconds left of the closing animation; < 0 when open
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -30,7 +30,7 @@
 #include "platform/io/Settings.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -189,4 +189,4 @@ void RegisterFlowComponents() {
         });
 }
 
-}  // namespace vd
+}  // namespace vel

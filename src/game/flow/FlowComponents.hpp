@@ -1,7 +1,7 @@
 // The run flow's scene-file component types.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 // Registers "PageMainGame" and "ButtonItemBuy" with the scene reader (safe to call more
 // than once). See FlowComponents.cpp for the fields each one reads.
@@ -11,4 +11,4 @@ void RegisterOverComponents();
 // The settings dialog, the language picker and TextLang (SettingComponents.cpp).
 void RegisterSettingComponents();
 
-}  // namespace vd
+}  // namespace vel

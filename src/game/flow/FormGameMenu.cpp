@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 namespace {
 FormGameMenu* gInstance = nullptr;
 }
@@ -80,4 +80,4 @@ void FormGameMenu::SetTextCoinAnim() {
         SetTextCoin();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,10 +7,8 @@
 #include <vector>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class FormGameMenu : public vel::Behaviour<FormGameMenu> {
   public:
@@ -37,4 +35,4 @@ class FormGameMenu : public vel::Behaviour<FormGameMenu> {
     vel::Routine Flight();
 };
 
-}  // namespace vd
+}  // namespace vel

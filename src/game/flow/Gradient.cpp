@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 
 void Gradient::ModifyMesh(std::vector<vel::UiVertex>& vertices, const vel::UiPlacement& /*rect*/) {
     if (!isActiveAndEnabled() || vertices.empty()) return;
@@ -28,4 +28,4 @@ void Gradient::ModifyMesh(std::vector<vel::UiVertex>& vertices, const vel::UiPla
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class Gradient : public vel::Behaviour<Gradient, vel::MeshEffect> {
   public:
@@ -21,4 +21,4 @@ class Gradient : public vel::Behaviour<Gradient, vel::MeshEffect> {
     void ModifyMesh(std::vector<vel::UiVertex>& vertices, const vel::UiPlacement& rect) override;
 };
 
-}  // namespace vd
+}  // namespace vel

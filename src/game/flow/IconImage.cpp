@@ -6,7 +6,7 @@
 #include "platform/core/SceneData.hpp"
 #include "platform/ui/Image.hpp"
 
-namespace vd {
+namespace vel {
 
 void IconImage::Awake() {
     auto* image = gameObject().GetComponent<vel::Image>();
@@ -23,4 +23,4 @@ void RegisterIconImage() {
         });
 }
 
-}  // namespace vd
+}  // namespace vel

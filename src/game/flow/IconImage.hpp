@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class IconImage : public vel::Behaviour<IconImage> {
   public:
@@ -18,4 +18,4 @@ class IconImage : public vel::Behaviour<IconImage> {
 // Scene-file reader: "icon" must name a drawn icon.
 void RegisterIconImage();
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 #include "platform/core/SceneData.hpp"
 #include "platform/ui/RectTransform.hpp"
 
-namespace vd {
+namespace vel {
 
 void ItemPanelColumns::LateUpdate() {
     PlaceAll();
@@ -36,4 +36,4 @@ void RegisterItemPanelColumns() {
         });
 }
 
-}  // namespace vd
+}  // namespace vel

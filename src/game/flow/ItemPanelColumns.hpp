@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-namespace vd {
+namespace vel {
 
 class ItemPanelColumns : public vel::Behaviour<ItemPanelColumns> {
   public:
@@ -25,4 +25,4 @@ class ItemPanelColumns : public vel::Behaviour<ItemPanelColumns> {
 // Scene-file reader: "columnX": [left, right], "rowStep".
 void RegisterItemPanelColumns();
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 #include "platform/io/Settings.hpp"
 #include "platform/ui/Canvas.hpp"
 
-namespace vd {
+namespace vel {
 
 vel::GameObject* LoadLayoutOnCanvas(vel::GameObject& parent, const std::string& canvasName,
                                     const std::string& file, int sortingOrder,
@@ -26,4 +26,4 @@ vel::GameObject* LoadLayoutOnCanvas(vel::GameObject& parent, const std::string& 
     }
 }
 
-}  // namespace vd
+}  // namespace vel

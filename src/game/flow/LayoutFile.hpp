@@ -5,10 +5,8 @@
 #include <string>
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 // The copy of the file's root, or null when the file is missing or broken (logged under
 // `area` with `what`, e.g. "settings dialog").
@@ -16,4 +14,4 @@ vel::GameObject* LoadLayoutOnCanvas(vel::GameObject& parent, const std::string& 
                                     const std::string& file, int sortingOrder,
                                     const char* area, const char* what);
 
-}  // namespace vd
+}  // namespace vel

@@ -11,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-namespace vd {
+namespace vel {
 
 LoadController::LoadController() {
     RegisterCall("CallStart", &LoadController::CallStart);
@@ -68,4 +68,4 @@ void LoadController::NextScene() {
     vel::SceneManager::LoadSceneAsync(nameSceneLoad);
 }
 
-}  // namespace vd
+}  // namespace vel

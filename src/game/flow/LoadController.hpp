@@ -7,11 +7,9 @@
 #include <string>
 
 namespace vel {
+
 class GameObject;
 class Image;
-}  // namespace vel
-
-namespace vd {
 
 class RunEffectPanel;
 
@@ -35,4 +33,4 @@ public:
     void NextScene();
 };
 
-}  // namespace vd
+}  // namespace vel

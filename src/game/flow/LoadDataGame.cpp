@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 
 void LoadDataGame::Awake() {
     // Screen sleep: never-sleep, then follow the system setting. The desktop build has
@@ -31,4 +31,4 @@ void LoadDataGame::Awake() {
     vel::log::Info("Start", "launch {} loaded", Modules::totalUseGame);
 }
 
-}  // namespace vd
+}  // namespace vel

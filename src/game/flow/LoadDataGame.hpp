@@ -4,10 +4,8 @@
 #include "platform/core/Component.hpp"
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 class LoadDataGame : public vel::Behaviour<LoadDataGame> {
 public:
@@ -18,4 +16,4 @@ public:
     void RemapReferences(const vel::CloneMap& map) override { listResources = map.Map(listResources); }
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
 
-namespace vd {
+namespace vel {
 
 MessageBonusFirst::MessageBonusFirst() {
     RegisterCall("ButtonCloseBox", &MessageBonusFirst::ButtonCloseBox);
@@ -29,4 +29,4 @@ void MessageBonusFirst::Update() {
     if (vel::Input::backPressed() && openedFrame_ != vel::Time::frameCount()) ButtonCloseBox();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -3,7 +3,7 @@
 
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 class MessageBonusFirst : public vel::Behaviour<MessageBonusFirst> {
   public:
@@ -18,4 +18,4 @@ class MessageBonusFirst : public vel::Behaviour<MessageBonusFirst> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -9,7 +9,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
 
-namespace vd {
+namespace vel {
 
 MessageBuyKeys::MessageBuyKeys() {
     RegisterCall("StartShowMessage", &MessageBuyKeys::StartShowMessage);
@@ -48,4 +48,4 @@ void MessageBuyKeys::Update() {
         ButtonCancel();
 }
 
-}  // namespace vd
+}  // namespace vel

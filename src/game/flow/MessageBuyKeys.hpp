@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 class MessageBuyKeys : public vel::Behaviour<MessageBuyKeys> {
   public:
@@ -21,4 +21,4 @@ class MessageBuyKeys : public vel::Behaviour<MessageBuyKeys> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

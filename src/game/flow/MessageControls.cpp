@@ -10,7 +10,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::InputAction;
@@ -191,4 +191,4 @@ void MessageControls::ButtonCloseMessage() {
     DialogPanel::Close(&gameObject());
 }
 
-}  // namespace vd
+}  // namespace vel

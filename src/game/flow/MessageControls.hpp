@@ -9,11 +9,9 @@
 #include <array>
 
 namespace vel {
+
 class GameObject;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class MessageControls : public vel::Behaviour<MessageControls> {
   public:
@@ -58,4 +56,4 @@ class MessageControls : public vel::Behaviour<MessageControls> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 
 MessageFreeCoin::MessageFreeCoin() {
     RegisterCall("CallStart", &MessageFreeCoin::CallStart);
@@ -112,4 +112,4 @@ void MessageFreeCoin::AdsManager_AdResult(bool isSuccess) {
     if (isSuccess) Reward();
 }
 
-}  // namespace vd
+}  // namespace vel

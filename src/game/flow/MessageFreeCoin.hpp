@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class MessageFreeCoin : public vel::Behaviour<MessageFreeCoin> {
   public:
@@ -30,4 +30,4 @@ class MessageFreeCoin : public vel::Behaviour<MessageFreeCoin> {
     void AdsManager_AdResult(bool isSuccess);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -15,7 +15,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 void ButtonLanguage::Awake() {
     if (auto* button = gameObject().GetComponent<vel::Button>())
@@ -120,4 +120,4 @@ void MessageListLanguage::CloseListLanguage() {
     DialogPanel::Close(&gameObject());
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,11 +5,9 @@
 #include "platform/core/Component.hpp"
 
 namespace vel {
+
 class GameObject;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class MessageListLanguage;
 
@@ -44,4 +42,4 @@ class MessageListLanguage : public vel::Behaviour<MessageListLanguage> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 MessagePauseGame::MessagePauseGame() {
     RegisterCall("ShowMessageBox", &MessagePauseGame::ShowMessageBox);
@@ -78,4 +78,4 @@ void MessagePauseGame::Update() {
     if (vel::Input::backPressed() && openedFrame_ != vel::Time::frameCount()) ButtonCloseClick();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -6,10 +6,8 @@
 #include <string>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class MessagePauseGame : public vel::Behaviour<MessagePauseGame> {
   public:
@@ -34,4 +32,4 @@ class MessagePauseGame : public vel::Behaviour<MessagePauseGame> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -10,7 +10,7 @@
 #include "platform/io/PrefsStore.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 MessageRate::MessageRate() {
     RegisterCall("StartShowMessage", &MessageRate::StartShowMessage);
@@ -64,4 +64,4 @@ void MessageRate::ButtonCloseClick() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

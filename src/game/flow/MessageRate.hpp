@@ -7,10 +7,8 @@
 #include <vector>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class MessageRate : public vel::Behaviour<MessageRate> {
   public:
@@ -42,4 +40,4 @@ class MessageRate : public vel::Behaviour<MessageRate> {
     std::string openedStore_;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 namespace {
 constexpr const char* kArea = "SaveMe";
 
@@ -178,4 +178,4 @@ void MessageSaveMe::PanelOutsideClick() {
     EndRun();
 }
 
-}  // namespace vd
+}  // namespace vel

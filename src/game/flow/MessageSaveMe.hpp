@@ -10,11 +10,9 @@
 #include <string>
 
 namespace vel {
+
 class Image;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class MessageSaveMe : public vel::Behaviour<MessageSaveMe> {
   public:
@@ -58,4 +56,4 @@ class MessageSaveMe : public vel::Behaviour<MessageSaveMe> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 MessageSetting* gInstance = nullptr;
@@ -223,4 +223,4 @@ void MessageSetting::ButtonQuitGame() {
     vel::Input::QueueQuit();
 }
 
-}  // namespace vd
+}  // namespace vel

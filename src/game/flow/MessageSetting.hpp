@@ -6,13 +6,11 @@
 #include "platform/core/Component.hpp"
 
 namespace vel {
+
 class GameObject;
 class Image;
 class Slider;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class MessageSetting : public vel::Behaviour<MessageSetting> {
   public:
@@ -76,4 +74,4 @@ class MessageSetting : public vel::Behaviour<MessageSetting> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 MessageTimeCount::MessageTimeCount() {
     RegisterCall("StartCount", &MessageTimeCount::StartCount);
@@ -41,4 +41,4 @@ void MessageTimeCount::StartCount() {
     count->ShowValue();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,10 +8,8 @@
 #include <string>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class MessageTimeCount : public vel::Behaviour<MessageTimeCount> {
   public:
@@ -28,4 +26,4 @@ class MessageTimeCount : public vel::Behaviour<MessageTimeCount> {
     void StartCount();
 };
 
-}  // namespace vd
+}  // namespace vel

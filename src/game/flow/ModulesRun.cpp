@@ -23,7 +23,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 void Modules::ResetGame(bool /*checkShowMoreGame*/) {
     statusGame = StatusGame::menu;
@@ -222,4 +222,4 @@ void Modules::ShowMessageWinLose(int typeMessage, const std::string& textTitle, 
     PlayBanner(banner, "TextEffectWinLoseRun");
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -14,7 +14,7 @@
 #include <memory>
 #include <random>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -122,4 +122,4 @@ void RegisterNewBestBurst() {
         });
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class NewBestBurst : public vel::Behaviour<NewBestBurst, vel::Graphic> {
   public:
@@ -41,4 +41,4 @@ class NewBestBurst : public vel::Behaviour<NewBestBurst, vel::Graphic> {
 // Scene-file reader ("sound" names a clip of audio/ui_sounds.json).
 void RegisterNewBestBurst();
 
-}  // namespace vd
+}  // namespace vel

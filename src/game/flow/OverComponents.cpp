@@ -24,7 +24,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -176,4 +176,4 @@ void RegisterOverComponents() {
                                            });
 }
 
-}  // namespace vd
+}  // namespace vel

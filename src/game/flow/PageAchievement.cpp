@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 constexpr const char* kArea = "Results";
 PageAchievement* gInstance = nullptr;
@@ -359,4 +359,4 @@ void PageAchievement::ButtonHeroClick() {
     Modules::containHeroConstruct->SendMessage("CallStart");
 }
 
-}  // namespace vd
+}  // namespace vel

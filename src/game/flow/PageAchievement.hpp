@@ -12,10 +12,8 @@
 #include <vector>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class PageAchievement : public vel::Behaviour<PageAchievement> {
   public:
@@ -89,4 +87,4 @@ class PageAchievement : public vel::Behaviour<PageAchievement> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-namespace vd {
+namespace vel {
 
 PageHighScore::PageHighScore() {
     RegisterCall("CallStart", &PageHighScore::CallStart);
@@ -94,4 +94,4 @@ void PageHighScore::MovePageOver() {
     if (next) next->SendMessage("CallStart");
 }
 
-}  // namespace vd
+}  // namespace vel

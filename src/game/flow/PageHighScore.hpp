@@ -8,10 +8,8 @@
 #include <string>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class PageHighScore : public vel::Behaviour<PageHighScore> {
   public:
@@ -38,4 +36,4 @@ class PageHighScore : public vel::Behaviour<PageHighScore> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -36,7 +36,7 @@
 #include <glm/glm.hpp>
 #include <map>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr const char* kArea = "Menu";
@@ -868,4 +868,4 @@ void PageMainGame::ChangeAllLanguage() {
         if (t) t->font = font;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -16,12 +16,10 @@
 #include <vector>
 
 namespace vel {
+
 class Animator;
 class GameObject;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class PageMainGame : public vel::Behaviour<PageMainGame> {
   public:
@@ -207,4 +205,4 @@ class PageMainGame : public vel::Behaviour<PageMainGame> {
 std::string GuideText(const std::string& key);
 void SetGuideTexts(std::vector<std::pair<std::string, std::string>> texts);
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/ui/RectTransform.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr float kPageCameraDepth = 50.0f;  // after the world's cameras
@@ -77,4 +77,4 @@ void RegisterPageShowcase() {
         });
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -10,10 +10,8 @@
 #include <glm/glm.hpp>
 
 namespace vel {
-class Camera;
-}
 
-namespace vd {
+class Camera;
 
 class PageShowcase : public vel::Behaviour<PageShowcase> {
   public:
@@ -38,4 +36,4 @@ class PageShowcase : public vel::Behaviour<PageShowcase> {
 // Scene-file reader: "clearColor", "cameraPosition", "cameraAngles", "fov".
 void RegisterPageShowcase();
 
-}  // namespace vd
+}  // namespace vel

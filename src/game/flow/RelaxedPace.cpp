@@ -9,7 +9,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 RelaxedNotice* gNotice = nullptr;
 }
@@ -71,4 +71,4 @@ void RelaxedNotice::Update() {
         for (auto& child : gameObject().children()) child->SetActive(false);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,10 +5,8 @@
 #include "platform/core/Component.hpp"
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class RelaxedPace {
   public:
@@ -40,4 +38,4 @@ class RelaxedNotice : public vel::Behaviour<RelaxedNotice> {
     float left_ = 0.0f;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -4,7 +4,7 @@
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 
-namespace vd {
+namespace vel {
 
 void RunEffectPanel::Start() {
     if (!startOpen) return;
@@ -18,4 +18,4 @@ void RunEffectPanel::Fire(const char* trigger) {
     if (auto* animator = gameObject().GetComponent<vel::Animator>()) animator->SetTrigger(trigger);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -3,7 +3,7 @@
 
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 class RunEffectPanel : public vel::Behaviour<RunEffectPanel> {
 public:
@@ -18,4 +18,4 @@ private:
     void Fire(const char* trigger);
 };
 
-}  // namespace vd
+}  // namespace vel

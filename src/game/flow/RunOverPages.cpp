@@ -15,7 +15,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 // Dresses a new progress panel: full bar, and the boards left in stock for a hoverboard.
@@ -80,4 +80,4 @@ void RunOverPages::Awake() {
     PanelShowUseItem::onCreate = DressPanel;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class RunOverPages : public vel::Behaviour<RunOverPages> {
   public:
@@ -18,4 +18,4 @@ class RunOverPages : public vel::Behaviour<RunOverPages> {
     void Awake() override;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -29,7 +29,7 @@
 #include <optional>
 #include <sstream>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr const char* kArea = "Replay";
@@ -575,4 +575,4 @@ std::string RunSession::bestRunFile() {
     return std::filesystem::exists(file, ec) ? file.string() : std::string();
 }
 
-}  // namespace vd
+}  // namespace vel

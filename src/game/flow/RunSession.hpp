@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class RunSession {
   public:
@@ -70,4 +70,4 @@ class RunSession {
 // The values stored in the player's save that touch play, by Modules field name.
 [[nodiscard]] const std::vector<std::string>& PlayValueNames();
 
-}  // namespace vd
+}  // namespace vel

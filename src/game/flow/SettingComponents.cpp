@@ -19,7 +19,7 @@
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 void RegisterSettingComponents() {
     using vel::ComponentTypes;
@@ -90,4 +90,4 @@ void RegisterSettingComponents() {
         });
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include "platform/render/RenderSettings.hpp"
 #include "platform/ui/Canvas.hpp"
 
-namespace vd {
+namespace vel {
 
 void SettingPages::Awake() {
     vel::GameObject* root =
@@ -45,4 +45,4 @@ void CurvedWorldEffect::OnDisable() {
     vel::RenderSettings::Get().curvedWorld = false;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class SettingPages : public vel::Behaviour<SettingPages> {
   public:
@@ -27,4 +27,4 @@ class CurvedWorldEffect : public vel::Behaviour<CurvedWorldEffect> {
     void OnDisable() override;
 };
 
-}  // namespace vd
+}  // namespace vel

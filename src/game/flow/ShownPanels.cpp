@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 namespace {
 std::vector<ShownPanel*>& All() {
     static std::vector<ShownPanel*> all;
@@ -43,4 +43,4 @@ vel::Json ShownPanels::Texts() {
     return out;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 // Marks a page container or dialog; it counts as shown while its object is active.
 class ShownPanel : public vel::Behaviour<ShownPanel> {
@@ -27,4 +27,4 @@ public:
     static void Remove(ShownPanel* panel);
 };
 
-}  // namespace vd
+}  // namespace vel

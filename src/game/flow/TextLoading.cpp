@@ -5,7 +5,7 @@
 #include "game/state/Modules.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 TextLoading::TextLoading() { RegisterCall("UpdateText", &TextLoading::UpdateText); }
 
@@ -24,4 +24,4 @@ void TextLoading::UpdateText() {
     Invoke("UpdateText", 1.0f);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -6,10 +6,8 @@
 #include <string>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class TextLoading : public vel::Behaviour<TextLoading> {
 public:
@@ -25,4 +23,4 @@ public:
     void UpdateText();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -19,7 +19,7 @@
 #include "platform/ui/Sprite.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 bool Alive(const vel::GameObject* g) {
@@ -189,4 +189,4 @@ vel::Json DumpUi() {
     return j;
 }
 
-}  // namespace vd
+}  // namespace vel

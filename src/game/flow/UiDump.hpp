@@ -5,8 +5,8 @@
 
 #include "platform/io/JsonFwd.hpp"
 
-namespace vd {
+namespace vel {
 
 [[nodiscard]] vel::Json DumpUi();
 
-}  // namespace vd
+}  // namespace vel

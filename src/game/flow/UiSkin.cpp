@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd::UiSkin {
+namespace vel::UiSkin {
 
 namespace {
 
@@ -107,4 +107,4 @@ void Install() {
     vel::Image::skinRule = Apply;
 }
 
-}  // namespace vd::UiSkin
+}  // namespace vel::UiSkin

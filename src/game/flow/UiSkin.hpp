@@ -12,7 +12,7 @@ namespace vel {
 class Image;
 }  // namespace vel
 
-namespace vd::UiSkin {
+namespace vel::UiSkin {
 
 // What the rule makes of an image: "button", "panel", "backdrop", "disc", "plain" or "" (left as
 // it is: icons, pictures, invisible hit areas).
@@ -25,4 +25,4 @@ void Install();
 // The backdrop behind every dialog.
 inline constexpr glm::vec4 kBackdrop{0.03f, 0.04f, 0.12f, 0.62f};
 
-}  // namespace vd::UiSkin
+}  // namespace vel::UiSkin

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 UpdateCountTime::UpdateCountTime() {
     RegisterCall("UpdateValueCount", &UpdateCountTime::UpdateValueCount);
@@ -37,4 +37,4 @@ void UpdateCountTime::UpdateValueCount() {
     vel::Destroy(&gameObject());
 }
 
-}  // namespace vd
+}  // namespace vel

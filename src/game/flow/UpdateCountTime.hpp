@@ -5,10 +5,8 @@
 #include "platform/core/Component.hpp"
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class UpdateCountTime : public vel::Behaviour<UpdateCountTime> {
   public:
@@ -25,4 +23,4 @@ class UpdateCountTime : public vel::Behaviour<UpdateCountTime> {
     void UpdateValueCount();
 };
 
-}  // namespace vd
+}  // namespace vel

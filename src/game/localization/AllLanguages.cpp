@@ -10,7 +10,7 @@
 #include <map>
 #include <utility>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -282,4 +282,4 @@ bool AllLanguages::RightToLeft() {
     return CodeOf(Modules::indexLanguage) == "SA";
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class AllLanguages {
   public:
@@ -75,4 +75,4 @@ class AllLanguages {
     [[nodiscard]] static bool RightToLeft();
 };
 
-}  // namespace vd
+}  // namespace vel

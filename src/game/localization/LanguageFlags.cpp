@@ -10,7 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace vd {
+namespace vel {
 namespace {
 
 struct Rgb {
@@ -153,4 +153,4 @@ std::vector<SpritePtr> LanguageFlags::Draw(const std::filesystem::path& file, st
     return out;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class LanguageFlags {
   public:
@@ -18,4 +18,4 @@ class LanguageFlags {
                                                      std::string& error);
 };
 
-}  // namespace vd
+}  // namespace vel

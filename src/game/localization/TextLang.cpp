@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 
 void TextLang::OnEnable() {
     Apply();
@@ -47,4 +47,4 @@ void TextLang::ApplyAll(vel::GameObject* root) {
     for (TextLang* t : all) t->Apply();
 }
 
-}  // namespace vd
+}  // namespace vel

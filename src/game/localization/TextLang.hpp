@@ -7,10 +7,8 @@
 #include <string>
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 class TextLang : public vel::Behaviour<TextLang> {
   public:
@@ -30,4 +28,4 @@ class TextLang : public vel::Behaviour<TextLang> {
     int applied_ = -1;  // the language index last applied
 };
 
-}  // namespace vd
+}  // namespace vel

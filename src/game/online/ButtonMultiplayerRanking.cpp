@@ -9,7 +9,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 void ButtonMultiplayerRanking::Awake() {
     if (auto* button = gameObject().GetComponent<vel::Button>())
@@ -49,4 +49,4 @@ vel::Json ButtonMultiplayerRanking::Dump() {
     return rows;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/io/JsonFwd.hpp"
 
-namespace vd {
+namespace vel {
 
 class ButtonMultiplayerRanking : public vel::Behaviour<ButtonMultiplayerRanking> {
   public:
@@ -16,4 +16,4 @@ class ButtonMultiplayerRanking : public vel::Behaviour<ButtonMultiplayerRanking>
     [[nodiscard]] static vel::Json Dump();
 };
 
-}  // namespace vd
+}  // namespace vel

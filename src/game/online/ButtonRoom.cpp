@@ -5,7 +5,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
 
-namespace vd {
+namespace vel {
 
 ButtonRoom::ButtonRoom() {
     RegisterCall("ClickButton", &ButtonRoom::ClickButton);
@@ -29,4 +29,4 @@ void ButtonRoom::ClickButton() {
         dialog->ButtonJoinSelect(nameRoom);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class ButtonRoom : public vel::Behaviour<ButtonRoom> {
   public:
@@ -20,4 +20,4 @@ class ButtonRoom : public vel::Behaviour<ButtonRoom> {
     void RemapReferences(const vel::CloneMap& map) override;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace vd {
+namespace vel {
 
 const char* DailyRecordFetch::Table(DailyRecordKind kind) {
     return kind == DailyRecordKind::Missions ? "MissionsTovi" : "ChallengeTovi";
@@ -50,4 +50,4 @@ vel::Routine DailyRecordFetch::Run(DailyRecordKind kind, float requestTime, floa
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 enum class DailyRecordKind { Missions, Challenge };
 
@@ -33,4 +33,4 @@ class DailyRecordFetch {
                                           bool* offered);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -13,7 +13,7 @@
 #include <charconv>
 #include <unordered_map>
 
-namespace vd {
+namespace vel {
 
 std::string GetCountryPlayer::ToCountryCode(const std::string& systemLanguage) {
     // Some codes are not the country's ISO code (BJ, HK, FU, JR, SP): the leaderboard
@@ -178,4 +178,4 @@ vel::Routine GetCountryPlayer::LocationRoutine() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

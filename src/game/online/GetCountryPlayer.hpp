@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vd {
+namespace vel {
 
 class GetCountryPlayer : public vel::Behaviour<GetCountryPlayer> {
   public:
@@ -42,4 +42,4 @@ class GetCountryPlayer : public vel::Behaviour<GetCountryPlayer> {
     vel::Routine LocationRoutine();
 };
 
-}  // namespace vd
+}  // namespace vel

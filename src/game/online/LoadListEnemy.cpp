@@ -9,7 +9,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace vd {
+namespace vel {
 
 LoadListEnemy::LoadListEnemy() {
     RegisterCall("CallStart", &LoadListEnemy::CallStart);
@@ -112,4 +112,4 @@ std::vector<RivalLine> LoadListEnemy::ParseRivals(const std::string& reply, floa
     return out;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 // One rival of a ranking reply.
 struct RivalLine {
@@ -51,4 +51,4 @@ class LoadListEnemy : public vel::Behaviour<LoadListEnemy> {
     static inline LoadListEnemy* current_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

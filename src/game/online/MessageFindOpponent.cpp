@@ -13,7 +13,7 @@
 #include "platform/ui/Sprite.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 MessageFindOpponent::MessageFindOpponent() {
     RegisterCall("CallStart", &MessageFindOpponent::CallStart);
@@ -151,4 +151,4 @@ void MessageFindOpponent::HideBox() {
     gameObject().SetActive(false);
 }
 
-}  // namespace vd
+}  // namespace vel

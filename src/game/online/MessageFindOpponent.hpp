@@ -7,12 +7,10 @@
 #include <string>
 
 namespace vel {
+
 class Button;
 class Image;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class MessageFindOpponent : public vel::Behaviour<MessageFindOpponent> {
   public:
@@ -63,4 +61,4 @@ class MessageFindOpponent : public vel::Behaviour<MessageFindOpponent> {
     int openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

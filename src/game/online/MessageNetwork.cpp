@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 namespace {
 
 std::string Trim(const std::string& s) {
@@ -280,4 +280,4 @@ void MessageNetwork::OnRoomEntered() {
     if (auto* room = roomBox->GetComponent<MessageRoom>()) room->CallStart();
 }
 
-}  // namespace vd
+}  // namespace vel

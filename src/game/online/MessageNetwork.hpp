@@ -9,12 +9,10 @@
 #include <string>
 
 namespace vel {
+
 class Button;
 class InputField;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class MultiplayerRanking;
 struct RankingRow;
@@ -83,4 +81,4 @@ class MessageNetwork : public vel::Behaviour<MessageNetwork> {
     static inline MessageNetwork* current_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 MessageResultOnline::MessageResultOnline() {
     RegisterCall("ShowMessageBox", &MessageResultOnline::ShowMessageBox);
@@ -53,4 +53,4 @@ void MessageResultOnline::ButtonOkayClick() {
         Modules::ResetGame();
 }
 
-}  // namespace vd
+}  // namespace vel

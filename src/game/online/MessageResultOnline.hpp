@@ -7,11 +7,9 @@
 #include <vector>
 
 namespace vel {
+
 class Button;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class MessageResultOnline : public vel::Behaviour<MessageResultOnline> {
   public:
@@ -30,4 +28,4 @@ class MessageResultOnline : public vel::Behaviour<MessageResultOnline> {
     void RemapReferences(const vel::CloneMap& map) override;
 };
 
-}  // namespace vd
+}  // namespace vel

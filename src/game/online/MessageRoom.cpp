@@ -9,7 +9,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 MessageRoom::MessageRoom() {
     RegisterCall("CallStart", &MessageRoom::CallStart);
@@ -86,4 +86,4 @@ void MessageRoom::OnRoomGone() {
     gameObject().SetActive(false);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -4,11 +4,9 @@
 #include "platform/core/Component.hpp"
 
 namespace vel {
+
 class Button;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class MessageRoom : public vel::Behaviour<MessageRoom> {
   public:
@@ -40,4 +38,4 @@ class MessageRoom : public vel::Behaviour<MessageRoom> {
     static inline MessageRoom* current_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace vd {
+namespace vel {
 
 MultiplayerRanking::MultiplayerRanking() {
     RegisterCall("StartLoadRanking", &MultiplayerRanking::StartLoadRanking);
@@ -83,4 +83,4 @@ std::vector<RankingRow> MultiplayerRanking::ParseRanking(const std::string& repl
     return out;
 }
 
-}  // namespace vd
+}  // namespace vel

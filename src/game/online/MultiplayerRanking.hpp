@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 // One row of the ranking as the dialog shows it.
 struct RankingRow {
@@ -50,4 +50,4 @@ class MultiplayerRanking : public vel::Behaviour<MultiplayerRanking> {
     vel::Routine GetDataRoutine();
 };
 
-}  // namespace vd
+}  // namespace vel

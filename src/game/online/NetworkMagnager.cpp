@@ -23,7 +23,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr const char* kArea = "Race";
@@ -568,4 +568,4 @@ void NetworkMagnager::ButtonOnlineClick() {
     if (auto* find = box->GetComponent<MessageFindOpponent>()) find->CallStart();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -17,11 +17,9 @@
 #include <string>
 
 namespace vel {
+
 class Camera;
 class Image;
-}  // namespace vel
-
-namespace vd {
 
 class MessageFindOpponent;
 class SendViewEnemyNew;
@@ -136,4 +134,4 @@ class NetworkMagnager : public vel::Behaviour<NetworkMagnager> {
     bool startRan_ = false;  // from then on the client is polled while this is in play
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -170,4 +170,4 @@ void NewBehaviourScript::StartAdLoads() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class NewBehaviourScript : public vel::Behaviour<NewBehaviourScript> {
   public:
@@ -77,4 +77,4 @@ class NewBehaviourScript : public vel::Behaviour<NewBehaviourScript> {
     static inline NewBehaviourScript* instance_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -24,7 +24,7 @@
 #include "platform/ui/ScrollList.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -169,4 +169,4 @@ void RegisterRaceComponents() {
         });
 }
 
-}  // namespace vd
+}  // namespace vel

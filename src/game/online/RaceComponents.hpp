@@ -1,7 +1,7 @@
 // Scene-file readers for the race and rival components.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 // Registers "NetworkMagnager", "SendViewEnemyNew", "RunEffectViewEnemy",
 // "MessageFindOpponent", "MessageNetwork", "MessageRoom", "ButtonRoom",
@@ -12,4 +12,4 @@ namespace vd {
 //                 "onlineButton": "ButtonOnline" (only if the menu does not wire it)}
 void RegisterRaceComponents();
 
-}  // namespace vd
+}  // namespace vel

@@ -18,7 +18,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Ui.hpp"
 
-namespace vd {
+namespace vel {
 
 vel::GameObject* RaceDialogs::Dialog(const std::string& name) const {
     for (vel::GameObject* g : made_)
@@ -89,4 +89,4 @@ void RaceDialogs::Start() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class RaceDialogs : public vel::Behaviour<RaceDialogs> {
   public:
@@ -29,4 +29,4 @@ class RaceDialogs : public vel::Behaviour<RaceDialogs> {
     std::vector<vel::GameObject*> made_;
 };
 
-}  // namespace vd
+}  // namespace vel

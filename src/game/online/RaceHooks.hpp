@@ -4,10 +4,8 @@
 #include <functional>
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 // The menu page, the run controller and the hero fill these in when their scene starts;
 // an unset hook is skipped (the race still runs, that part of the screen just stays).
@@ -37,4 +35,4 @@ struct RaceHooks {
     }
 };
 
-}  // namespace vd
+}  // namespace vel

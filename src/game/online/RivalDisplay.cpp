@@ -18,7 +18,7 @@
 #include <cctype>
 #include <cstring>
 
-namespace vd {
+namespace vel {
 namespace {
 
 // Capitals for every script, not only ASCII.
@@ -163,4 +163,4 @@ void RivalDisplay::Start() {
     };
 }
 
-}  // namespace vd
+}  // namespace vel

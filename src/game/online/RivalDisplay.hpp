@@ -10,10 +10,8 @@
 #include <vector>
 
 namespace vel {
-class Texture;
-}
 
-namespace vd {
+class Texture;
 
 class RivalDisplay : public vel::Behaviour<RivalDisplay> {
   public:
@@ -50,4 +48,4 @@ class RivalDisplay : public vel::Behaviour<RivalDisplay> {
     static inline RivalDisplay* current_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include "platform/ui/Sprite.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 RunEffectViewEnemy::RunEffectViewEnemy() {
     RegisterCall("ResetView", &RunEffectViewEnemy::ResetView);
@@ -154,4 +154,4 @@ void RunEffectViewEnemy::HideEffect() {
     Modules::startViewOnline = false;
 }
 
-}  // namespace vd
+}  // namespace vel

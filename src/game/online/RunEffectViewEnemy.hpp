@@ -12,12 +12,10 @@
 #include <vector>
 
 namespace vel {
+
 class Animator;
 class Image;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 // What one counted win pays: coins, the milestone reached and its tier ("3", "10", "30").
 struct WinMilestone {
@@ -69,4 +67,4 @@ class RunEffectViewEnemy : public vel::Behaviour<RunEffectViewEnemy> {
     void Trigger(const char* set);
 };
 
-}  // namespace vd
+}  // namespace vel

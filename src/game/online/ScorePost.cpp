@@ -11,7 +11,7 @@
 #include <cassert>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 std::string ScorePost::CountryCode() {
     std::string code = SaveLoadData::LoadData("CodeCountry", true);
@@ -67,4 +67,4 @@ vel::Routine ScorePost::Run(bool* statusPost) {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class ScorePost {
   public:
@@ -30,4 +30,4 @@ class ScorePost {
     [[nodiscard]] static vel::Routine Run(bool* statusPost);
 };
 
-}  // namespace vd
+}  // namespace vel

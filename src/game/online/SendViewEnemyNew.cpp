@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace vd {
+namespace vel {
 
 SendViewEnemyNew::SendViewEnemyNew() {
     RegisterCall("CallStart", &SendViewEnemyNew::CallStart);
@@ -96,4 +96,4 @@ void SendViewEnemyNew::OnDisable() {
     CancelInvoke();
 }
 
-}  // namespace vd
+}  // namespace vel

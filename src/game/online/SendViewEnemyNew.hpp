@@ -14,10 +14,8 @@
 #include <vector>
 
 namespace vel {
-class Image;
-}
 
-namespace vd {
+class Image;
 
 class SendViewEnemyNew : public vel::Behaviour<SendViewEnemyNew> {
   public:
@@ -54,4 +52,4 @@ class SendViewEnemyNew : public vel::Behaviour<SendViewEnemyNew> {
     void OnDisable() override;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -3,7 +3,7 @@
 
 #include <cassert>
 
-namespace vd {
+namespace vel {
 
 vel::Routine WebRequest::Post(std::string url, vel::HttpForm form, float requestTime, float maxTime,
                               WebReply* reply) {
@@ -20,4 +20,4 @@ vel::Routine WebRequest::Post(std::string url, vel::HttpForm form, float request
     reply->failed = request.hasError();
 }
 
-}  // namespace vd
+}  // namespace vel

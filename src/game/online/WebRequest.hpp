@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 struct WebReply {
     // The reply body; partial or empty when the request failed (nobody looks at why).
@@ -27,4 +27,4 @@ class WebRequest {
                                            float maxTime, WebReply* reply);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -11,7 +11,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 ButtonBuyItem::ButtonBuyItem() {
     if (HasCall("ButtonClick")) return;
@@ -86,4 +86,4 @@ void ButtonBuyItem::ReturnValueTotal() {
     textNote->color = originColorNote;
 }
 
-}  // namespace vd
+}  // namespace vel

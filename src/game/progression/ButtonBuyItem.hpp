@@ -8,10 +8,8 @@
 #include <string>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class ButtonBuyItem : public vel::Behaviour<ButtonBuyItem> {
   public:
@@ -35,4 +33,4 @@ class ButtonBuyItem : public vel::Behaviour<ButtonBuyItem> {
     void Refuse(const std::string& text);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/ScrollList.hpp"
 
-namespace vd {
+namespace vel {
 
 ButtonDownItem::ButtonDownItem() {
     if (!HasCall("ButtonClick")) RegisterCall("ButtonClick", &ButtonDownItem::ButtonClick);
@@ -98,4 +98,4 @@ void ButtonDownItem::FixedUpdate() {
     mesRun = false;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,12 +5,10 @@
 #include "platform/core/Component.hpp"
 
 namespace vel {
+
 class GameObject;
 class RectTransform;
 class ScrollList;
-}  // namespace vel
-
-namespace vd {
 
 class ButtonDownItem : public vel::Behaviour<ButtonDownItem> {
   public:
@@ -43,4 +41,4 @@ class ButtonDownItem : public vel::Behaviour<ButtonDownItem> {
     vel::GameObject* detail_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -11,7 +11,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 ButtonUpgradesItem::ButtonUpgradesItem() {
     RegisterCalls();
@@ -110,4 +110,4 @@ void ButtonUpgradesItem::ReturnValueTotal() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,11 +8,9 @@
 #include <string>
 
 namespace vel {
+
 class GameObject;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class ButtonUpgradesItem : public vel::Behaviour<ButtonUpgradesItem> {
   public:
@@ -45,4 +43,4 @@ class ButtonUpgradesItem : public vel::Behaviour<ButtonUpgradesItem> {
     void RefreshRow();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 BuyItemController::BuyItemController() {
     if (!HasCall("LoadDataNow")) RegisterCall("LoadDataNow", &BuyItemController::LoadDataNow);
@@ -37,4 +37,4 @@ void BuyItemController::LoadDataNow() {
     if (!line.empty()) textTotal->text = line;
 }
 
-}  // namespace vd
+}  // namespace vel

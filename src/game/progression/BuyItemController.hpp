@@ -6,10 +6,8 @@
 #include <string>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class BuyItemController : public vel::Behaviour<BuyItemController> {
   public:
@@ -26,4 +24,4 @@ class BuyItemController : public vel::Behaviour<BuyItemController> {
     [[nodiscard]] static std::string TotalLine(int codeItem);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 ChallengeController::ChallengeController() {
     RegisterCall("StartShowMessage", &ChallengeController::StartShowMessageFromMenu);
@@ -150,4 +150,4 @@ void ChallengeController::CloseBox() {
     DialogPanel::Close(messageBox);
 }
 
-}  // namespace vd
+}  // namespace vel

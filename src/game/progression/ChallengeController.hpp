@@ -8,11 +8,9 @@
 #include <glm/glm.hpp>
 
 namespace vel {
+
 class Image;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class ChallengeController : public vel::Behaviour<ChallengeController> {
   public:
@@ -59,4 +57,4 @@ class ChallengeController : public vel::Behaviour<ChallengeController> {
     static inline ChallengeController* current_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Button.hpp"
 
-namespace vd {
+namespace vel {
 
 ChangeImageClick::ChangeImageClick() {
     if (!HasCall("ButtonClick")) RegisterCall("ButtonClick", &ChangeImageClick::ButtonClick);
@@ -47,4 +47,4 @@ void ChangeImageClick::CloseImageFront() {
     SetLit(false);
 }
 
-}  // namespace vd
+}  // namespace vel

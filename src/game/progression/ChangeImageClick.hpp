@@ -7,10 +7,8 @@
 #include <string>
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 class ChangeImageClick : public vel::Behaviour<ChangeImageClick> {
   public:
@@ -38,4 +36,4 @@ class ChangeImageClick : public vel::Behaviour<ChangeImageClick> {
     bool lit_ = false;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -16,7 +16,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -89,4 +89,4 @@ void RegisterDailyComponents() {
         });
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -1,8 +1,8 @@
 // Scene-file readers of the daily mission and challenge components.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 void RegisterDailyComponents();
 
-}  // namespace vd
+}  // namespace vel

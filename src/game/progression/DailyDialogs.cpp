@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -142,4 +142,4 @@ vel::Json DailyDialogs::Dump() {
     return j;
 }
 
-}  // namespace vd
+}  // namespace vel

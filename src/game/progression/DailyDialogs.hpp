@@ -12,11 +12,9 @@
 #include <string>
 
 namespace vel {
+
 class Image;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class DailyDialogs : public vel::Behaviour<DailyDialogs> {
   public:
@@ -37,4 +35,4 @@ class DailyDialogs : public vel::Behaviour<DailyDialogs> {
     [[nodiscard]] static vel::Json Dump();
 };
 
-}  // namespace vd
+}  // namespace vel

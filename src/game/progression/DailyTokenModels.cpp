@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -199,4 +199,4 @@ void DailyTokenModels::Awake() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class DailyTokenModels : public vel::Behaviour<DailyTokenModels> {
   public:
@@ -20,4 +20,4 @@ class DailyTokenModels : public vel::Behaviour<DailyTokenModels> {
     void Awake() override;
 };
 
-}  // namespace vd
+}  // namespace vel

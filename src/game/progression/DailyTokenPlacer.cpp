@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -84,4 +84,4 @@ void DailyTokenPlacer::Place(TerrainInformation& segment) {
     ArmingRules::ArmObject(*token);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -3,7 +3,7 @@
 // mission or a challenge is active (both active: segments take turns).
 #pragma once
 
-namespace vd {
+namespace vel {
 
 class TerrainInformation;
 
@@ -19,4 +19,4 @@ class DailyTokenPlacer {
     static void Reset();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-namespace vd {
+namespace vel {
 
 class ItemBonusInformation : public vel::Behaviour<ItemBonusInformation> {
   public:
@@ -15,4 +15,4 @@ class ItemBonusInformation : public vel::Behaviour<ItemBonusInformation> {
     glm::vec2 valueItem{1.0f, 1.0f};  // the amount drawn lies in [x, y]
 };
 
-}  // namespace vd
+}  // namespace vel

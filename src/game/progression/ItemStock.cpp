@@ -3,7 +3,7 @@
 
 #include "game/state/Modules.hpp"
 
-namespace vd {
+namespace vel {
 
 ItemStock ItemStock::Of(int codeItem) {
     switch (codeItem) {
@@ -19,4 +19,4 @@ ItemStock ItemStock::Of(int codeItem) {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

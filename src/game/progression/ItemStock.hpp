@@ -1,7 +1,7 @@
 // ItemStock: the shop's item codes and the stock each one fills.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 struct ItemStock {
     int* count = nullptr;  // null: the item is no stock (the mystery box), or unknown
@@ -13,4 +13,4 @@ struct ItemStock {
     static constexpr int kMysteryBox = 3;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -172,4 +172,4 @@ void MissionsController::CloseBox() {
     DialogPanel::Close(messageBox);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,11 +8,9 @@
 #include <glm/glm.hpp>
 
 namespace vel {
+
 class Image;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class MissionsController : public vel::Behaviour<MissionsController> {
   public:
@@ -63,4 +61,4 @@ class MissionsController : public vel::Behaviour<MissionsController> {
     static inline MissionsController* current_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -177,4 +177,4 @@ void Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, i
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include <cfenv>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 MysteryKind MysteryReward::KindOfRoll(int roll) {
     if (roll < 40) return MysteryKind::coins;
@@ -54,4 +54,4 @@ int MysteryReward::Grant(MysteryKind kind, int amount) {
     return 0;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -2,7 +2,7 @@
 // amount as the box page credits it.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 enum class MysteryKind { coins = 0, keys = 1, hoverboards = 2, headStarts = 3, scoreBoosters = 4 };
 
@@ -16,4 +16,4 @@ struct MysteryReward {
     static int Grant(MysteryKind kind, int amount);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 HeroController* HeroOf(vel::GameObject* g) {
@@ -616,4 +616,4 @@ void PageConstructHero::LateUpdate() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

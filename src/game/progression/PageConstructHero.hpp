@@ -17,12 +17,10 @@
 #include <vector>
 
 namespace vel {
+
 class Camera;
 class GameObject;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class PageConstructHero : public vel::Behaviour<PageConstructHero> {
   public:
@@ -130,4 +128,4 @@ class PageConstructHero : public vel::Behaviour<PageConstructHero> {
     long openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 void Fire(vel::GameObject* g, const char* trigger) {
@@ -149,4 +149,4 @@ void PageOpenMysteryBox::AllowClickTap() {
     allowTap = true;
 }
 
-}  // namespace vd
+}  // namespace vel

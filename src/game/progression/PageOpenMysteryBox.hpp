@@ -10,11 +10,9 @@
 #include <vector>
 
 namespace vel {
+
 class GameObject;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class PageOpenMysteryBox : public vel::Behaviour<PageOpenMysteryBox> {
   public:
@@ -49,4 +47,4 @@ class PageOpenMysteryBox : public vel::Behaviour<PageOpenMysteryBox> {
     long openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -17,7 +17,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 PageShopItems::PageShopItems() {
     if (HasCall("CallStart")) return;
@@ -221,4 +221,4 @@ void PageShopItems::Cheat() {
     checkCheat = 0;
 }
 
-}  // namespace vd
+}  // namespace vel

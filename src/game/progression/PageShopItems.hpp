@@ -11,11 +11,9 @@
 #include <vector>
 
 namespace vel {
+
 class GameObject;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class PageShopItems : public vel::Behaviour<PageShopItems> {
   public:
@@ -66,4 +64,4 @@ class PageShopItems : public vel::Behaviour<PageShopItems> {
     long openedFrame_ = -1;
 };
 
-}  // namespace vd
+}  // namespace vel

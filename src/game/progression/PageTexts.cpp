@@ -3,7 +3,7 @@
 
 #include "game/localization/AllLanguages.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 std::map<std::string, std::string>& Table() {
     static std::map<std::string, std::string> table;
@@ -27,4 +27,4 @@ void PageTexts::Clear() {
     Table().clear();
 }
 
-}  // namespace vd
+}  // namespace vel

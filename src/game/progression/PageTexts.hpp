@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class PageTexts {
   public:
@@ -19,4 +19,4 @@ class PageTexts {
     static void Clear();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -4,7 +4,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
 
-namespace vd {
+namespace vel {
 
 void PanelBonusTimer::OnEnable() {
     left_ = timeShow;
@@ -15,4 +15,4 @@ void PanelBonusTimer::Update() {
     if (left_ <= 0.0f) gameObject().SetActive(false);
 }
 
-}  // namespace vd
+}  // namespace vel

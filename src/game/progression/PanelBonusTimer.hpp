@@ -3,7 +3,7 @@
 
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 class PanelBonusTimer : public vel::Behaviour<PanelBonusTimer> {
   public:
@@ -16,4 +16,4 @@ class PanelBonusTimer : public vel::Behaviour<PanelBonusTimer> {
     float left_ = 0.0f;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -33,7 +33,7 @@
 #include <fstream>
 #include <map>
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -287,4 +287,4 @@ void ProgressionPages::Awake() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

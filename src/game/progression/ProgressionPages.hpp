@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class ProgressionPages : public vel::Behaviour<ProgressionPages> {
   public:
@@ -22,4 +22,4 @@ class ProgressionPages : public vel::Behaviour<ProgressionPages> {
 // The scene-file readers of the economy pages' components.
 void RegisterProgressionComponents();
 
-}  // namespace vd
+}  // namespace vel

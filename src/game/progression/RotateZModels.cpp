@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 void RotateZModels::StartRotate() {
     if (!running) angle_ = 0.0f;
@@ -25,4 +25,4 @@ void RotateZModels::Update() {
     transform().setLocalEulerAngles(restAngles + glm::vec3(0.0f, 0.0f, angle_));
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-namespace vd {
+namespace vel {
 
 class RotateZModels : public vel::Behaviour<RotateZModels> {
   public:
@@ -22,4 +22,4 @@ class RotateZModels : public vel::Behaviour<RotateZModels> {
     float angle_ = 0.0f;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-namespace vd {
+namespace vel {
 
 UpgradesController::UpgradesController() {
     RegisterCalls();
@@ -92,4 +92,4 @@ void UpgradesController::LoadDataNow() {
         progressBox->setFillAmount(float(l) / float(Modules::maxLevelItem));
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,11 +5,9 @@
 #include "platform/core/Component.hpp"
 
 namespace vel {
+
 class Image;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class UpgradesController : public vel::Behaviour<UpgradesController> {
   public:
@@ -38,4 +36,4 @@ class UpgradesController : public vel::Behaviour<UpgradesController> {
     void RegisterCalls();
 };
 
-}  // namespace vd
+}  // namespace vel

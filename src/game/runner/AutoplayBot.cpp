@@ -16,7 +16,7 @@
 #include <cmath>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -473,4 +473,4 @@ void AutoplayBot::Decide(HeroController& hero) {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

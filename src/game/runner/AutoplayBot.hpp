@@ -17,10 +17,8 @@
 #include <vector>
 
 namespace vel {
-class Collider;
-}
 
-namespace vd {
+class Collider;
 
 class HeroController;
 
@@ -103,4 +101,4 @@ class AutoplayBot : public vel::Behaviour<AutoplayBot> {
     LaneRead reads_[3];
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <utility>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -123,4 +123,4 @@ bool AutoplayBot::Seek(HeroController& hero, int cur) {
     return true;
 }
 
-}  // namespace vd
+}  // namespace vel

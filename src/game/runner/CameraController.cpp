@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 CameraController* gMain = nullptr;
@@ -306,4 +306,4 @@ vel::Json CameraController::DumpFraming() const {
     return j;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,10 +7,8 @@
 #include "platform/io/JsonFwd.hpp"
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 class CameraController : public vel::Behaviour<CameraController> {
   public:
@@ -97,4 +95,4 @@ class CameraController : public vel::Behaviour<CameraController> {
 [[nodiscard]] glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target,
                                    glm::vec3& velocity, float smoothTime, float dt);
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 EnemyController* gMain = nullptr;
@@ -243,4 +243,4 @@ vel::Json EnemyController::Dump() const {
     return j;
 }
 
-}  // namespace vd
+}  // namespace vel

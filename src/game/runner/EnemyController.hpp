@@ -12,10 +12,8 @@
 #include <string>
 
 namespace vel {
-class Animation;
-}
 
-namespace vd {
+class Animation;
 
 class HeroController;
 
@@ -81,4 +79,4 @@ class EnemyController : public vel::Behaviour<EnemyController> {
     [[nodiscard]] static bool Running();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -3,7 +3,7 @@
 
 #include "game/runner/HeroController.hpp"
 
-namespace vd {
+namespace vel {
 
 void HeroCommands::Give(HeroController& hero, HeroCommand c, bool more, bool late) {
     if (onGiven) onGiven(c, more, late);
@@ -20,4 +20,4 @@ void HeroCommands::Apply(HeroController& hero, HeroCommand c, bool more) {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

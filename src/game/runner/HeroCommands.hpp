@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace vd {
+namespace vel {
 
 class HeroController;
 
@@ -25,4 +25,4 @@ class HeroCommands {
     static inline std::function<void()> replayFinger;
 };
 
-}  // namespace vd
+}  // namespace vel

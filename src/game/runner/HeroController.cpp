@@ -35,7 +35,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr const char* kArea = "Hero";
@@ -2081,4 +2081,4 @@ vel::Json HeroController::DumpCrashReach() const {
     return j;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -22,13 +22,11 @@
 #include <vector>
 
 namespace vel {
+
 class Animation;
 class Collider;
 class GameObject;
 class Rigidbody;
-}  // namespace vel
-
-namespace vd {
 
 class HeroController : public vel::Behaviour<HeroController> {
   public:
@@ -302,4 +300,4 @@ class HeroController : public vel::Behaviour<HeroController> {
 // The hero of the run (Modules::mainCharacter's controller), or null.
 [[nodiscard]] HeroController* MainHero();
 
-}  // namespace vd
+}  // namespace vel

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr float kCloseDelay = 0.3f;  // the close animation before the panel goes
@@ -227,4 +227,4 @@ PanelShowUseItem* PanelShowUseItem::SetPanelShowItem(TypeItems codeItem, SpriteP
     return p;
 }
 
-}  // namespace vd
+}  // namespace vel

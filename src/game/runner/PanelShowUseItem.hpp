@@ -12,10 +12,8 @@
 #include <vector>
 
 namespace vel {
-class Image;
-}
 
-namespace vd {
+class Image;
 
 class PanelShowUseItem : public vel::Behaviour<PanelShowUseItem> {
   public:
@@ -65,4 +63,4 @@ class PanelShowUseItem : public vel::Behaviour<PanelShowUseItem> {
     void StartClose();
 };
 
-}  // namespace vd
+}  // namespace vel

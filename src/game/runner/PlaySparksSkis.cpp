@@ -4,7 +4,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/render/ParticleSystem.hpp"
 
-namespace vd {
+namespace vel {
 
 void PlaySparksSkis::PlayParticle(bool leftSide) {
     vel::GameObject* side = leftSide ? parLeft : parRight;
@@ -20,4 +20,4 @@ void PlaySparksSkis::RemapReferences(const vel::CloneMap& map) {
     parRight = map.Map(parRight);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -3,7 +3,7 @@
 
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 class PlaySparksSkis : public vel::Behaviour<PlaySparksSkis> {
   public:
@@ -15,4 +15,4 @@ class PlaySparksSkis : public vel::Behaviour<PlaySparksSkis> {
     void RemapReferences(const vel::CloneMap& map) override;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace vd {
+namespace vel {
 namespace {
 
 RunEffects* gMain = nullptr;
@@ -164,4 +164,4 @@ void RegisterRunEffects() {
     });
 }
 
-}  // namespace vd
+}  // namespace vel

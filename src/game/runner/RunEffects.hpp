@@ -12,10 +12,8 @@
 #include <glm/glm.hpp>
 
 namespace vel {
-class Image;
-}
 
-namespace vd {
+class Image;
 
 class RunEffects : public vel::Behaviour<RunEffects> {
   public:
@@ -66,4 +64,4 @@ class RunEffects : public vel::Behaviour<RunEffects> {
 // "audioSparks" (names in data/audio/sounds.json) and the tunables by field name.
 void RegisterRunEffects();
 
-}  // namespace vd
+}  // namespace vel

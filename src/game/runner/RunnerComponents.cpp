@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -367,4 +367,4 @@ vel::Json DumpCamera() {
     return cam ? cam->Dump() : vel::Json(nullptr);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 // Registers "HeroController", "CameraController", "SwipeInput", "SkisController" and
 // "EnemyController"
@@ -28,4 +28,4 @@ bool LoadPowerUpModels(const std::string& file = "characters/powerups.json",
 // The main camera follower: position, angles, follow time; null when there is none.
 [[nodiscard]] vel::Json DumpCamera();
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class SkisController : public vel::Behaviour<SkisController> {
   public:
@@ -16,4 +16,4 @@ class SkisController : public vel::Behaviour<SkisController> {
     SpritePtr iconSale;  // the picture on the board's card in the characters page, or none
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -1,7 +1,7 @@
 // StatusHero: what the hero is doing, as other parts of the game see it.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 enum class StatusHero : int {
     idle = 0,   // not used by the hero (the chaser uses it)
@@ -16,4 +16,4 @@ enum class StatusHero : int {
     fallC = 9,  // caught by the chaser
 };
 
-}  // namespace vd
+}  // namespace vel

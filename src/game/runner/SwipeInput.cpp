@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 SwipeInput* gInstance = nullptr;
@@ -159,4 +159,4 @@ void SwipeInput::InputButtonStay() {
     HeroCommands::Give(*hero, c, checkMoreMove, false);
 }
 
-}  // namespace vd
+}  // namespace vel

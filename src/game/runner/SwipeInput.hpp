@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class SwipeInput : public vel::Behaviour<SwipeInput> {
   public:
@@ -55,4 +55,4 @@ class SwipeInput : public vel::Behaviour<SwipeInput> {
     void CheckTouchMoved();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -1,7 +1,7 @@
 // TypeAniRun: the hero's clip families; 2 to 10 are the run families (power-up looks).
 #pragma once
 
-namespace vd {
+namespace vel {
 
 enum class TypeAniRun : int {
     none,
@@ -70,4 +70,4 @@ enum class TypeAniRun : int {
 static_assert(static_cast<int>(TypeAniRun::dieCatch) == 60,
               "clip family values are stored as numbers");
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include "game/services/backupads.hpp"
 #include "game/state/AdHooks.hpp"
 
-namespace vd {
+namespace vel {
 
 void AdChooser::ShowInterstetial() {
     if (AdManagerMain* primary = AdManagerMain::Instance();
@@ -46,4 +46,4 @@ void AdChooser::Connect() {
     AdHooks::shareHandOff = &ShareHandOff;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -2,7 +2,7 @@
 // then the second network, then the fallback — for interstitials and rewarded videos.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 struct AdChooser {
     AdChooser() = delete;
@@ -16,4 +16,4 @@ struct AdChooser {
     static void Connect();
 };
 
-}  // namespace vd
+}  // namespace vel

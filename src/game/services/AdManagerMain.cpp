@@ -8,7 +8,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/io/PrefsStore.hpp"
 
-namespace vd {
+namespace vel {
 
 namespace {
 constexpr const char* kArea = "Ads";
@@ -132,4 +132,4 @@ void AdManagerMain::showInterstitial2() {
     vel::log::Debug(kArea, "SHOW AD XXX");
 }
 
-}  // namespace vd
+}  // namespace vel

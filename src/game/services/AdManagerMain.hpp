@@ -5,7 +5,7 @@
 
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 class NewBehaviourScript;
 
@@ -32,4 +32,4 @@ class AdManagerMain : public vel::Behaviour<AdManagerMain> {
     static inline AdManagerMain* instance_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

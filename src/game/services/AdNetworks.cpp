@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -87,4 +87,4 @@ void AdNetworks::Reset() {
     h.fallback.reset();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace vd {
+namespace vel {
 
 class AdNetworks {
   public:
@@ -26,4 +26,4 @@ class AdNetworks {
     static void Reset();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 AdPage::AdPage() {
     RegisterCall("ButtonCloseAdClick", &AdPage::ButtonCloseAdClick);
@@ -103,4 +103,4 @@ void ShowOnAdPage(vel::ads::AdNetwork& network, vel::ads::AdKind kind,
     network.Closed(kind, false);
 }
 
-}  // namespace vd
+}  // namespace vel

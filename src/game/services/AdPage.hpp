@@ -10,11 +10,9 @@
 #include <functional>
 
 namespace vel {
+
 class Image;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class AdPage : public vel::Behaviour<AdPage> {
   public:
@@ -54,4 +52,4 @@ class AdPage : public vel::Behaviour<AdPage> {
 // closed at once, so a network never waits on a page that is not there.
 void ShowOnAdPage(vel::ads::AdNetwork& network, vel::ads::AdKind kind, vel::ads::Creative creative);
 
-}  // namespace vd
+}  // namespace vel

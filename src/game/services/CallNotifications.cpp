@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace vd {
+namespace vel {
 
 int DayOfWeekOf(const vel::DateTime& date) {
     // 1970-01-01 was a Thursday (4).
@@ -86,4 +86,4 @@ void CallNotifications::Start() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 struct DayOfWeek {
     std::string dayName;  // for the layout only
@@ -38,4 +38,4 @@ class CallNotifications : public vel::Behaviour<CallNotifications> {
 // Sunday = 0 ... Saturday = 6 of a calendar date.
 [[nodiscard]] int DayOfWeekOf(const vel::DateTime& date);
 
-}  // namespace vd
+}  // namespace vel

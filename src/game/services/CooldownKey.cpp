@@ -12,7 +12,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 CooldownBox::CooldownBox(std::string stampPrefix, std::string item,
                          const std::vector<std::string>* title,
@@ -111,4 +111,4 @@ CooldownSkis::CooldownSkis()
     : Behaviour("GetSkis", "Skis", &AllLanguages::menuGetHoverboard,
                 &AllLanguages::menuNoteHoverboard) {}
 
-}  // namespace vd
+}  // namespace vel

@@ -9,11 +9,9 @@
 #include <vector>
 
 namespace vel {
+
 class Image;
 class Text;
-}  // namespace vel
-
-namespace vd {
 
 class CooldownBox : public vel::Component {
   public:
@@ -57,4 +55,4 @@ class CooldownSkis : public vel::Behaviour<CooldownSkis, CooldownBox> {
     CooldownSkis();
 };
 
-}  // namespace vd
+}  // namespace vel

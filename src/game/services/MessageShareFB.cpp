@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 namespace {
 void Fill(vel::Text* t, const AllLanguages::Texts& key, const FontName& font) {
@@ -45,4 +45,4 @@ void MessageShareFB::ButtonCloseClick() {
     DialogPanel::ButtonSound();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -4,10 +4,8 @@
 #include "platform/core/Component.hpp"
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class MessageShareFB : public vel::Behaviour<MessageShareFB> {
   public:
@@ -23,4 +21,4 @@ class MessageShareFB : public vel::Behaviour<MessageShareFB> {
     void ButtonCloseClick();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"
 
-namespace vd {
+namespace vel {
 
 namespace {
 constexpr const char* kArea = "Ads";
@@ -112,4 +112,4 @@ void InterstitialAdScene::ShowInterstitial() {
     LoadInterstitial();
 }
 
-}  // namespace vd
+}  // namespace vel

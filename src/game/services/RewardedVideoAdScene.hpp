@@ -5,7 +5,7 @@
 
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 class NewBehaviourScript;
 
@@ -45,4 +45,4 @@ class InterstitialAdScene : public vel::Behaviour<InterstitialAdScene> {
     static inline InterstitialAdScene* instance_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -21,7 +21,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -138,4 +138,4 @@ void ServicesPages::Awake() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

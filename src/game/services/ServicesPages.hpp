@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class ServicesPages : public vel::Behaviour<ServicesPages> {
   public:
@@ -21,4 +21,4 @@ class ServicesPages : public vel::Behaviour<ServicesPages> {
 // The component types of this folder, for scene files.
 void RegisterServicesComponents();
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include "platform/net/HttpClient.hpp"
 #include "platform/notify/Desktop.hpp"
 
-namespace vd {
+namespace vel {
 
 void ShareHandOff(const std::string& caption, const std::string& description) {
     const auto& s = vel::Settings::Get();
@@ -30,4 +30,4 @@ void ShareHandOff(const std::string& caption, const std::string& description) {
     vel::log::Info("Share", "character {} unlocked for sharing", Modules::codeHeroReward);
 }
 
-}  // namespace vd
+}  // namespace vel

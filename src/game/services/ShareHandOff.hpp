@@ -5,8 +5,8 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 void ShareHandOff(const std::string& caption, const std::string& description);
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace vd {
+namespace vel {
 
 namespace {
 constexpr const char* kArea = "Ads";
@@ -62,4 +62,4 @@ void backupads::ShowInterstitialAd() {
     Show("video");
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 class backupads : public vel::Behaviour<backupads> {
   public:
@@ -23,4 +23,4 @@ class backupads : public vel::Behaviour<backupads> {
     static inline backupads* instance_ = nullptr;
 };
 
-}  // namespace vd
+}  // namespace vel

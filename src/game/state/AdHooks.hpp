@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace vd {
+namespace vel {
 
 struct AdHooks {
     AdHooks() = delete;
@@ -31,4 +31,4 @@ struct AdHooks {
     }
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -5,19 +5,17 @@
 #include <string>
 
 namespace vel {
+
 class GameObject;
 class AudioSource;
 class Texture;
 class Text;
 class Image;
 struct Sprite;
-}  // namespace vel
-
-namespace vd {
 
 using SpritePtr = std::shared_ptr<vel::Sprite>;
 // Fonts are Fontconfig family names, as the text widgets take them.
 using FontName = std::string;
 using TexturePtr = std::shared_ptr<vel::Texture>;
 
-}  // namespace vd
+}  // namespace vel

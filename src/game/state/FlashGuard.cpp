@@ -8,7 +8,7 @@
 #include <deque>
 #include <map>
 
-namespace vd::FlashGuard {
+namespace vel::FlashGuard {
 namespace {
 
 struct Record {
@@ -47,4 +47,4 @@ void Reset() {
     Records().clear();
 }
 
-}  // namespace vd::FlashGuard
+}  // namespace vel::FlashGuard

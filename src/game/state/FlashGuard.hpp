@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vd::FlashGuard {
+namespace vel::FlashGuard {
 
 // At most this many times within any one second (unscaled game time).
 inline constexpr int kMaxPerSecond = 3;
@@ -20,4 +20,4 @@ inline constexpr int kMaxPerSecond = 3;
 // Forgets every record (a fresh game).
 void Reset();
 
-}  // namespace vd::FlashGuard
+}  // namespace vel::FlashGuard

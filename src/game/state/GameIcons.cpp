@@ -10,7 +10,7 @@
 #include <numbers>
 #include <utility>
 
-namespace vd::GameIcons {
+namespace vel::GameIcons {
 
 namespace {
 
@@ -403,4 +403,4 @@ const std::vector<std::string>& Names() {
     return names;
 }
 
-}  // namespace vd::GameIcons
+}  // namespace vel::GameIcons

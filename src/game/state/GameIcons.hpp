@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vd::GameIcons {
+namespace vel::GameIcons {
 
 // Side of every icon picture in pixels (shown at 48 px or more on the 480-wide canvas).
 inline constexpr int kPixels = 96;
@@ -18,4 +18,4 @@ inline constexpr int kPixels = 96;
 // Every name Get knows, in drawing order.
 [[nodiscard]] const std::vector<std::string>& Names();
 
-}  // namespace vd::GameIcons
+}  // namespace vel::GameIcons

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -176,4 +176,4 @@ SpritePtr IconPainter::ToSprite(const std::string& name) const {
     return vel::Sprite::FromTexture(texture, name);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 // A colour from 0xRRGGBB (opaque) or with alpha.
 [[nodiscard]] glm::vec4 IconRgb(uint32_t rgb, float alpha = 1.0f);
@@ -73,4 +73,4 @@ class IconPainter {
     std::vector<glm::vec4> premultiplied_;  // rows top to bottom
 };
 
-}  // namespace vd
+}  // namespace vel

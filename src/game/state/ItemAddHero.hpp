@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 struct SetupItemBody {
     std::string codeBody;     // character code ("001", ...)
@@ -31,4 +31,4 @@ class ItemAddHero : public vel::Behaviour<ItemAddHero> {
     }
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::Input;
@@ -100,4 +100,4 @@ std::string KeyBindings::KeyLabel(const std::string& key) {
     return out;
 }
 
-}  // namespace vd
+}  // namespace vel

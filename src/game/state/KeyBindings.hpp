@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class KeyBindings {
   public:
@@ -30,4 +30,4 @@ class KeyBindings {
     [[nodiscard]] static std::string KeyLabel(const std::string& key);
 };
 
-}  // namespace vd
+}  // namespace vel

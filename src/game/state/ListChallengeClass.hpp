@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace vd {
+namespace vel {
 
 class ListChallengeClass {
   public:
@@ -17,4 +17,4 @@ class ListChallengeClass {
     vel::GameObject* model = nullptr;  // template of the token on the track
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -4,7 +4,7 @@
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
 
-namespace vd {
+namespace vel {
 
 std::unique_ptr<vel::Component> ListCharacterUse::Clone() const {
     // A copy gets lists of its own, as a copied scene object would.
@@ -29,4 +29,4 @@ void ListCharacterUse::Start() {
     Modules::listSkisUse = listSkisUse;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,10 +8,8 @@
 #include <memory>
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 class ListCharacterUse : public vel::Behaviour<ListCharacterUse> {
   public:
@@ -25,4 +23,4 @@ class ListCharacterUse : public vel::Behaviour<ListCharacterUse> {
     void Start() override;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class ListCodeTerrain {
   public:
@@ -15,4 +15,4 @@ class ListCodeTerrain {
     std::vector<std::string> listTerrain;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace vd {
+namespace vel {
 
 class ListMissionsClass {
   public:
@@ -16,4 +16,4 @@ class ListMissionsClass {
     vel::GameObject* model = nullptr;  // template of the token on the track
 };
 
-}  // namespace vd
+}  // namespace vel

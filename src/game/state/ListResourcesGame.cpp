@@ -6,7 +6,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 
 std::unique_ptr<vel::Component> ListResourcesGame::Clone() const {
     // A copy gets lists of its own, as a copied scene object would.
@@ -56,4 +56,4 @@ void ListResourcesGame::Start() {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -13,10 +13,8 @@
 #include <memory>
 
 namespace vel {
-class FieldReader;
-}
 
-namespace vd {
+class FieldReader;
 
 // The 25 clips, named as in Modules.
 #define VD_GAME_CLIPS(X)                                                                        \
@@ -60,4 +58,4 @@ class ListResourcesGame : public vel::Behaviour<ListResourcesGame> {
     void ReadIcons(const vel::FieldReader& r);
 };
 
-}  // namespace vd
+}  // namespace vel

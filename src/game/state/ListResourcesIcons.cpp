@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -43,4 +43,4 @@ void ListResourcesGame::ReadIcons(const vel::FieldReader& r) {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

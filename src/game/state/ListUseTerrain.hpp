@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class ListUseTerrain {
   public:
@@ -16,4 +16,4 @@ class ListUseTerrain {
     std::vector<vel::GameObject*> listTerrain;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -34,7 +34,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace vd {
+namespace vel {
 
 namespace {
 
@@ -877,4 +877,4 @@ void Modules::ClickShareFB() {
 }
 void Modules::ClickShareFBOld() {}
 
-}  // namespace vd
+}  // namespace vel

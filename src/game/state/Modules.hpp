@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 using StringList = std::vector<std::string>;
 using FloatList = std::vector<float>;
@@ -467,4 +467,4 @@ class Modules {
     static void LoadSettingValues();
 };
 
-}  // namespace vd
+}  // namespace vel

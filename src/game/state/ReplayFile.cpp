@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace vd {
+namespace vel {
 namespace {
 
 constexpr const char* kFormat = "velmora-replay";
@@ -181,4 +181,4 @@ std::optional<ReplayFile> ReplayFile::ParseLines(const std::string& text, std::s
     return r;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 struct ReplayEvent {
     long frame = 0;
@@ -72,4 +72,4 @@ struct GameIdentity {
 void SetGameIdentity(GameIdentity id);
 [[nodiscard]] const GameIdentity& CurrentGameIdentity();
 
-}  // namespace vd
+}  // namespace vel

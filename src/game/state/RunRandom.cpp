@@ -1,7 +1,7 @@
 // The run's two generators.
 #include "game/state/RunRandom.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 struct Streams {
@@ -29,4 +29,4 @@ uint64_t RunRandom::seed() { return S().seed; }
 vel::RandomStream& RunRandom::Track() { return S().track; }
 vel::RandomStream& RunRandom::Play() { return S().play; }
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace vd {
+namespace vel {
 
 class RunRandom {
   public:
@@ -21,4 +21,4 @@ class RunRandom {
     [[nodiscard]] static vel::RandomStream& Play();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -3,7 +3,7 @@
 
 #include "platform/io/PrefsStore.hpp"
 
-namespace vd {
+namespace vel {
 
 namespace {
 constexpr int kAlphabetSize = 67;
@@ -104,4 +104,4 @@ void SaveLoadData::DeleteAllVar(const std::string& /*varName*/) {
     vel::PrefsStore::Save();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class SaveLoadData {
   public:
@@ -46,4 +46,4 @@ class SaveLoadData {
     static void DeleteAllVar(const std::string& varName = {});
 };
 
-}  // namespace vd
+}  // namespace vel

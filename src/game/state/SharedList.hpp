@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 template <class T>
 using SharedList = std::shared_ptr<std::vector<T>>;
@@ -21,4 +21,4 @@ template <class T>
     return list ? std::make_shared<std::vector<T>>(*list) : MakeSharedList<T>();
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -1,7 +1,7 @@
 // ShopPagePlacement: the page the shop's back button returns to.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 enum class ShopPagePlacement : int {
     Menu = 0,
@@ -9,4 +9,4 @@ enum class ShopPagePlacement : int {
     Results = 2,
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -13,7 +13,7 @@
 #include <numbers>
 #include <vector>
 
-namespace vd::SkinSprites {
+namespace vel::SkinSprites {
 
 namespace {
 
@@ -225,4 +225,4 @@ SpritePtr Named(std::string_view name) {
     return nullptr;
 }
 
-}  // namespace vd::SkinSprites
+}  // namespace vel::SkinSprites

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace vd::SkinSprites {
+namespace vel::SkinSprites {
 
 // Nine-slice sprites are painted at twice the size they are drawn at on the canvas.
 inline constexpr float kSliceScale = 0.5f;
@@ -29,4 +29,4 @@ inline constexpr float kSliceScale = 0.5f;
 // By name ("panel", "button", "ring", "disc", "burst", "white"); null when unknown.
 [[nodiscard]] SpritePtr Named(std::string_view name);
 
-}  // namespace vd::SkinSprites
+}  // namespace vel::SkinSprites

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd::SoundCaptions {
+namespace vel::SoundCaptions {
 namespace {
 
 std::vector<Caption>& List() {
@@ -79,4 +79,4 @@ void Clear() {
     List().clear();
 }
 
-}  // namespace vd::SoundCaptions
+}  // namespace vel::SoundCaptions

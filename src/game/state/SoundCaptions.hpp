@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vd::SoundCaptions {
+namespace vel::SoundCaptions {
 
 enum class Edge { left, right, top, bottom };
 
@@ -38,4 +38,4 @@ void Step(float dt);
 [[nodiscard]] vel::Json Dump();
 void Clear();
 
-}  // namespace vd::SoundCaptions
+}  // namespace vel::SoundCaptions

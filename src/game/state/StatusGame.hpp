@@ -1,7 +1,7 @@
 // StatusGame: the state of the current run, held in Modules::statusGame.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 enum class StatusGame : int {
     menu = 0,         // main menu, no run
@@ -14,4 +14,4 @@ enum class StatusGame : int {
     stop = 7,         // run stopped at the end of an online race
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -1,7 +1,7 @@
 // TypeItems: the kinds of pickups and track triggers.
 #pragma once
 
-namespace vd {
+namespace vel {
 
 enum class TypeItems : int {
     coin = 0,
@@ -26,4 +26,4 @@ enum class TypeItems : int {
     endTunner = 19,
 };
 
-}  // namespace vd
+}  // namespace vel

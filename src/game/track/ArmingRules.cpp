@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "game/state/RunRandom.hpp"
 
-namespace vd {
+namespace vel {
 
 bool ArmingRules::MayShow(float nearZ, bool flightHidden) {
     // Nothing of a segment shows in the tutorial.
@@ -59,4 +59,4 @@ void ArmingRules::ArmSubstitute(vel::GameObject* other) {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

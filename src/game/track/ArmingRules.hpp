@@ -2,10 +2,8 @@
 #pragma once
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 class ArmingRules {
   public:
@@ -20,4 +18,4 @@ class ArmingRules {
     static bool ArmObject(vel::GameObject& object);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -4,7 +4,7 @@
 #include "game/track/GameBarrierController.hpp"
 #include "platform/core/GameObject.hpp"
 
-namespace vd {
+namespace vel {
 
 void BarrierInformation::Awake() {
     if (!parentBarrier) parentBarrier = &gameObject();
@@ -22,4 +22,4 @@ bool BarrierInformation::ClearBarrier() {
     return true;
 }
 
-}  // namespace vd
+}  // namespace vel

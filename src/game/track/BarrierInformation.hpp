@@ -3,7 +3,7 @@
 
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 enum class TypeBarrier : int { normal = 0, alwaysFall = 1, neverFall = 2, slowSpeed = 3 };
 enum class TypeFalling : int { front = 0, back = 1, backScene = 2, policeCatch = 3 };
@@ -27,4 +27,4 @@ class BarrierInformation : public vel::Behaviour<BarrierInformation> {
     bool ClearBarrier();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/physics/Collision.hpp"
 
-namespace vd {
+namespace vel {
 
 BonusRoadDown::BonusRoadDown() {
     RegisterCall("StartTrap", &BonusRoadDown::StartTrap);
@@ -88,4 +88,4 @@ void BonusRoadDown::RemapReferences(const vel::CloneMap& map) {
     parentTran = map.Map(parentTran);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-namespace vd {
+namespace vel {
 
 class BonusRoadDown : public vel::Behaviour<BonusRoadDown> {
   public:
@@ -42,4 +42,4 @@ class BonusRoadDown : public vel::Behaviour<BonusRoadDown> {
     glm::vec3 home_{0.0f};  // the piece's local position as authored
 };
 
-}  // namespace vd
+}  // namespace vel

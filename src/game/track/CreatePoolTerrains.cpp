@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"
 
-namespace vd {
+namespace vel {
 
 void CreatePoolTerrains::Awake() {
     // The pool is made once per process and kept across the switch to the play scene.
@@ -91,4 +91,4 @@ float CreatePoolTerrains::GetPercent() const {
     return static_cast<float>(runTime) / static_cast<float>(totalObject);
 }
 
-}  // namespace vd
+}  // namespace vel

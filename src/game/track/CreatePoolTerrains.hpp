@@ -10,10 +10,8 @@
 #include <vector>
 
 namespace vel {
-class GameObject;
-}
 
-namespace vd {
+class GameObject;
 
 class TrackData;
 
@@ -50,4 +48,4 @@ class CreatePoolTerrains : public vel::Behaviour<CreatePoolTerrains> {
     std::shared_ptr<const TrackData> content_;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -5,7 +5,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/ui/Tween.hpp"
 
-namespace vd {
+namespace vel {
 
 void EffectCoin::SetUp(const glm::vec3& posEnd) {
     gameObject().SetActive(true);
@@ -32,4 +32,4 @@ void EffectCoin::RemapReferences(const vel::CloneMap& map) {
     pulseTarget = map.Map(pulseTarget);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace vd {
+namespace vel {
 
 class EffectCoin : public vel::Behaviour<EffectCoin> {
   public:
@@ -26,4 +26,4 @@ class EffectCoin : public vel::Behaviour<EffectCoin> {
     void Arrive();
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-namespace vd {
+namespace vel {
 
 void EffectUpScore::TakeOrigin() {
     if (origin_) return;
@@ -80,4 +80,4 @@ void EffectUpScore::RemapReferences(const vel::CloneMap& map) {
     myText = map.Map(myText);
 }
 
-}  // namespace vd
+}  // namespace vel

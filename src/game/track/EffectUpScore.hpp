@@ -6,10 +6,8 @@
 #include <glm/glm.hpp>
 
 namespace vel {
-class Text;
-}
 
-namespace vd {
+class Text;
 
 class EffectUpScore : public vel::Behaviour<EffectUpScore> {
   public:
@@ -43,4 +41,4 @@ class EffectUpScore : public vel::Behaviour<EffectUpScore> {
     float size_ = 20.0f;
 };
 
-}  // namespace vd
+}  // namespace vel

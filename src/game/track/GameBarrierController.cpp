@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 void GameBarrierController::CallStart() {
     const float nearZ = transform().position().z - lengthBarrier / 2.0f;
@@ -61,4 +61,4 @@ void GameBarrierController::RemapReferences(const vel::CloneMap& map) {
     listLights = map.Map(listLights);
 }
 
-}  // namespace vd
+}  // namespace vel

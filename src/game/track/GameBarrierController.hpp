@@ -5,7 +5,7 @@
 #include "platform/audio/AudioClip.hpp"
 #include "platform/core/Component.hpp"
 
-namespace vd {
+namespace vel {
 
 class GameBarrierController : public vel::Behaviour<GameBarrierController> {
   public:
@@ -30,4 +30,4 @@ class GameBarrierController : public vel::Behaviour<GameBarrierController> {
     void RemapReferences(const vel::CloneMap& map) override;
 };
 
-}  // namespace vd
+}  // namespace vel

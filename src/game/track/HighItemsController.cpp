@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 bool Flying() {
@@ -211,4 +211,4 @@ void HighItemsController::RemapReferences(const vel::CloneMap& map) {
         for (auto& g : *pool) g = map.Map(g);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class HighItemsController : public vel::Behaviour<HighItemsController> {
   public:
@@ -63,4 +63,4 @@ class HighItemsController : public vel::Behaviour<HighItemsController> {
     static void PlayEntry(vel::GameObject& entry, const vel::AudioClipPtr& audio, bool coin);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -10,7 +10,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 HighItemsController* Effects() {
@@ -152,4 +152,4 @@ void ItemInformation::RemapReferences(const vel::CloneMap& map) {
     meshShow = map.Map(meshShow);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vd {
+namespace vel {
 
 class ItemInformation : public vel::Behaviour<ItemInformation> {
   public:
@@ -43,4 +43,4 @@ class ItemInformation : public vel::Behaviour<ItemInformation> {
     void Reveal();
 };
 
-}  // namespace vd
+}  // namespace vel

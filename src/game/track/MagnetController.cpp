@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 
 void MagnetController::FixedUpdate() {
     // Scanning the world every step is too dear; ten times a second is enough. Counted
@@ -58,4 +58,4 @@ void MagnetController::SetupCoins(const std::vector<vel::GameObject*>& coinSet,
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 enum class TypeMagnet : int { magnet = 0, sneaker = 1, hoverboard = 2 };
 
@@ -24,4 +24,4 @@ class MagnetController : public vel::Behaviour<MagnetController> {
     void SetupCoins(const std::vector<vel::GameObject*>& coinSet, vel::GameObject* objectFollow);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vd {
+namespace vel {
 namespace {
 
 void SetColliders(vel::GameObject& g, bool on) {
@@ -85,4 +85,4 @@ vel::Json DumpMagnet() {
             {"takenFromSide", MoveToMagnet::coinsTakenFromSide}};
 }
 
-}  // namespace vd
+}  // namespace vel

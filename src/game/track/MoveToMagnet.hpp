@@ -4,7 +4,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/io/JsonFwd.hpp"
 
-namespace vd {
+namespace vel {
 
 class MoveToMagnet : public vel::Behaviour<MoveToMagnet> {
   public:
@@ -36,4 +36,4 @@ class MoveToMagnet : public vel::Behaviour<MoveToMagnet> {
 // The "magnet" section of the headless dump: coins being pulled now, and the counters.
 [[nodiscard]] vel::Json DumpMagnet();
 
-}  // namespace vd
+}  // namespace vel

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace vd {
+namespace vel {
 namespace {
 
 TerrainController* gCurrent = nullptr;
@@ -620,4 +620,4 @@ vel::Json DumpTrack() {
     return t ? t->Dump() : vel::Json();
 }
 
-}  // namespace vd
+}  // namespace vel

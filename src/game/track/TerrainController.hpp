@@ -14,11 +14,9 @@
 #include <vector>
 
 namespace vel {
+
 class GameObject;
 class Texture;
-}  // namespace vel
-
-namespace vd {
 
 class CreatePoolTerrains;
 
@@ -130,4 +128,4 @@ class TerrainController : public vel::Behaviour<TerrainController> {
 // The "track" section of the headless dump; null when no track runs.
 [[nodiscard]] vel::Json DumpTrack();
 
-}  // namespace vd
+}  // namespace vel

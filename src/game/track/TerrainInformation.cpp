@@ -7,7 +7,7 @@
 #include "game/track/ItemInformation.hpp"
 #include "platform/core/GameObject.hpp"
 
-namespace vd {
+namespace vel {
 namespace {
 
 void AppendChildren(vel::GameObject* holder, std::vector<vel::GameObject*>& out) {
@@ -113,4 +113,4 @@ void TerrainInformation::RemapReferences(const vel::CloneMap& map) {
     for (auto& o : listInsteads) o = map.Map(o);
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class TerrainInformation : public vel::Behaviour<TerrainInformation> {
   public:
@@ -52,4 +52,4 @@ class TerrainInformation : public vel::Behaviour<TerrainInformation> {
     void ArmDisplay(vel::GameObject& display) const;
 };
 
-}  // namespace vd
+}  // namespace vel

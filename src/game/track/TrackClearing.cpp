@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Physics.hpp"
 
-namespace vd {
+namespace vel {
 
 void ClearTrackAround(const glm::vec3& center, float radius) {
     for (vel::Collider* c : vel::Physics::OverlapSphere(center, radius)) {
@@ -22,4 +22,4 @@ void ClearTrackAround(const glm::vec3& center, float radius) {
     }
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -3,10 +3,10 @@
 
 #include <glm/vec3.hpp>
 
-namespace vd {
+namespace vel {
 
 // Hides every barrier and pickup within `radius` of `center`; gates and tunnel markers
 // stay, the track needs them.
 void ClearTrackAround(const glm::vec3& center, float radius);
 
-}  // namespace vd
+}  // namespace vel

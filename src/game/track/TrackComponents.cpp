@@ -22,7 +22,7 @@
 
 #include <array>
 
-namespace vd {
+namespace vel {
 namespace {
 
 using vel::FieldReader;
@@ -297,4 +297,4 @@ void RegisterTrackComponents() {
     });
 }
 
-}  // namespace vd
+}  // namespace vel

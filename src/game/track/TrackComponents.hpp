@@ -4,10 +4,8 @@
 #include "platform/audio/AudioClip.hpp"
 
 namespace vel {
-class FieldReader;
-}
 
-namespace vd {
+class FieldReader;
 
 // The clip a sound field names in data/audio/sounds.json (null when the field is
 // absent); an unknown name fails the read with the file and path.
@@ -27,4 +25,4 @@ namespace vd {
 //                      "containEffectAvatar", "playHighScore" (one text per language)
 void RegisterTrackComponents();
 
-}  // namespace vd
+}  // namespace vel

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace vd {
+namespace vel {
 namespace {
 
 [[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& what) {
@@ -161,4 +161,4 @@ std::shared_ptr<TrackData> TrackData::Load(const std::filesystem::path& scenesFi
     return data;
 }
 
-}  // namespace vd
+}  // namespace vel

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class TerrainInformation;
 
@@ -62,4 +62,4 @@ class TrackData {
     [[nodiscard]] const TrackTemplate* Find(const std::string& code) const;
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -12,7 +12,7 @@
 #include <map>
 #include <set>
 
-namespace vd {
+namespace vel {
 namespace {
 
 bool IsRecord(const vel::GameObject& o) {
@@ -203,4 +203,4 @@ std::vector<std::string> TrackValidator::Check(const TrackData& data) {
     return errors;
 }
 
-}  // namespace vd
+}  // namespace vel

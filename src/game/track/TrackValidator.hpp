@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vd {
+namespace vel {
 
 class TrackData;
 
@@ -17,4 +17,4 @@ class TrackValidator {
     [[nodiscard]] static std::vector<std::string> Check(const TrackData& data);
 };
 
-}  // namespace vd
+}  // namespace vel

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vd {
+namespace vel {
 namespace {
 
 class CrackGlassTest : public test::StateTest {};
@@ -57,4 +57,4 @@ TEST_F(CrackGlassTest, CracksAtHighAShortBorderPulseBelow) {
 }
 
 }  // namespace
-}  // namespace vd
+}  // namespace vel

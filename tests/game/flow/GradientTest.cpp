@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace vd {
+namespace vel {
 namespace {
 
 std::vector<vel::UiVertex> Quad() {
@@ -55,4 +55,4 @@ TEST_F(GradientTest, BlendsFromEndColorAtTheLowEdgeToStartColorAtTheHighEdge) {
 }
 
 }  // namespace
-}  // namespace vd
+}  // namespace vel

@@ -9,7 +9,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 class PageMainGameTest : public StateTest {
@@ -203,4 +203,4 @@ TEST_F(PageMainGameTest, ReturnToTheMenuRestoresTheRunFields) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -20,7 +20,7 @@
 #include <map>
 #include <memory>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::filesystem::path kData = std::filesystem::path(VELMORA_SOURCE_DIR) / "data";
@@ -146,9 +146,9 @@ TEST(UiSkin, IconsPicturesAndHitAreasKeepTheirLook) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // The pieces are tinted by the layouts' colours, so their faces must be near white: a
@@ -175,4 +175,4 @@ TEST(SkinSprites, FacesAreNearWhiteAndTheShadowIsClearAtTheEdge) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

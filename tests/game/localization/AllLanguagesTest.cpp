@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::filesystem::path kTable =
@@ -208,4 +208,4 @@ TEST(GetCountryPlayerTable, LanguagesMapToTheLeaderboardsCountryCodes) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

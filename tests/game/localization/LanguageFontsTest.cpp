@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::filesystem::path kData = std::filesystem::path(VELMORA_SOURCE_DIR) / "data";
@@ -82,4 +82,4 @@ TEST(LanguageFlags, ElevenFlagsDrawnFromTheirShapes) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

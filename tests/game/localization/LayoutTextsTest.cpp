@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::filesystem::path kData = std::filesystem::path(VELMORA_SOURCE_DIR) / "data";
@@ -74,4 +74,4 @@ TEST(LayoutTexts, LettersAreFoundInEveryScriptButNotInNumbersOrIcons) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 TEST(DailyRecordValidity, NeedsTheExactFieldCount) {
@@ -104,4 +104,4 @@ TEST_F(DailyRecordFetchTest, SendsTheTableAndRejectsBadReplies) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

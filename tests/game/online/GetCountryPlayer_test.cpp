@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 std::string SampleReply() {
@@ -235,4 +235,4 @@ TEST_F(GetCountryPlayerTest, FailuresLeaveTheStoredCode) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

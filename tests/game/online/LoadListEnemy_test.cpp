@@ -4,7 +4,7 @@
 
 #include "game/online/OnlineFixture.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using Rivals = std::vector<RivalLine>;
@@ -147,4 +147,4 @@ TEST_F(LoadListEnemyTest, CountryRivalsOffRequestsNothing) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

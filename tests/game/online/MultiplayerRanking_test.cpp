@@ -3,7 +3,7 @@
 
 #include "game/online/OnlineFixture.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 TEST(MultiplayerRankingParse, NumbersRowsByLineAndSkipsEmptyOnes) {
@@ -87,4 +87,4 @@ TEST_F(MultiplayerRankingTest, RealServerListsThePlayer) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

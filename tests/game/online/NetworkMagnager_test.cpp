@@ -27,7 +27,7 @@
 #include <functional>
 #include <thread>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using vel::net::RaceCallTarget;
@@ -343,9 +343,9 @@ TEST_F(RaceTest, ClosingQuickMatchWhileTheRoomIsMadeLeavesIt) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 TEST_F(RaceTest, RoomDialogListsAtMostTenRoomsAndRefusesABlankRoomName) {
@@ -411,4 +411,4 @@ TEST_F(RaceTest, RoomDialogListsAtMostTenRoomsAndRefusesABlankRoomName) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

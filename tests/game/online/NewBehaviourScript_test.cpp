@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 class NewBehaviourScriptTest : public OnlineTest {
@@ -104,9 +104,9 @@ TEST_F(NewBehaviourScriptTest, AFailedReadStoresNothing) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // A node that changes while the game runs: the change is noticed (the node is read
@@ -161,4 +161,4 @@ TEST_F(NewBehaviourScriptTest, TheLeaderboardServerRefusesToSaveTheNode) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-namespace vd::test {
+namespace vel::test {
 
 class OnlineTest : public StateTest {
   protected:
@@ -103,4 +103,4 @@ class OnlineTest : public StateTest {
         GTEST_SKIP() << why;               \
     }
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -3,7 +3,7 @@
 #include "game/state/StateFixture.hpp"
 #include "platform/core/GameObject.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 TEST(WinMilestone, PaysEachTierOnceWithCatchUp) {
@@ -55,4 +55,4 @@ TEST_F(RaceResultTest, OneResultPerRaceAndNoCountPastTheHundredthWin) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

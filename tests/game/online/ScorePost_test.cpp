@@ -4,7 +4,7 @@
 
 #include "game/online/OnlineFixture.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // Runs one score post, as each of the three callers does with its own flag.
@@ -132,4 +132,4 @@ TEST_F(ScorePostTest, ADeviceWithoutIdentifierSendsNothing) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

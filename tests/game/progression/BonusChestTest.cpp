@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using BonusChestTest = RunnerTest;
@@ -41,4 +41,4 @@ TEST_F(BonusChestTest, EachChestPaysOneOfTheFourRewards) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

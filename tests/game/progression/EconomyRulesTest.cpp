@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vd::test {
+namespace vel::test {
 
 TEST(UpgradePrice, DoublesEachLevelUpToTheCapAndTheTenLevelsCost511500) {
     const int shown[] = {500, 1000, 2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000, 256000};
@@ -56,4 +56,4 @@ TEST_F(BoxGrantTest, CountsAreCutBackToTheirCapsAndStoredAtOnce) {
     EXPECT_EQ(Modules::totalKey, 2);
 }
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -8,7 +8,7 @@
 
 #include <set>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using ModulesDailyTest = StateTest;
@@ -80,4 +80,4 @@ TEST_F(ModulesDailyTest, AcceptedRecordsFillTheRunFieldsAndEachRunStartsFromZero
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // The play scene's world speed factor when the scene does not author one: units per
@@ -325,4 +325,4 @@ TEST_F(AutoplayBotTest, EnableRidesOnTheHeroOnlyWhileARunIsInProgress) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -1,7 +1,7 @@
 // The camera's hand-over, follow step, roof rule, pin and the hero's follow-time changes.
 #include "RunnerFixture.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 class CameraFollowTest : public RunnerTest {
@@ -98,4 +98,4 @@ TEST_F(CameraFollowTest, SmoothDampNeverOvershoots) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <set>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using CharacterDataTest = RunnerTest;
@@ -116,4 +116,4 @@ TEST_F(CharacterDataTest, UnknownClipIsReportedWithFileAndPath) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -4,7 +4,7 @@
 
 #include "game/runner/EnemyController.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 class ChaserTest : public RunnerTest {
@@ -149,4 +149,4 @@ TEST_F(ChaserTest, PoliceCarLoads) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

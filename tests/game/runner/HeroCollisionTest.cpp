@@ -6,7 +6,7 @@
 #include "game/track/GameBarrierController.hpp"
 #include "platform/render/ParticleSystem.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using HeroCollisionTest = RunnerTest;
@@ -274,4 +274,4 @@ TEST_F(HeroCollisionTest, StopAtTheEndOfARaceIgnoresCrashes) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

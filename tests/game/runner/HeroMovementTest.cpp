@@ -2,7 +2,7 @@
 // physics and the real frame loop.
 #include "RunnerFixture.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using HeroMovementTest = RunnerTest;
@@ -200,4 +200,4 @@ TEST_F(HeroMovementTest, GroundNearSkipsBarriersAndGivesUpAfterSixCasts) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 class PowerUpTest : public RunnerTest {
@@ -365,4 +365,4 @@ TEST_F(PowerUpTest, BalloonRideRisesWaitsAndComesDown) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 
 // Moves its object toward the hero (-z) every frame, as the track scrolls the scenery.
 struct Scroll : vel::Behaviour<Scroll> {
@@ -159,4 +159,4 @@ class RunnerTest : public ::testing::Test {
     std::vector<std::unique_ptr<vel::GameObject>> templates_;
 };
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -2,7 +2,7 @@
 // the headless script feed it.
 #include "RunnerFixture.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 class SwipeInputTest : public RunnerTest {
@@ -176,4 +176,4 @@ TEST_F(SwipeInputTest, PausedGameRecognizesNoSwipe) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vd {
+namespace vel {
 namespace {
 
 vel::DateTime At(int y, int mo, int d, int h, int mi, int s) {
@@ -95,4 +95,4 @@ TEST(CallNotifications, TwoStartsLeaveOneRepeatingReminder) {
 }
 
 }  // namespace
-}  // namespace vd
+}  // namespace vel

@@ -9,7 +9,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 class CooldownKeyTest : public StateTest {
@@ -88,4 +88,4 @@ TEST_F(CooldownKeyTest, InterstitialPacing) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

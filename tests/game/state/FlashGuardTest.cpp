@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 void SetClock(double seconds) {
@@ -39,4 +39,4 @@ TEST(FlashGuard, AtMostThreeTimesInAnySecond) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 struct Picture {
@@ -149,4 +149,4 @@ TEST(IconPainter, EdgesAreSmoothAndRotationTurnsAboutTheCentre) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

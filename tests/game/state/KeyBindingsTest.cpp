@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using vel::InputAction;
@@ -55,4 +55,4 @@ TEST_F(KeyBindingsTest, AKeyAnotherActionHasIsRefused) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

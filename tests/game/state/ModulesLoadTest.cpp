@@ -2,7 +2,7 @@
 // choice, new days and the save-format migration.
 #include "StateFixture.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using M = Modules;
@@ -317,4 +317,4 @@ TEST_F(StateTest, RunPointsAreStoredInThousandths) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -7,7 +7,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/io/Json.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using M = Modules;
@@ -197,4 +197,4 @@ TEST_F(StateTest, DumpShowsStateAndResetRestoresIt) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

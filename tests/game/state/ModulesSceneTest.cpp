@@ -12,7 +12,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/ui/Text.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using M = Modules;
@@ -212,4 +212,4 @@ TEST_F(StateTest, HoldersShareTheirListsWithTheGameState) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

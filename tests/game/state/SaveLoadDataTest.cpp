@@ -3,7 +3,7 @@
 
 #include <set>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using SLD = SaveLoadData;
@@ -151,4 +151,4 @@ TEST_F(SaveLoadDataStore, DeletesReachTheDisk) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vd::test {
+namespace vel::test {
 
 class StateTest : public ::testing::Test {
   protected:
@@ -65,4 +65,4 @@ class StateTest : public ::testing::Test {
     std::filesystem::path dir_;
 };
 
-}  // namespace vd::test
+}  // namespace vel::test

@@ -11,7 +11,7 @@
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // Stands in for the track: moves its object toward the hero every physics step.
@@ -229,4 +229,4 @@ TEST_F(BonusRoadTest, HeroLandingDipsSpringsBackThenDropsOnce) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

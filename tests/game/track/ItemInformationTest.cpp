@@ -17,7 +17,7 @@
 
 #include <set>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // Stands in for the track: moves its children toward the hero every physics step.
@@ -304,4 +304,4 @@ TEST_F(ItemTest, CountingNumberClimbsInTenthsAndEndsExact) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

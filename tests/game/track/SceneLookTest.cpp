@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 class SceneLookTest : public TrackTest {
@@ -121,4 +121,4 @@ TEST_F(SceneLookTest, ShippedDistrictsEachHaveTheirSkyAndPowerUpsInEveryLane) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

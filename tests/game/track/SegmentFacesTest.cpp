@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 struct WorldBox {
@@ -80,4 +80,4 @@ TEST_F(SegmentFacesTest, NoTwoColoursShareAFaceAboveTheTrackBed) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::filesystem::path kRealTrack =
@@ -344,4 +344,4 @@ TEST_F(StreamTest, SegmentNotForTheMenuIsSkippedBackToOneThatIs) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -5,7 +5,7 @@
 #include "game/track/ItemInformation.hpp"
 #include "platform/core/SceneData.hpp"
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 // A fence that never shows (its coins stand in), a fence that always shows, and a
@@ -104,4 +104,4 @@ TEST_F(SegmentTest, NothingShowsInTheTutorialOrCloseInFrontInTheMenu) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -9,7 +9,7 @@
 
 #include <set>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 using ContentTest = TrackTest;
@@ -102,4 +102,4 @@ TEST_F(ContentTest, MenuLeavesThirtyUnitsInFrontOfTheHeroEmpty) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace vd::test {
+namespace vel::test {
 
 // One template of the small track: length, alternatives and their chance.
 struct MiniSegment {
@@ -135,4 +135,4 @@ class TrackTest : public ::testing::Test {
     CreatePoolTerrains* builder_ = nullptr;
 };
 
-}  // namespace vd::test
+}  // namespace vel::test

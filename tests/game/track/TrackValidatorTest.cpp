@@ -6,7 +6,7 @@
 
 #include <set>
 
-namespace vd::test {
+namespace vel::test {
 namespace {
 
 const std::filesystem::path kRealTrack =
@@ -125,4 +125,4 @@ TEST_F(TrackTest, FlightHeightMustBeClearAndHoldTheHighPickups) {
 }
 
 }  // namespace
-}  // namespace vd::test
+}  // namespace vel::test

@@ -30,7 +30,7 @@ TEST(DailyStart, WithoutAFileNamedThePoolsComeFromTheGameDataFolder) {
         << R"("ChallengeTovi": {"kind": "challenge", "records": []}})";
     ::setenv("VELMORA_DATA_DIR", dir.c_str(), 1);
     std::string why;
-    auto server = vd::test::LeaderboardServer::WithDaily("", why);
+    auto server = vel::test::LeaderboardServer::WithDaily("", why);
     ::unsetenv("VELMORA_DATA_DIR");
     ASSERT_TRUE(server) << why;
     const auto port = PortOf(server->base());

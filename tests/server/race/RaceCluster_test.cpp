@@ -23,13 +23,13 @@ struct Cluster {
         redis.prefix = "test:" + std::to_string(std::random_device{}()) + ":";
         link = std::make_unique<RedisLink>(redis);
         for (const char* id : {"A", "B", "C"}) {
-            vd::test::RaceService::Options o;
+            vel::test::RaceService::Options o;
             o.threads = 2;
             o.redis = redisAddress;
             o.redisPrefix = redis.prefix;
             o.nodeId = id;
             o.nodeTtlMs = 900;
-            nodes.push_back(std::make_unique<vd::test::RaceService>(o));
+            nodes.push_back(std::make_unique<vel::test::RaceService>(o));
         }
     }
     ~Cluster() {
@@ -69,14 +69,14 @@ struct Cluster {
 
     RedisSettings redis;
     std::unique_ptr<RedisLink> link;
-    std::vector<std::unique_ptr<vd::test::RaceService>> nodes;
+    std::vector<std::unique_ptr<vel::test::RaceService>> nodes;
     std::vector<Player*> players;
 };
 
 }  // namespace
 
 TEST(RaceCluster, NamedRoomThroughAnotherNodeRacesAndADeadNodeLeavesTheDirectory) {
-    const std::string address = vd::test::RaceService::TestRedis();
+    const std::string address = vel::test::RaceService::TestRedis();
     if (address.empty()) GTEST_SKIP() << "no test Redis (scripts/test-redis.sh start)";
     Cluster k(address);
     for (auto& n : k.nodes) ASSERT_TRUE(n->ok()) << n->why();
