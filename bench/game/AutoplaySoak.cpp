@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     constexpr double kFrame = 1.0 / 60.0;
 
     vel::Engine& engine = vel::Engine::Get();
-    engine.AddSystem(&vel::PhysicsWorld::Get());
+    engine.AddSystem(&vel::PhysicsWorld::Get(), vel::FramePhase::physics);
     vel::Random::Seed(20240601);
     vel::Modules::ResetToDefaults();
     vel::Modules::gameGuide = "NO";

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Renderer renderer(&window);
-    Engine::Get().AddSystem(&renderer);
+    Engine::Get().AddSystem(&renderer, FramePhase::render);
     std::printf("%dx%d, %s, %s\n", window.width(), window.height(), window.videoDriver().c_str(),
                 window.rendererName().c_str());
 

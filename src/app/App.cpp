@@ -21,6 +21,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/input/InputSystem.hpp"
 #include "platform/net/LocationService.hpp"
+#include "platform/net/RaceClients.hpp"
 #include "platform/notify/Desktop.hpp"
 #include "platform/notify/Notifications.hpp"
 #include "platform/render/Renderer.hpp"
@@ -115,20 +116,21 @@ struct Systems {
         renderer = std::make_unique<vel::Renderer>(headless ? nullptr : &window);
         input.setResizeHandler([this](int w, int h) { renderer->OnResize(w, h); });
         ui.submitVertices = !headless;
-        // Input first, then the UI (pointer dispatch, tweens), physics, web requests,
-        // and the renderer last.
+        // Each in its phase of the frame (the engine keeps the order of the phases).
         auto& engine = vel::Engine::Get();
-        engine.AddSystem(&input);
-        engine.AddSystem(&ui);
-        engine.AddSystem(&vel::PhysicsWorld::Get());
-        engine.AddSystem(&vel::HttpClient::System());
-        engine.AddSystem(renderer.get());
+        engine.AddSystem(&input, vel::FramePhase::input);
+        engine.AddSystem(&ui, vel::FramePhase::ui);
+        engine.AddSystem(&vel::PhysicsWorld::Get(), vel::FramePhase::physics);
+        engine.AddSystem(&vel::HttpClient::System(), vel::FramePhase::network);
+        engine.AddSystem(&vel::net::RaceClients::System(), vel::FramePhase::network);
+        engine.AddSystem(renderer.get(), vel::FramePhase::render);
         return true;
     }
     ~Systems() {
         auto& engine = vel::Engine::Get();
         engine.Reset();
         if (renderer) engine.RemoveSystem(renderer.get());
+        engine.RemoveSystem(&vel::net::RaceClients::System());
         engine.RemoveSystem(&vel::HttpClient::System());
         engine.RemoveSystem(&vel::PhysicsWorld::Get());
         engine.RemoveSystem(&ui);

@@ -1,7 +1,7 @@
 // What the application needs of the game: its scenes, components and state dump.
 #pragma once
 
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Json.hpp"
 
 #include <algorithm>
 #include <cmath>

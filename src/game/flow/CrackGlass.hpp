@@ -2,7 +2,7 @@
 // At a reduced level of effects it is a short pulse of the screen's border instead.
 #pragma once
 
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 #include "platform/ui/Graphic.hpp"
 
 #include <cstdint>

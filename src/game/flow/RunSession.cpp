@@ -370,7 +370,7 @@ void RunSession::Configure(Config config) { S().config = std::move(config); }
 void RunSession::Install() {
     Session& s = S();
     if (s.installed) return;
-    vel::Engine::Get().AddSystem(&Clock());
+    vel::Engine::Get().AddSystem(&Clock(), vel::FramePhase::session);
     s.installed = true;
     HeroCommands::onGiven = [](HeroCommand c, bool more, bool late) {
         Session& ss = S();

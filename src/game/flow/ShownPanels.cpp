@@ -2,6 +2,7 @@
 #include "game/flow/ShownPanels.hpp"
 
 #include "platform/core/GameObject.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/ui/Text.hpp"
 
 #include <algorithm>

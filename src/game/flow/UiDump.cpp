@@ -11,6 +11,7 @@
 #include "game/state/Modules.hpp"
 #include "game/track/TerrainController.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Image.hpp"

@@ -3,7 +3,7 @@
 // dialogs a scenario checks.
 #pragma once
 
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 namespace vel {
 

@@ -4,6 +4,7 @@
 #include "game/online/MessageNetwork.hpp"
 #include "game/online/RaceHooks.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"

@@ -14,6 +14,7 @@
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/net/Jpeg.hpp"
+#include "platform/net/RaceClients.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Image.hpp"
@@ -88,7 +89,9 @@ NetworkMagnager::NetworkMagnager(const NetworkMagnager& o)
     WireCallbacks();
 }
 
-NetworkMagnager::~NetworkMagnager() = default;
+NetworkMagnager::~NetworkMagnager() {
+    vel::net::RaceClients::System().Remove(client_.get());
+}
 
 void NetworkMagnager::RemapReferences(const vel::CloneMap& map) {
     messageFindBox = map.Map(messageFindBox);
@@ -134,8 +137,22 @@ void NetworkMagnager::OnDestroy() {
     if (Modules::networkManager == &gameObject()) Modules::networkManager = nullptr;
 }
 
+// The client is polled in the frame's network phase, before the fixed steps and every
+// Update, while this controller is in play (started, active and enabled).
+void NetworkMagnager::Start() {
+    startRan_ = true;
+    vel::net::RaceClients::System().Add(client_.get());
+}
+
+void NetworkMagnager::OnEnable() {
+    if (startRan_) vel::net::RaceClients::System().Add(client_.get());
+}
+
+void NetworkMagnager::OnDisable() {
+    vel::net::RaceClients::System().Remove(client_.get());
+}
+
 void NetworkMagnager::Update() {
-    client_->Poll();
     // The sending side of the picture stream: a new frame goes out once.
     if (SendViewEnemyNew* w = writer(); w && writeObjectId_ != 0 && client_->InRoom()) {
         std::vector<std::uint8_t> frame;

@@ -95,6 +95,9 @@ class NetworkMagnager : public vel::Behaviour<NetworkMagnager> {
     std::function<int()> pingSource;
 
     void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const vel::CloneMap& map) override;
@@ -128,6 +131,7 @@ class NetworkMagnager : public vel::Behaviour<NetworkMagnager> {
     bool quickMatchRequest_ = false;  // the pending or current room came from quick match
     std::string kickedName_;          // the player this master just removed
     int framesSent_ = 0;
+    bool startRan_ = false;  // from then on the client is polled while this is in play
 };
 
 }  // namespace vel

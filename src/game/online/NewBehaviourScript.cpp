@@ -2,6 +2,7 @@
 #include "game/online/NewBehaviourScript.hpp"
 
 #include "platform/core/GameObject.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/net/HttpClient.hpp"

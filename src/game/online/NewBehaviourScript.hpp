@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/Component.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 #include "platform/net/HttpClient.hpp"
 
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include "game/localization/AllLanguages.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <glm/glm.hpp>
 

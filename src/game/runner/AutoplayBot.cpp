@@ -84,7 +84,7 @@ void AutoplayBot::Enable(bool on, const Options& options) {
     if (on == g_enabled) return;
     g_enabled = on;
     if (on) {
-        vel::Engine::Get().AddSystem(&Attacher());
+        vel::Engine::Get().AddSystem(&Attacher(), vel::FramePhase::control);
         return;
     }
     vel::Engine::Get().RemoveSystem(&Attacher());

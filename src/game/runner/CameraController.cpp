@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/io/Device.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/render/Camera.hpp"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 namespace vel {
 

@@ -7,6 +7,7 @@
 #include "platform/anim/Animation.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Json.hpp"
 
 #include <algorithm>
 #include <cmath>

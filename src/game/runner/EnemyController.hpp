@@ -6,7 +6,7 @@
 #include "game/runner/StatusHero.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <deque>
 #include <string>

@@ -17,7 +17,7 @@
 #include "game/track/BarrierInformation.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Transform.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <functional>
 #include <string>

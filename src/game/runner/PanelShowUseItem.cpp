@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"

@@ -6,7 +6,7 @@
 #include "game/state/TypeItems.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Transform.hpp"  // glm vectors
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <functional>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "platform/audio/AudioClip.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <glm/glm.hpp>
 

@@ -1,7 +1,7 @@
 // The runner's scene-file component types and its part of the headless dump.
 #pragma once
 
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <string>
 

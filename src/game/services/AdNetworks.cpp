@@ -1,6 +1,7 @@
 // AdNetworks: made from the settings on first use.
 #include "game/services/AdNetworks.hpp"
 
+#include "platform/io/Json.hpp"
 #include "platform/io/Settings.hpp"
 
 #include <memory>

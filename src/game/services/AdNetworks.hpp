@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ads/AdNetwork.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <functional>
 

@@ -2,6 +2,7 @@
 #include "game/state/FlashGuard.hpp"
 
 #include "platform/core/Time.hpp"
+#include "platform/io/Json.hpp"
 
 #include <algorithm>
 #include <deque>

@@ -2,7 +2,7 @@
 // so nothing flashes more than three times a second, whatever the level of effects.
 #pragma once
 
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <string>
 

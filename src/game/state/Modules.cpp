@@ -16,6 +16,7 @@
 #include "platform/core/Layers.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/PrefsStore.hpp"
 #include "platform/io/Settings.hpp"

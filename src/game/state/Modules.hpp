@@ -16,7 +16,7 @@
 #include "platform/audio/AudioClip.hpp"
 #include "platform/core/Transform.hpp"  // glm vectors
 #include "platform/io/Device.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <functional>
 #include <string>

@@ -3,6 +3,7 @@
 
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/io/Json.hpp"
 
 #include <algorithm>
 #include <cmath>

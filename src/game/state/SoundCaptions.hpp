@@ -3,7 +3,7 @@
 // screen they come from.
 #pragma once
 
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <glm/glm.hpp>
 

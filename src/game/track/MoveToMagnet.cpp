@@ -5,6 +5,7 @@
 #include "game/track/HighItemsController.hpp"
 #include "game/track/ItemInformation.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/physics/Collider.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/core/Component.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 namespace vel {
 

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.hpp"
 #include "game/state/RunRandom.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/render/RenderSettings.hpp"
 #include "platform/render/Texture.hpp"

@@ -7,7 +7,7 @@
 #include "game/state/AssetTypes.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/Component.hpp"
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 
 #include <functional>
 #include <string>

@@ -23,14 +23,22 @@ Engine& Engine::Get() {
     return *engine;
 }
 
-void Engine::AddSystem(EngineSystem* system) {
+void Engine::AddSystem(EngineSystem* system, FramePhase phase) {
     auto& s = impl_->systems;
-    if (std::find(s.begin(), s.end(), system) == s.end()) s.push_back(system);
+    auto& p = impl_->systemPhases;
+    if (std::find(s.begin(), s.end(), system) != s.end()) return;
+    // After every service of this phase and the ones before it.
+    const auto at = std::upper_bound(p.begin(), p.end(), phase) - p.begin();
+    s.insert(s.begin() + at, system);
+    p.insert(p.begin() + at, phase);
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {
     auto& s = impl_->systems;
-    s.erase(std::remove(s.begin(), s.end(), system), s.end());
+    auto it = std::find(s.begin(), s.end(), system);
+    if (it == s.end()) return;
+    impl_->systemPhases.erase(impl_->systemPhases.begin() + (it - s.begin()));
+    s.erase(it);
 }
 
 Scene& Engine::activeScene() { return *impl_->active; }
@@ -66,9 +74,13 @@ void Engine::Reset() {
     Time::Reset();
 }
 
-// One frame, in this order (the game's rules depend on it):
+// One frame, in this order (the game's rules depend on it). Each step that calls the
+// services calls them phase by phase (FramePhase: control, input, ui, network, session,
+// physics, render), so the order of a frame does not depend on who added a service when.
 //   0. a scene asked for by LoadSceneAsync replaces the active one; pending Starts run
-//   1. input: every system's BeginFrame (events, polled web and network clients)
+//   1. every service's BeginFrame: the bot takes the hero (control), device and script
+//      events (input), pointer dispatch and tweens (ui), the web client's replies and the
+//      race client's messages (network), the run's clock and replay (session)
 //   2. fixed steps from the accumulator of scaled time; each step runs every
 //      FixedUpdate, one physics step, then the contact and trigger callbacks
 //      collected during that step. At time scale 0 no fixed step runs.
@@ -77,7 +89,7 @@ void Engine::Reset() {
 //      (game-time waits stop at time scale 0, real-time waits do not)
 //   5. every LateUpdate
 //   6. objects destroyed this frame (or whose delay ran out) go
-//   7. render: every system's Render, then EndFrame
+//   7. every service's Render (the UI's queue, then the renderer), then every EndFrame
 void Engine::Frame(double realDelta) {
     auto& e = *impl_;
     auto& c = Time::clock();

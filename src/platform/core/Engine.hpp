@@ -11,6 +11,18 @@ class Component;
 class GameObject;
 class Scene;
 
+// Where a service's hooks run inside a frame. Every hook visits the services phase by
+// phase in this order, and the services of one phase in the order they were added.
+enum class FramePhase {
+    control,  // who plays: the bot takes over the hero before the frame's input is read
+    input,    // device and script events
+    ui,       // pointer dispatch to the UI, its tweens and its draw queue
+    network,  // the web client and the race client: replies and messages arrive here
+    session,  // the run's clock, its replay and the day's ghost
+    physics,  // the fixed steps of the world and their contacts
+    render,   // drawing the frame, then its end
+};
+
 // A platform service driven by the frame loop: input, physics, rendering, audio, net.
 class EngineSystem {
 public:
@@ -29,8 +41,8 @@ public:
 
     // One whole frame; `realDelta` is the real time since the last frame in seconds.
     void Frame(double realDelta);
-    // Adds a service to the loop (not owned); services run in the order added.
-    void AddSystem(EngineSystem* system);
+    // Adds a service to the loop (not owned) in its phase of the frame.
+    void AddSystem(EngineSystem* system, FramePhase phase);
     void RemoveSystem(EngineSystem* system);
 
     [[nodiscard]] Scene& activeScene();

@@ -15,7 +15,9 @@
 namespace vel {
 
 struct Engine::Impl {
+    // The loop's services by phase (added order within a phase), and the phase of each.
     std::vector<EngineSystem*> systems;
+    std::vector<FramePhase> systemPhases;
 
     // Components that are active and enabled, in the order they came alive.
     std::vector<Component*> live;

@@ -1,8 +1,6 @@
 // JSON values for data files, dumps and remote configuration.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/io/JsonFwd.hpp"
 
-namespace vel {
-using Json = nlohmann::json;
-}  // namespace vel
+#include <nlohmann/json.hpp>

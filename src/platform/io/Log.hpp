@@ -1,7 +1,7 @@
 // Logging with an area tag on every line; the player never sees these lines.
 #pragma once
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <string>
 #include <string_view>

@@ -102,7 +102,7 @@ class HttpRequest {
 [[nodiscard]] detail::WaitAwaiter WaitRequest(const HttpRequest& request);
 
 // The polled transfer engine. Add it to the frame loop once at start-up:
-//     vel::Engine::Get().AddSystem(&vel::HttpClient::System());
+//     vel::Engine::Get().AddSystem(&vel::HttpClient::System(), vel::FramePhase::network);
 class HttpClient final : public EngineSystem {
   public:
     [[nodiscard]] static HttpClient& System();

@@ -13,7 +13,8 @@ namespace vel {
 class Collider;
 class Rigidbody;
 
-// The app adds it to the loop once: Engine::Get().AddSystem(&PhysicsWorld::Get()).
+// The app adds it to the loop once, in the physics phase:
+//     Engine::Get().AddSystem(&PhysicsWorld::Get(), FramePhase::physics);
 // Per fixed step: bodies and colliders follow their Transforms, Bullet steps once, dynamic
 // bodies write their poses back, and the contacts and triggers that began or ended are
 // collected; DispatchPhysicsEvents then delivers them to the components.

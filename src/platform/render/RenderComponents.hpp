@@ -2,7 +2,7 @@
 // that scene files name.
 #pragma once
 
-#include "platform/io/Json.hpp"
+#include "platform/io/JsonFwd.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Mesh.hpp"
 

@@ -6,6 +6,7 @@
 #include "game/state/StateFixture.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "platform/core/Time.hpp"
 #include "platform/io/Settings.hpp"
 #include "platform/net/Jpeg.hpp"
+#include "platform/net/RaceClients.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
@@ -98,6 +99,7 @@ class RaceTest : public StateTest {
     void SetUp() override {
         StateTest::SetUp();
         if (!service_.ok()) GTEST_SKIP() << service_.why();
+        vel::Engine::Get().AddSystem(&vel::net::RaceClients::System(), vel::FramePhase::network);
         RegisterGame();
         Modules::LoadDataSave();  // the start-up read, as the loading scene does it
         vel::Settings::Get().raceAddress = service_.address();
@@ -117,6 +119,7 @@ class RaceTest : public StateTest {
         RaceHooks::Reset();
         vel::Settings::Reset();
         StateTest::TearDown();
+        vel::Engine::Get().RemoveSystem(&vel::net::RaceClients::System());
     }
 
     // Frames at 60 fps (1 ms apart in real time), polling the rival too, until `done`.

@@ -3,6 +3,7 @@
 #include "game/online/NewBehaviourScript.hpp"
 
 #include "game/online/OnlineFixture.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/net/LoopbackHttp.hpp"
 
 #include <atomic>

@@ -24,7 +24,7 @@ class OnlineTest : public StateTest {
   protected:
     void SetUp() override {
         StateTest::SetUp();
-        vel::Engine::Get().AddSystem(&vel::HttpClient::System());
+        vel::Engine::Get().AddSystem(&vel::HttpClient::System(), vel::FramePhase::network);
         // Frames are started by the test: run a component's Start before using it.
         vel::Engine::Get().Frame(1.0 / 60);
     }

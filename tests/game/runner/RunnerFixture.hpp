@@ -49,8 +49,8 @@ class RunnerTest : public ::testing::Test {
     void SetUp() override {
         vel::Engine::Get().Reset();
         vel::PhysicsWorld::Get().Reset();
-        vel::Engine::Get().AddSystem(&input_);
-        vel::Engine::Get().AddSystem(&vel::PhysicsWorld::Get());
+        vel::Engine::Get().AddSystem(&input_, vel::FramePhase::input);
+        vel::Engine::Get().AddSystem(&vel::PhysicsWorld::Get(), vel::FramePhase::physics);
         vel::Input::Reset();
         vel::Device::SetScreenSize(480, 800);
         vel::Time::setTimeScale(1.0f);

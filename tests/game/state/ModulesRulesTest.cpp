@@ -5,6 +5,7 @@
 #include "platform/anim/Animator.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/io/Json.hpp"
 
 namespace vel::test {
 namespace {

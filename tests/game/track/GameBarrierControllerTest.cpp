@@ -150,7 +150,7 @@ class BonusRoadTest : public TrackTest {
         TrackTest::SetUp();
         // Real Bullet steps, as the game's loop runs them.
         vel::PhysicsWorld::Get().Reset();
-        vel::Engine::Get().AddSystem(&vel::PhysicsWorld::Get());
+        vel::Engine::Get().AddSystem(&vel::PhysicsWorld::Get(), vel::FramePhase::physics);
         vel::Time::setFixedDeltaTime(0.02f);
         tile_ = vel::GameObject::Create("Tile");
         tile_->setLayer(vel::Layers::NameToLayer("QZR-Terrain"));

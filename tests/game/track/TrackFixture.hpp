@@ -11,6 +11,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/io/Json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -40,6 +40,20 @@ public:
     void Render() override { Log().push_back("render"); }
 };
 
+// Logs every hook under its own name.
+class NamedSystem : public EngineSystem {
+public:
+    explicit NamedSystem(std::string name) : name_(std::move(name)) {}
+    void BeginFrame() override { Log().push_back(name_ + ":begin"); }
+    void PhysicsStep(float) override { Log().push_back(name_ + ":step"); }
+    void DispatchPhysicsEvents() override { Log().push_back(name_ + ":contacts"); }
+    void Render() override { Log().push_back(name_ + ":render"); }
+    void EndFrame() override { Log().push_back(name_ + ":end"); }
+
+private:
+    std::string name_;
+};
+
 class LifecycleTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -50,7 +64,7 @@ protected:
 
 TEST_F(LifecycleTest, HooksRunInFrameOrder) {
     StepSystem sys;
-    Engine::Get().AddSystem(&sys);
+    Engine::Get().AddSystem(&sys, FramePhase::input);
     GameObject* g = GameObject::Create("hero");
     g->AddComponent<Recorder>();
     EXPECT_EQ(Log(), (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
@@ -59,6 +73,44 @@ TEST_F(LifecycleTest, HooksRunInFrameOrder) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"r:Start", "input", "r:FixedUpdate", "physics",
                                                "contacts", "r:Update", "r:LateUpdate", "render"}));
     Engine::Get().RemoveSystem(&sys);
+}
+
+// Every hook visits the services phase by phase, whatever order they were added in; two
+// services of one phase keep the order they were added in, and one added again goes last.
+TEST_F(LifecycleTest, ServicesRunByPhase) {
+    NamedSystem control("control"), input("input"), ui("ui"), web("web"), race("race"),
+        session("session"), physics("physics"), render("render");
+    auto& engine = Engine::Get();
+    engine.AddSystem(&render, FramePhase::render);
+    engine.AddSystem(&physics, FramePhase::physics);
+    engine.AddSystem(&session, FramePhase::session);
+    engine.AddSystem(&race, FramePhase::network);
+    engine.AddSystem(&ui, FramePhase::ui);
+    engine.AddSystem(&input, FramePhase::input);
+    engine.AddSystem(&control, FramePhase::control);
+    engine.AddSystem(&web, FramePhase::network);
+    engine.RemoveSystem(&race);
+    engine.AddSystem(&race, FramePhase::network);
+    engine.AddSystem(&race, FramePhase::control);  // already in the loop: stays where it is
+
+    auto expect = [](std::vector<std::string> names) {
+        std::vector<std::string> log;
+        for (const char* hook : {"begin", "step", "contacts", "render", "end"})
+            for (const auto& n : names) log.push_back(n + ":" + hook);
+        return log;
+    };
+    Engine::Get().Frame(0.02);
+    EXPECT_EQ(Log(),
+              expect({"control", "input", "ui", "web", "race", "session", "physics", "render"}));
+
+    Log().clear();
+    engine.RemoveSystem(&web);
+    engine.RemoveSystem(&control);
+    Engine::Get().Frame(0.02);
+    EXPECT_EQ(Log(), expect({"input", "ui", "race", "session", "physics", "render"}));
+    for (EngineSystem* s :
+         std::initializer_list<EngineSystem*>{&input, &ui, &race, &session, &physics, &render})
+        engine.RemoveSystem(s);
 }
 
 TEST_F(LifecycleTest, ActivityAndDestroy) {

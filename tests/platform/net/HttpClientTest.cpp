@@ -190,7 +190,7 @@ class HttpRoutineTest : public test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Engine::Get().AddSystem(&HttpClient::System());
+        Engine::Get().AddSystem(&HttpClient::System(), FramePhase::network);
     }
     void TearDown() override {
         Engine::Get().RemoveSystem(&HttpClient::System());

@@ -14,8 +14,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/Engine.hpp"
 #include "platform/net/Jpeg.hpp"
 #include "platform/net/RaceClient.hpp"
+#include "platform/net/RaceClients.hpp"
 
 extern char** environ;
 
@@ -97,6 +99,44 @@ TEST(RaceClient, RequestsAreRefusedWhileOfflineAndAnUnreachableServiceIsReported
     ASSERT_TRUE(PollUntil({&c}, [&] { return !reason.empty(); }));
     EXPECT_FALSE(c.IsConnected());
     EXPECT_FALSE(c.IsConnecting());
+}
+
+// The frame loop polls the clients it holds; one a callback removes is not polled again,
+// even later in the same frame, and one added twice reports once.
+TEST(RaceClient, FramesPollTheClientsTheLoopHolds) {
+    vel::Engine& engine = vel::Engine::Get();
+    RaceClients& loop = RaceClients::System();
+    engine.AddSystem(&loop, vel::FramePhase::network);
+    RaceClient first, second, twice;
+    int firstLost = 0, secondLost = 0, twiceLost = 0;
+    first.callbacks().onDisconnected = [&](const std::string&) {
+        ++firstLost;
+        loop.Remove(&second);
+    };
+    second.callbacks().onDisconnected = [&](const std::string&) { ++secondLost; };
+    twice.callbacks().onDisconnected = [&](const std::string&) { ++twiceLost; };
+    RaceClientOptions o;
+    o.connectTimeoutMs = 50;
+    const std::uint16_t port = FreeUdpPort();  // nothing answers there
+    for (RaceClient* c : {&first, &second, &twice}) ASSERT_TRUE(c->Connect("127.0.0.1", port, o));
+    loop.Add(&first);
+    loop.Add(&second);  // times out no earlier than the first, which is polled before it
+    loop.Add(&twice);
+    loop.Add(&twice);
+
+    const auto until = Clock::now() + std::chrono::milliseconds(400);
+    while (Clock::now() < until) {
+        engine.Frame(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(firstLost, 1);
+    EXPECT_EQ(twiceLost, 1);
+    EXPECT_EQ(secondLost, 0);
+    EXPECT_TRUE(second.IsConnecting()) << "no longer polled";
+    EXPECT_FALSE(loop.Has(&second));
+    loop.Remove(&first);
+    loop.Remove(&twice);
+    engine.RemoveSystem(&loop);
 }
 
 TEST(RaceClient, QuickMatchRaceStartAndLivePictureThroughTheService) {

@@ -20,7 +20,7 @@ class PhysicsTest : public ::testing::Test {
     void SetUp() override {
         Engine::Get().Reset();
         PhysicsWorld::Get().Reset();
-        Engine::Get().AddSystem(&PhysicsWorld::Get());
+        Engine::Get().AddSystem(&PhysicsWorld::Get(), FramePhase::physics);
     }
     void TearDown() override {
         Engine::Get().RemoveSystem(&PhysicsWorld::Get());

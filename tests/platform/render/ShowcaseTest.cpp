@@ -34,7 +34,7 @@ protected:
 TEST_F(ShowcaseTest, RegionsLookRight) {
     RegisterShowcaseScene();
     ASSERT_TRUE(SceneManager::LoadScene("showcase"));
-    Engine::Get().AddSystem(renderer_.get());
+    Engine::Get().AddSystem(renderer_.get(), FramePhase::render);
     const std::string shot = std::string(VELMORA_BINARY_DIR) + "/showcase_test.png";
     std::filesystem::remove(shot);
     bool written = false;

@@ -28,8 +28,8 @@ TEST(ShowcaseText, EveryLanguageLineIsDrawn) {
     Device::SetScreenSize(window.width(), window.height());  // the UI fits itself to it
     auto renderer = std::make_unique<Renderer>(&window);
     UiSystem ui;
-    Engine::Get().AddSystem(&ui);
-    Engine::Get().AddSystem(renderer.get());
+    Engine::Get().AddSystem(&ui, FramePhase::ui);
+    Engine::Get().AddSystem(renderer.get(), FramePhase::render);
     RegisterShowcaseScene();
     RegisterShowcaseUi();
     ASSERT_TRUE(SceneManager::LoadScene("showcase"));

@@ -120,8 +120,8 @@ class HeldButtonTest : public ::testing::Test {
         Input::Reset();
         UiRenderer::Clear();
         Device::SetScreenSize(480, 800);
-        Engine::Get().AddSystem(&input_);
-        Engine::Get().AddSystem(&ui_);
+        Engine::Get().AddSystem(&input_, FramePhase::input);
+        Engine::Get().AddSystem(&ui_, FramePhase::ui);
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
         GameObject* o = GameObject::Create("Play", &canvas->transform());

@@ -34,8 +34,8 @@ class UiTest : public ::testing::Test {
         Tween::Clear();
         UiRenderer::Clear();
         Device::SetScreenSize(480, 800);
-        Engine::Get().AddSystem(&input_);
-        Engine::Get().AddSystem(&ui_);
+        Engine::Get().AddSystem(&input_, FramePhase::input);
+        Engine::Get().AddSystem(&ui_, FramePhase::ui);
         canvas_ = GameObject::Create("Canvas");
         canvas_->AddComponent<Canvas>();
     }
