@@ -8,6 +8,7 @@
 #include "game/track/CreatePoolTerrains.hpp"
 #include "platform/anim/Animation.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/io/Json.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/BlobShadow.hpp"
