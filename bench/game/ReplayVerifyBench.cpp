@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     std::ofstream(script) << "until scene == \"Play\" 15\nframes 10\npress TapToPlay\n"
                           << "until run.running == false " << play + 5 << "\n";
     const auto replay = dir / "run.replay";
-    Run({game, "--headless", "--autoplay", "--seed", seed, "--prefs-dir", prefs.string(), "--script",
-         script.string(), "--record", replay.string(), "--ads", "nofill", "--seconds",
+    Run({game, "--headless", "--autoplay", "--seed", seed, "--prefs-dir", prefs.string(),
+         "--script", script.string(), "--record", replay.string(), "--ads", "nofill", "--seconds",
          std::to_string(play + 5), "--log-level", "error"},
         true);
     const std::string text = Slurp(replay);
@@ -88,18 +88,21 @@ int main(int argc, char** argv) {
     const long frames = endAt == std::string::npos ? 0 : std::atol(text.c_str() + endAt + 7);
     const double minutes = frames / 60.0 / 60.0;
     long events = 0;
-    for (size_t p = text.find("\"c\":"); p != std::string::npos; p = text.find("\"c\":", p + 1)) ++events;
+    for (size_t p = text.find("\"c\":"); p != std::string::npos; p = text.find("\"c\":", p + 1))
+        ++events;
 
-    std::printf("replay: %ld frames of play (%.2f min), %ld inputs, %zu bytes, %.0f bytes per minute\n",
-                frames, minutes, events, text.size(), minutes > 0 ? text.size() / minutes : 0.0);
+    std::printf(
+        "replay: %ld frames of play (%.2f min), %ld inputs, %zu bytes, %.0f bytes per minute\n",
+        frames, minutes, events, text.size(), minutes > 0 ? text.size() / minutes : 0.0);
     const auto start = std::chrono::steady_clock::now();
     int failures = 0;
     for (int i = 0; i < count; ++i) {
         if (Run({game, "--verify", replay.string(), "--log-level", "off"}, i > 0) != 0) ++failures;
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("verify: %d replays in %.2f s on one core: %.2f replays/s, %.3f ms per frame%s\n", count,
-                secs, count / secs, secs * 1000.0 / count / std::max<long>(frames, 1),
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("verify: %d replays in %.2f s on one core: %.2f replays/s, %.3f ms per frame%s\n",
+                count, secs, count / secs, secs * 1000.0 / count / std::max<long>(frames, 1),
                 failures ? " (some verdicts were refusals: the run outlived the recording)" : "");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -149,8 +149,7 @@ struct Shared {
 };
 
 void RunThread(const Options& opt, const std::vector<std::uint16_t>& ports, int first, int count,
-               Shared& shared,
-               std::vector<std::unique_ptr<Player>>& out, std::mutex& outMutex) {
+               Shared& shared, std::vector<std::unique_ptr<Player>>& out, std::mutex& outMutex) {
     std::vector<std::unique_ptr<Player>> players;
     for (int r = first; r < first + count; ++r)
         for (int side = 0; side < 2; ++side) {
@@ -179,7 +178,8 @@ void RunThread(const Options& opt, const std::vector<std::uint16_t>& ports, int 
             o.connectTimeoutMs = 15000;
             o.roomListRefreshMs = 0;
             // Each race's two players enter through two different nodes.
-            const std::size_t node = (static_cast<std::size_t>(r) + static_cast<std::size_t>(side)) % ports.size();
+            const std::size_t node =
+                (static_cast<std::size_t>(r) + static_cast<std::size_t>(side)) % ports.size();
             p->client.Connect("127.0.0.1", ports[node], o);
             players.push_back(std::move(p));
         }
@@ -334,8 +334,9 @@ int main(int argc, char** argv) {
     if (opt.redis.empty() && std::getenv("VELMORA_TEST_REDIS"))
         opt.redis = std::getenv("VELMORA_TEST_REDIS");
     if (opt.nodes > 1 && opt.redis.empty()) {
-        std::fprintf(stderr, "bench_race: --nodes needs --redis (or VELMORA_TEST_REDIS; see "
-                             "scripts/test-redis.sh)\n");
+        std::fprintf(stderr,
+                     "bench_race: --nodes needs --redis (or VELMORA_TEST_REDIS; see "
+                     "scripts/test-redis.sh)\n");
         return 2;
     }
     cpu_set_t check;
@@ -383,9 +384,9 @@ int RunBench(const Options& opt) {
             command.push_back(arg);
         if (loops > 0) command.insert(command.end(), {"--threads", std::to_string(loops)});
         if (opt.nodes > 1)
-            command.insert(command.end(), {"--redis", opt.redis, "--redis-prefix", prefix,
-                                           "--public-host", "127.0.0.1", "--node-id",
-                                           "bench" + std::to_string(n)});
+            command.insert(command.end(),
+                           {"--redis", opt.redis, "--redis-prefix", prefix, "--public-host",
+                            "127.0.0.1", "--node-id", "bench" + std::to_string(n)});
         services.push_back(std::make_unique<ServiceChild>(command));
         if (!services.back()->Started()) {
             std::fprintf(stderr, "bench_race: cannot start %s\n", command.front().c_str());
@@ -425,8 +426,7 @@ int RunBench(const Options& opt) {
     for (int t = 0; t < opt.threads && launched < opt.races; ++t) {
         int count = std::min(per, opt.races - launched);
         threads.emplace_back(RunThread, std::cref(opt), std::cref(ports), launched, count,
-                             std::ref(shared),
-                             std::ref(players), std::ref(outMutex));
+                             std::ref(shared), std::ref(players), std::ref(outMutex));
         launched += count;
     }
     auto setupDeadline = Clock::now() + std::chrono::seconds(70);
@@ -488,7 +488,8 @@ int RunBench(const Options& opt) {
     std::sort(match.begin(), match.end());
     auto pctOf = [](const std::vector<std::uint32_t>& v, double q) -> double {
         if (v.empty()) return 0;
-        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))] /
+        return v[std::min(v.size() - 1,
+                          static_cast<std::size_t>(q * static_cast<double>(v.size())))] /
                1000.0;
     };
     auto pct = [&](double q) { return pctOf(lat, q); };
@@ -513,10 +514,11 @@ int RunBench(const Options& opt) {
     std::printf("latency through service  p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", pct(0.5),
                 pct(0.99), lat.empty() ? 0.0 : lat.back() / 1000.0);
     if (opt.quickMatch)
-        std::printf("quick match              %zu matched, p50 %.2f ms, p99 %.2f ms, max %.2f ms, "
-                    "%d retries\n",
-                    match.size(), pctOf(match, 0.5), pctOf(match, 0.99),
-                    match.empty() ? 0.0 : match.back() / 1000.0, retries);
+        std::printf(
+            "quick match              %zu matched, p50 %.2f ms, p99 %.2f ms, max %.2f ms, "
+            "%d retries\n",
+            match.size(), pctOf(match, 0.5), pctOf(match, 0.99),
+            match.empty() ? 0.0 : match.back() / 1000.0, retries);
     for (std::size_t n = 0; n < spread.size(); ++n) {
         const auto j = nlohmann::json::parse(spread[n], nullptr, false);
         if (j.is_discarded() || !j.contains("roomCount")) {

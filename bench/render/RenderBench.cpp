@@ -30,7 +30,7 @@ namespace {
 
 // Spins and bobs its object every frame, so every matrix changes.
 class Mover : public Behaviour<Mover> {
-public:
+  public:
     float phase = 0;
     glm::vec3 base{0};
     void Start() override { base = transform().localPosition(); }
@@ -52,11 +52,12 @@ void BuildMovingScene() {
     GameObject* sun = GameObject::Create("Sun");
     sun->transform().setEulerAngles({50, -30, 0});
     sun->AddComponent<Light>();
-    GameObject::Create("Ground")->AddComponent<MeshRenderer>(
-        MeshFactory::Plane(60, 80, 6, 8), MakeMaterial({0.55f, 0.8f, 0.42f, 1}));
+    GameObject::Create("Ground")->AddComponent<MeshRenderer>(MeshFactory::Plane(60, 80, 6, 8),
+                                                             MakeMaterial({0.55f, 0.8f, 0.42f, 1}));
     MeshPtr meshes[3] = {MeshFactory::RoundedBox({1, 1, 1}, 0.15f, 2), MeshFactory::Sphere(0.6f),
                          MeshFactory::Capsule(0.35f, 1.4f)};
-    MaterialPtr mats[3] = {MakeMaterial({0.95f, 0.45f, 0.3f, 1}), MakeMaterial({0.3f, 0.6f, 0.95f, 1}),
+    MaterialPtr mats[3] = {MakeMaterial({0.95f, 0.45f, 0.3f, 1}),
+                           MakeMaterial({0.3f, 0.6f, 0.95f, 1}),
                            MakeMaterial({1.0f, 0.85f, 0.25f, 1})};
     for (int i = 0; i < 300; ++i) {
         GameObject* o = GameObject::Create("Thing");
@@ -82,10 +83,11 @@ void Measure(const char* name, Renderer& renderer, int frames) {
     std::sort(sorted.begin(), sorted.end());
     double p99 = sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * 0.99))];
     const auto& s = renderer.stats();
-    std::printf("%-22s %4d frames  %7.1f fps  mean %6.2f ms  p50 %6.2f ms  p99 %6.2f ms  "
-                "draws %d  instances %d  triangles %ld\n",
-                name, frames, 1000.0 * double(ms.size()) / total, total / double(ms.size()),
-                sorted[sorted.size() / 2], p99, s.drawCalls, s.instances, s.triangles);
+    std::printf(
+        "%-22s %4d frames  %7.1f fps  mean %6.2f ms  p50 %6.2f ms  p99 %6.2f ms  "
+        "draws %d  instances %d  triangles %ld\n",
+        name, frames, 1000.0 * double(ms.size()) / total, total / double(ms.size()),
+        sorted[sorted.size() / 2], p99, s.drawCalls, s.instances, s.triangles);
 }
 
 }  // namespace

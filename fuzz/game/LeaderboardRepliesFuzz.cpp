@@ -21,7 +21,9 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-bool OneLine(const std::string& s) { return s.find('\n') == std::string::npos; }
+bool OneLine(const std::string& s) {
+    return s.find('\n') == std::string::npos;
+}
 
 }  // namespace
 

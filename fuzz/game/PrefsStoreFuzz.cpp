@@ -22,7 +22,9 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-bool Within(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool Within(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
 
 }  // namespace
 
@@ -58,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Within(Modules::totalSkis, 0, Modules::maxHoverboard));
     Check(Within(Modules::totalHeadStart, 0, Modules::maxHeadstart));
     Check(Within(Modules::totalScoreBooster, 0, Modules::maxScorebooster));
-    for (int level : {Modules::levelUpgradePower, Modules::levelUpgradeMagnet,
-                      Modules::levelUpgradeRocket, Modules::levelUpgradeXPoint,
-                      Modules::levelUpgradeCable, Modules::levelUpgradeSkis}) {
+    for (int level :
+         {Modules::levelUpgradePower, Modules::levelUpgradeMagnet, Modules::levelUpgradeRocket,
+          Modules::levelUpgradeXPoint, Modules::levelUpgradeCable, Modules::levelUpgradeSkis}) {
         Check(Within(level, 0, Modules::maxLevelItem));
     }
     Check(Within(Modules::volumeBackground, 0, 1) && Within(Modules::volumeAction, 0, 1));

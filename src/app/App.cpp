@@ -2,17 +2,19 @@
 #include "app/App.hpp"
 
 #include "app/Expression.hpp"
-#include "app/GameIdentity.hpp"
 #include "app/FrameStats.hpp"
+#include "app/GameIdentity.hpp"
 #include "app/Script.hpp"
 #include "game/Game.hpp"
 #include "game/flow/DailyRunPage.hpp"
 #include "game/flow/RunSession.hpp"
-#include "game/state/ReplayFile.hpp"
 #include "game/runner/AutoplayBot.hpp"
 #include "game/state/ListResourcesGame.hpp"
 #include "game/state/Modules.hpp"
+#include "game/state/ReplayFile.hpp"
 #include "platform/ads/AdNetwork.hpp"
+#include "platform/audio/AudioDevice.hpp"
+#include "platform/audio/SoundBank.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Random.hpp"
@@ -20,34 +22,32 @@
 #include "platform/core/Time.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/input/InputSystem.hpp"
-#include "platform/net/LocationService.hpp"
-#include "platform/net/RaceClients.hpp"
-#include "platform/notify/Desktop.hpp"
-#include "platform/notify/Notifications.hpp"
-#include "platform/render/Renderer.hpp"
-#include "platform/render/Window.hpp"
-#include "platform/ui/Ui.hpp"
-#include "platform/ui/UiSystem.hpp"
-#include "platform/audio/AudioDevice.hpp"
-#include "platform/audio/SoundBank.hpp"
-#include "platform/physics/PhysicsWorld.hpp"
-#include "platform/net/HttpClient.hpp"
 #include "platform/io/Browser.hpp"
 #include "platform/io/Device.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/io/PrefsStore.hpp"
 #include "platform/io/Settings.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/LocationService.hpp"
+#include "platform/net/RaceClients.hpp"
+#include "platform/notify/Desktop.hpp"
+#include "platform/notify/Notifications.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/Window.hpp"
+#include "platform/ui/Ui.hpp"
+#include "platform/ui/UiSystem.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <chrono>
 #include <iostream>
 #include <random>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -156,7 +156,8 @@ bool SpawnWatcher(const std::string& file, bool headless) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
     g_watchers.push_back(pid);
     vel::log::Info("Runner", "watching {} (process {})", file, pid);
     return true;
@@ -177,7 +178,9 @@ bool RequestScreenshot(const std::string& file) {
     return true;
 }
 
-bool PressControl(const std::string& name) { return vel::Ui::PressByName(name); }
+bool PressControl(const std::string& name) {
+    return vel::Ui::PressByName(name);
+}
 
 // Frame-time figures (--frame-stats): every frame, and the frames of runs in play.
 struct FrameTimes {
@@ -193,7 +196,8 @@ struct FrameTimes {
         const auto t0 = std::chrono::steady_clock::now();
         vel::Engine::Get().Frame(dt);
         const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         all.Add(ms);
         if (Modules::statusGame == StatusGame::play) {
             inPlay.Add(ms);
@@ -247,7 +251,7 @@ int RunInteractive(const Options& o) {
 
 // Drives the headless game frame by frame through the script's steps.
 class HeadlessRunner {
-public:
+  public:
     explicit HeadlessRunner(const Options& o) : o_(o), dt_(1.0 / o.fps) {}
 
     int Run(const std::vector<ScriptStep>& steps) {
@@ -265,13 +269,17 @@ public:
         return 0;
     }
 
-private:
+  private:
     // Returns an exit code to stop with, or -1 to go on.
     int Execute(const ScriptStep& st) {
         using K = ScriptStep::Kind;
         switch (st.kind) {
-            case K::Wait: Frames(static_cast<long>(std::llround(st.number * o_.fps))); break;
-            case K::Frames: Frames(static_cast<long>(st.number)); break;
+            case K::Wait:
+                Frames(static_cast<long>(std::llround(st.number * o_.fps)));
+                break;
+            case K::Frames:
+                Frames(static_cast<long>(st.number));
+                break;
             case K::Until: {
                 std::string msg;
                 auto expr = Expression::Parse(st.text, msg);
@@ -288,9 +296,18 @@ private:
                 }
                 break;
             }
-            case K::Down: vel::Input::QueuePointerDown(st.x, st.y); Frame(); break;
-            case K::Move: vel::Input::QueuePointerMove(st.x, st.y); Frame(); break;
-            case K::Up: vel::Input::QueuePointerUp(st.x, st.y); Frame(); break;
+            case K::Down:
+                vel::Input::QueuePointerDown(st.x, st.y);
+                Frame();
+                break;
+            case K::Move:
+                vel::Input::QueuePointerMove(st.x, st.y);
+                Frame();
+                break;
+            case K::Up:
+                vel::Input::QueuePointerUp(st.x, st.y);
+                Frame();
+                break;
             case K::Tap:
                 vel::Input::QueuePointerDown(st.x, st.y);
                 Frame();
@@ -328,18 +345,22 @@ private:
             }
             case K::Press:
                 if (!PressControl(st.text)) {
-                    vel::log::Error("Runner", "line {}: no active control named {}", st.line, st.text);
+                    vel::log::Error("Runner", "line {}: no active control named {}", st.line,
+                                    st.text);
                     WriteDump(o_.dump, DumpState());
                     return 3;
                 }
                 Frame();
                 break;
-            case K::Dump: WriteDump(st.text.empty() ? o_.dump : st.text, DumpState()); break;
+            case K::Dump:
+                WriteDump(st.text.empty() ? o_.dump : st.text, DumpState());
+                break;
             case K::Screenshot:
                 if (!RequestScreenshot(st.text)) {
-                    vel::log::Warn("Runner", "line {}: screenshot {} skipped: no renderer in the "
-                                             "headless build (run the window build with "
-                                             "SDL_VIDEODRIVER=offscreen)",
+                    vel::log::Warn("Runner",
+                                   "line {}: screenshot {} skipped: no renderer in the "
+                                   "headless build (run the window build with "
+                                   "SDL_VIDEODRIVER=offscreen)",
                                    st.line, st.text);
                 }
                 Frame();
@@ -418,7 +439,8 @@ std::string VerdictError(const std::string& message) {
 struct ScratchPrefs {
     std::filesystem::path dir;
     ScratchPrefs() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-replay-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "velmora-replay-XXXXXX").string();
         if (::mkdtemp(tmpl.data())) dir = tmpl;
     }
     ~ScratchPrefs() {
@@ -440,7 +462,8 @@ int RunReplay(const Options& o, const ReplayFile& r, bool verifying) {
     const auto start = Clock::now();
     long frames = 0;
     while (!RunSession::replayDone()) {
-        if (frames >= limit || (frames >= startLimit && !RunSession::running() && RunSession::frame() == 0)) {
+        if (frames >= limit ||
+            (frames >= startLimit && !RunSession::running() && RunSession::frame() == 0)) {
             const std::string why = "the replay's run did not come to its end";
             if (verifying) {
                 std::cout << VerdictError(why) << '\n' << std::flush;
@@ -497,7 +520,8 @@ int RunApp(const Options& o) {
     if (!o.clock.empty()) {
         auto start = vel::DateTime::Parse(o.clock);
         if (!start) {
-            std::fprintf(stderr, "--clock: expected YYYY-MM-DDTHH:MM:SS, got %s\n", o.clock.c_str());
+            std::fprintf(stderr, "--clock: expected YYYY-MM-DDTHH:MM:SS, got %s\n",
+                         o.clock.c_str());
             return 2;
         }
         vel::Device::SetClock(*start);
@@ -568,8 +592,9 @@ int RunApp(const Options& o) {
     vel::Device::LoadDeviceId(prefs);
     // A replay draws what is not its run's (names, effects) from its own seed too, so two
     // plays of it match to the last field.
-    vel::Random::Seed(replay ? replay->seed
-                             : o.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
+    vel::Random::Seed(
+        replay ? replay->seed
+               : o.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
 
     ListResourcesGame::applyFrameRate = [](int fps, bool /*vSync: always off here*/) {
         g_targetFps = fps;
@@ -580,7 +605,8 @@ int RunApp(const Options& o) {
     if (!o.autoplaySeek.empty()) {
         auto kinds = AutoplayBot::SeekKinds(o.autoplaySeek);
         if (!kinds) {
-            std::fprintf(stderr, "--autoplay-seek: unknown pickup in '%s'\n", o.autoplaySeek.c_str());
+            std::fprintf(stderr, "--autoplay-seek: unknown pickup in '%s'\n",
+                         o.autoplaySeek.c_str());
             return 2;
         }
         bot.seek = std::move(*kinds);

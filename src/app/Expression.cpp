@@ -53,8 +53,9 @@ bool ParseValue(Lexer& lx, vel::Json& out) {
         lx.i = end + 1;
         return true;
     }
-    for (auto [word, value] : {std::pair{"true", vel::Json(true)}, std::pair{"false", vel::Json(false)},
-                               std::pair{"null", vel::Json(nullptr)}}) {
+    for (auto [word, value] :
+         {std::pair{"true", vel::Json(true)}, std::pair{"false", vel::Json(false)},
+          std::pair{"null", vel::Json(nullptr)}}) {
         if (lx.Eat(word)) {
             out = value;
             return true;
@@ -115,7 +116,8 @@ std::optional<Expression> Expression::Parse(const std::string& text, std::string
     for (;;) {
         Compare c;
         if (!ParsePath(lx, c.path)) {
-            message = "expected a path such as modules.statusGame at \"" + text.substr(std::min(lx.i, text.size())) + "\"";
+            message = "expected a path such as modules.statusGame at \"" +
+                      text.substr(std::min(lx.i, text.size())) + "\"";
             return std::nullopt;
         }
         for (const char* op : {"==", "!=", "<=", ">=", "<", ">"}) {
@@ -145,7 +147,8 @@ const vel::Json* Expression::Lookup(const vel::Json& state, const std::string& p
     size_t start = 0;
     while (start <= path.size()) {
         size_t dot = path.find('.', start);
-        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        std::string part =
+            path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (cur->is_object()) {
             auto it = cur->find(part);
             if (it == cur->end()) return nullptr;

@@ -10,7 +10,7 @@
 namespace vel {
 
 class Expression {
-public:
+  public:
     struct Compare {
         std::string path;
         std::string op;  // empty: truth of the path

@@ -23,7 +23,9 @@ void Mix(uint64_t& h, const char* data, size_t n) {
 
 }  // namespace
 
-std::string GameVersion() { return VELMORA_GAME_VERSION; }
+std::string GameVersion() {
+    return VELMORA_GAME_VERSION;
+}
 
 std::string ContentHash(const std::filesystem::path& dataDir) {
     std::vector<std::string> files;

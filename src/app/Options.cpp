@@ -7,7 +7,8 @@ namespace vel {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Velmora Dash"};
-    app.add_flag("--headless", o.headless, "run without window, GPU or sound, on a fixed frame time");
+    app.add_flag("--headless", o.headless,
+                 "run without window, GPU or sound, on a fixed frame time");
     app.add_option("--script", o.script, "headless: script of taps, swipes, keys, waits and dumps")
         ->check(CLI::ExistingFile);
     app.add_option("--dump", o.dump, "file that dump lines are appended to (default: stdout)");
@@ -15,11 +16,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     auto* seedOpt = app.add_option("--seed", seed, "seed of every game draw");
     app.add_option("--prefs-dir", o.prefsDir, "folder of the preference store");
     app.add_option("--clock", o.clock, "local date and time at start, YYYY-MM-DDTHH:MM:SS");
-    app.add_option("--lang", o.lang, "system language by the platform's name (English, Russian, ...)");
+    app.add_option("--lang", o.lang,
+                   "system language by the platform's name (English, Russian, ...)");
     app.add_option("--fps", o.fps, "headless frame rate")->check(CLI::Range(1, 1000));
     double seconds = 0;
-    auto* secondsOpt =
-        app.add_option("--seconds", seconds, "stop after this much game time")->check(CLI::PositiveNumber);
+    auto* secondsOpt = app.add_option("--seconds", seconds, "stop after this much game time")
+                           ->check(CLI::PositiveNumber);
     app.add_flag("--autoplay", o.autoplay, "the bot steers");
     app.add_option("--autoplay-seek", o.autoplaySeek,
                    "the bot steers and goes for these pickups: magnet, shoes, rocket, multiplier, "
@@ -30,8 +32,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--ads", o.ads, "which ad networks fill (tests)")
         ->check(CLI::IsMember({"real", "fill", "nofill", "primary", "second", "fallback"}));
     app.add_option("--race", o.race, "race service HOST:PORT");
-    app.add_option("--screenshot", o.screenshot, "render, save a PNG after --frames frames and exit");
-    app.add_option("--frames", o.screenshotFrames, "frames before the screenshot")->check(CLI::Range(1, 100000));
+    app.add_option("--screenshot", o.screenshot,
+                   "render, save a PNG after --frames frames and exit");
+    app.add_option("--frames", o.screenshotFrames, "frames before the screenshot")
+        ->check(CLI::Range(1, 100000));
     app.add_option("--scene", o.scene, "start in this scene (e.g. showcase)");
     app.add_option("--settings", o.settings, "settings file (TOML) read over data/settings.toml")
         ->check(CLI::ExistingFile);

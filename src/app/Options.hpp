@@ -18,7 +18,7 @@ struct Options {
     std::optional<double> seconds;
     bool autoplay = false;
     std::string autoplaySeek;  // the bot also goes for these pickups (implies autoplay)
-    bool realtime = false;  // headless frames follow the wall clock (races between processes)
+    bool realtime = false;     // headless frames follow the wall clock (races between processes)
     std::string server;
     std::string race;
     std::string screenshot;
@@ -26,10 +26,10 @@ struct Options {
     std::string scene;     // start in this scene instead of the loading scene
     std::string settings;  // a settings file read over data/settings.toml
     std::string logLevel = "info";
-    std::string ads;  // which ad networks fill: fill, nofill, primary, second, fallback
-    std::string record;  // write the run the process plays to this file
-    std::string replay;  // play this replay back
-    std::string verify;  // re-simulate this replay (- for stdin) and print the verdict
+    std::string ads;          // which ad networks fill: fill, nofill, primary, second, fallback
+    std::string record;       // write the run the process plays to this file
+    std::string replay;       // play this replay back
+    std::string verify;       // re-simulate this replay (- for stdin) and print the verdict
     bool frameStats = false;  // print frame-time figures at exit
 };
 

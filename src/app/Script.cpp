@@ -96,7 +96,7 @@ std::vector<ScriptStep> ParseScript(const std::string& text, std::optional<Scrip
             st.kind = ScriptStep::Kind::Key;
             st.text = args[0];
         } else if (cmd == "pad") {
-            static const char* kButtons[] = {"a", "b", "x", "y", "start",
+            static const char* kButtons[] = {"a",  "b",    "x",    "y",    "start",
                                              "up", "down", "left", "right"};
             bool known = false;
             for (const char* b : kButtons) known = known || (args.size() == 1 && args[0] == b);

@@ -8,7 +8,22 @@
 namespace vel {
 
 struct ScriptStep {
-    enum class Kind { Wait, Frames, Until, Down, Move, Up, Tap, Swipe, DoubleTap, Key, Pad, Press, Dump, Screenshot };
+    enum class Kind {
+        Wait,
+        Frames,
+        Until,
+        Down,
+        Move,
+        Up,
+        Tap,
+        Swipe,
+        DoubleTap,
+        Key,
+        Pad,
+        Press,
+        Dump,
+        Screenshot
+    };
     Kind kind;
     int line = 0;
     double number = 0;   // wait seconds, frames, until timeout

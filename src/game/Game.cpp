@@ -85,9 +85,9 @@ void ReadGameSounds(ListResourcesGame& c, const FieldReader& r) {
     if (!bank.LoadFile(vel::DataDir() / sounds)) r.Fail("sounds", bank.lastError());
     vel::AudioSource::SetGroupGain(vel::AudioSource::Group::music, bank.musicGain());
     vel::AudioSource::SetGroupGain(vel::AudioSource::Group::effects, bank.effectsGain());
-#define VD_TAKE_CLIP(name) c.name = bank.Get(#name);
-    VD_GAME_CLIPS(VD_TAKE_CLIP)
-#undef VD_TAKE_CLIP
+#define VELMORA_TAKE_CLIP(name) c.name = bank.Get(#name);
+    VELMORA_GAME_CLIPS(VELMORA_TAKE_CLIP)
+#undef VELMORA_TAKE_CLIP
 }
 
 // The one-shot pool: sources on child objects of the holder.
@@ -221,7 +221,8 @@ void ConnectRaceHooks() {
     };
     RaceHooks::stopHero = [] {
         if (!Modules::mainCharacter) return;
-        if (auto* hero = Modules::mainCharacter->GetComponent<HeroController>()) hero->SetStopGame();
+        if (auto* hero = Modules::mainCharacter->GetComponent<HeroController>())
+            hero->SetStopGame();
     };
     RaceHooks::countMenuDialog = [](vel::GameObject* dialog) {
         if (PageMainGame* page = PageMainGame::instance(); page && !page->networkBox)
@@ -291,7 +292,8 @@ void RegisterGame() {
     if (done) return;
     done = true;
     Modules::ApplySettings();
-    if (!AllLanguages::Load()) vel::log::Error("Game", "language table missing; texts fall back to keys");
+    if (!AllLanguages::Load())
+        vel::log::Error("Game", "language table missing; texts fall back to keys");
     vel::RegisterRenderComponents();
     vel::RegisterAnimComponents();
     vel::RegisterUiComponents();
@@ -311,7 +313,9 @@ void RegisterGame() {
     RegisterSceneFile("Play", "play.json");
 }
 
-std::string FirstScene() { return "Loading"; }
+std::string FirstScene() {
+    return "Loading";
+}
 
 // Particle effects on show: by object name, whether it still emits and how many
 // particles are alive (sparks and bursts show up here while they play).
@@ -347,15 +351,16 @@ vel::Json DumpState() {
     j["daily"] = DailyDialogs::Dump();
     j["ranking"] = ButtonMultiplayerRanking::Dump();
     j["chaser"] = DumpChaser();
-    j["run"] = {{"running", RunSession::running()},
-                {"frame", RunSession::frame()},
-                {"steps", RunSession::running() ? RunSession::steps() : RunSession::current().steps},
-                {"mode", RunSession::current().mode},
-                {"seed", RunSession::current().seed},
-                {"daily", RunSession::daily()},
-                {"dailyPost", DailyRunPage::postState},
-                {"replaying", RunSession::replaying()},
-                {"ghost", RunSession::GhostDump()}};
+    j["run"] = {
+        {"running", RunSession::running()},
+        {"frame", RunSession::frame()},
+        {"steps", RunSession::running() ? RunSession::steps() : RunSession::current().steps},
+        {"mode", RunSession::current().mode},
+        {"seed", RunSession::current().seed},
+        {"daily", RunSession::daily()},
+        {"dailyPost", DailyRunPage::postState},
+        {"replaying", RunSession::replaying()},
+        {"ghost", RunSession::GhostDump()}};
     j["camera"] = DumpCamera();
     j["worn"] = DumpWorn();
     j["magnet"] = DumpMagnet();
@@ -368,10 +373,13 @@ vel::Json DumpState() {
     j["ads"] = AdNetworks::Dump();
     vel::Json reminder = nullptr;
     if (auto p = vel::notify::PendingOf(1))
-        reminder = {{"delay", p->delaySeconds}, {"interval", p->intervalSeconds},
-                    {"title", p->notification.title}, {"text", p->notification.text}};
+        reminder = {{"delay", p->delaySeconds},
+                    {"interval", p->intervalSeconds},
+                    {"title", p->notification.title},
+                    {"text", p->notification.text}};
     j["reminder"] = reminder;
-    j["share"] = {{"clipboard", vel::desktop::LastClipboardText()}, {"url", vel::desktop::LastUrl()}};
+    j["share"] = {{"clipboard", vel::desktop::LastClipboardText()},
+                  {"url", vel::desktop::LastUrl()}};
     vel::Json focus = nullptr, focusRect = nullptr;
     if (auto* ui = vel::UiSystem::instance(); ui && !ui->focus().focusedName().empty()) {
         focus = ui->focus().focusedName();
@@ -391,6 +399,8 @@ void OnLeaveGame() {
     if (auto* page = PageMainGame::instance()) page->OnApplicationQuit();
 }
 
-void ResetGameState() { Modules::ResetToDefaults(); }
+void ResetGameState() {
+    Modules::ResetToDefaults();
+}
 
 }  // namespace vel

@@ -99,7 +99,8 @@ TEST(Controls, PadPressesMoveTheHeroAsTheSwipesDo) {
             EXPECT_EQ(m.lane, expected[i].lane) << rows[i].swipe << " play " << c;
             // The first A of a double press has jumped already.
             const bool firstPressJumps = c == 2 && i == 4;
-            EXPECT_EQ(m.jumped, expected[i].jumped || firstPressJumps) << rows[i].swipe << " play " << c;
+            EXPECT_EQ(m.jumped, expected[i].jumped || firstPressJumps)
+                << rows[i].swipe << " play " << c;
             EXPECT_EQ(m.rolled, expected[i].rolled) << rows[i].swipe << " play " << c;
             EXPECT_EQ(m.board, expected[i].board) << rows[i].swipe << " play " << c;
         }
@@ -110,7 +111,8 @@ TEST(Controls, PadPressesMoveTheHeroAsTheSwipesDo) {
     // Start pauses the run as the pause button does.
     TempDir prefs;
     SeedPrefs(prefs, kPlayer);
-    GameRun pause = RunGame({"--seed", "7"}, kToRun + "wait 0.5\npad start\nframes 20\ndump\n", prefs.path());
+    GameRun pause =
+        RunGame({"--seed", "7"}, kToRun + "wait 0.5\npad start\nframes 20\ndump\n", prefs.path());
     ASSERT_EQ(pause.exitCode, 0) << pause.stderrText;
     EXPECT_TRUE(Shown(pause.last(), "PauseOverlay"));
 }
@@ -123,9 +125,10 @@ TEST(Controls, GuideNamesThePadsButtonsWhenAPadWasUsedLast) {
     // Into the first run by pad alone.
     const std::string toPlay = PadTo(kToMenu, "TapToPlay", prefs.path());
     ASSERT_FALSE(toPlay.empty());
-    GameRun run = RunGame({}, kToMenu + toPlay +
-                                  "pad a\nuntil modules.statusGame == 2 10\nframes 2\ndump\n"
-                                  "pad left\nwait 0.8\ndump\n",
+    GameRun run = RunGame({},
+                          kToMenu + toPlay +
+                              "pad a\nuntil modules.statusGame == 2 10\nframes 2\ndump\n"
+                              "pad left\nwait 0.8\ndump\n",
                           prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 2u);
@@ -141,10 +144,11 @@ TEST(Controls, RemappedKeyWorksAndSurvivesARestart) {
     SeedPrefs(prefs, kPlayer);
     const std::string openControls =
         kToMenu + "press ButtonSetting\nwait 0.5\npress ButtonControls\nwait 0.5\n";
-    GameRun set = RunGame({}, openControls +
-                                  "press ButtonBindJump\nkey j\nframes 2\ndump\n"
-                                  // Left may not take J: jump has it.
-                                  "press ButtonBindLeft\nkey j\nframes 2\ndump\n",
+    GameRun set = RunGame({},
+                          openControls +
+                              "press ButtonBindJump\nkey j\nframes 2\ndump\n"
+                              // Left may not take J: jump has it.
+                              "press ButtonBindLeft\nkey j\nframes 2\ndump\n",
                           prefs.path());
     ASSERT_EQ(set.exitCode, 0) << set.stderrText;
     ASSERT_EQ(set.dumps.size(), 2u);
@@ -156,9 +160,9 @@ TEST(Controls, RemappedKeyWorksAndSurvivesARestart) {
         << shownTexts;
 
     // A new start: J jumps, the up arrow no longer does.
-    GameRun play = RunGame({"--seed", "7"},
-                           kToRun + "wait 0.5\nkey up\nframes 6\ndump\nkey j\nframes 6\ndump\n",
-                           prefs.path());
+    GameRun play =
+        RunGame({"--seed", "7"},
+                kToRun + "wait 0.5\nkey up\nframes 6\ndump\nkey j\nframes 6\ndump\n", prefs.path());
     ASSERT_EQ(play.exitCode, 0) << play.stderrText;
     ASSERT_EQ(play.dumps.size(), 2u);
     EXPECT_EQ(play.dumps[0]["input"]["bindings"], "left;right;j;down;space;p");
@@ -166,7 +170,8 @@ TEST(Controls, RemappedKeyWorksAndSurvivesARestart) {
     EXPECT_TRUE(Read(play.dumps[1]).jumped);
 
     // The reset brings the arrows back, and that is kept too.
-    GameRun reset = RunGame({}, openControls + "press ButtonResetControls\nframes 2\n", prefs.path());
+    GameRun reset =
+        RunGame({}, openControls + "press ButtonResetControls\nframes 2\n", prefs.path());
     ASSERT_EQ(reset.exitCode, 0) << reset.stderrText;
     GameRun again = RunGame({}, kToMenu + "dump\n", prefs.path());
     EXPECT_EQ(again.last()["input"]["bindings"], "left;right;up;down;space;p");
@@ -187,7 +192,8 @@ GameRun Probe(const std::string& script, const std::filesystem::path& prefs) {
 // How many dumps a script writes before its probe's own.
 size_t DumpsIn(const std::string& script) {
     size_t n = 0;
-    for (size_t at = script.find("dump\n"); at != std::string::npos; at = script.find("dump\n", at + 1))
+    for (size_t at = script.find("dump\n"); at != std::string::npos;
+         at = script.find("dump\n", at + 1))
         if (at == 0 || script[at - 1] == '\n') ++n;
     return n;
 }
@@ -273,17 +279,17 @@ void Walk(bool pad) {
     const std::string back = pad ? "pad b\n" : "key escape\n";
 
     std::string s = kToMenu;
-    s += to(s, "ButtonSetting") + press + "wait 0.6\ndump\n";                 // 0 settings
+    s += to(s, "ButtonSetting") + press + "wait 0.6\ndump\n";  // 0 settings
     s += to(s, "ButtonMusic") + press + "frames 2\n";
     s += to(s, "SliderSensitivity") + (pad ? "pad left\n" : "key left\n") +
-         "frames 2\ndump\n";                                                  // 1 rows set
-    s += back + "wait 0.6\ndump\n";                                           // 2 closed
-    s += to(s, "ButtonShop") + press + "wait 0.6\ndump\n";                    // 3 the shop
-    s += back + "wait 0.6\ndump\n";                                           // 4 back home
+         "frames 2\ndump\n";                                // 1 rows set
+    s += back + "wait 0.6\ndump\n";                         // 2 closed
+    s += to(s, "ButtonShop") + press + "wait 0.6\ndump\n";  // 3 the shop
+    s += back + "wait 0.6\ndump\n";                         // 4 back home
     s += to(s, "TapToPlay") + press + "until modules.statusGame == 2 10\nwait 0.5\n";
     s += (pad ? "pad left\n" : "key left\n") + std::string("wait 0.6\ndump\n");  // 5 steered
     s += (pad ? "pad start\n" : "key p\n") + std::string("frames 30\ndump\n");   // 6 paused
-    s += to(s, "ButtonHome") + press + "wait 1\ndump\n";                      // 7 the menu again
+    s += to(s, "ButtonHome") + press + "wait 1\ndump\n";                         // 7 the menu again
     GameRun run = RunGame({"--seed", "7"}, s, prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 8u);
@@ -305,8 +311,12 @@ void Walk(bool pad) {
     for (const vel::Json& dump : d) EXPECT_EQ(dump["input"]["device"], device);
 }
 
-TEST(Controls, KeyboardAloneWalksTheMenuDialogsShopAndARun) { Walk(false); }
-TEST(Controls, PadAloneWalksTheMenuDialogsShopAndARun) { Walk(true); }
+TEST(Controls, KeyboardAloneWalksTheMenuDialogsShopAndARun) {
+    Walk(false);
+}
+TEST(Controls, PadAloneWalksTheMenuDialogsShopAndARun) {
+    Walk(true);
+}
 
 // The server's count of score posts (its metrics), over loopback.
 long PostCount(int port) {
@@ -325,8 +335,9 @@ TEST(Controls, RelaxedRunsKeepTheStartSpeedAndAreNotPosted) {
     // No new best score: the results page comes straight after the game over.
     player["SaveScore"] = "1000000";
     // The run is left to crash; the offer runs out and the results page posts.
-    const std::string toResults = kToRun + "dump\nwait 20\ndump\n"
-                                           "until modules.statusGame == 5 120\ndump\n" +
+    const std::string toResults = kToRun +
+                                  "dump\nwait 20\ndump\n"
+                                  "until modules.statusGame == 5 120\ndump\n" +
                                   Repeat("wait 0.1\ndump\n", 150) + "wait 3\ndump\n";
     struct Play {
         bool relaxed;

@@ -35,14 +35,16 @@ std::string Base64(const std::string& in) {
     size_t i = 0;
     for (; i + 2 < in.size(); i += 3) {
         const unsigned v = (static_cast<unsigned char>(in[i]) << 16) |
-                           (static_cast<unsigned char>(in[i + 1]) << 8) | static_cast<unsigned char>(in[i + 2]);
+                           (static_cast<unsigned char>(in[i + 1]) << 8) |
+                           static_cast<unsigned char>(in[i + 2]);
         out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], t[v & 63]};
     }
     if (i + 1 == in.size()) {
         const unsigned v = static_cast<unsigned char>(in[i]) << 16;
         out += {t[v >> 18], t[(v >> 12) & 63], '=', '='};
     } else if (i + 2 == in.size()) {
-        const unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8);
+        const unsigned v = (static_cast<unsigned char>(in[i]) << 16) |
+                           (static_cast<unsigned char>(in[i + 1]) << 8);
         out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], '='};
     }
     return out;
@@ -70,22 +72,25 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
     const long verifiedBefore = MetricValue(port, "velmora_daily_runs_verified_total");
     // Today's daily run with a few moves, to its end, and on until the server has
     // answered the post (the answer comes in real time; the game's seconds race by).
-    const std::string script = kToMenu +
-                               "press ButtonDailyRun\nframes 3\npress ButtonDailyPlay\n"
-                               "until modules.statusGame == 2 10\n"
-                               "wait 1\nswipe left\nwait 1.2\nswipe right\nwait 0.7\nswipe up\n"
-                               "until run.running == false 120\n"
-                               "until run.dailyPost == \"posted\" || run.dailyPost == \"refused\" 900\n"
-                               "dump\n";
+    const std::string script =
+        kToMenu +
+        "press ButtonDailyRun\nframes 3\npress ButtonDailyPlay\n"
+        "until modules.statusGame == 2 10\n"
+        "wait 1\nswipe left\nwait 1.2\nswipe right\nwait 0.7\nswipe up\n"
+        "until run.running == false 120\n"
+        "until run.dailyPost == \"posted\" || run.dailyPost == \"refused\" 900\n"
+        "dump\n";
     GameRun run = RunGame({"--seed", "3", "--server", base}, script, prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 1u);
     if (run.dumps[0]["run"]["dailyPost"] != "posted") {
         // What this game's own verifier says of the kept run, for the failure's message.
         TempDir scratch;
-        GameRun v = RunGame({"--verify", (prefs.path() / "bestdaily.replay").string()}, "", scratch.path());
-        ADD_FAILURE() << "the server did not take the run: " << run.stderrText << "\nverifier: " << v.stdoutText
-                      << v.stderrText << "\nmetrics: " << HttpRequest(port, "GET", "/metrics", "").substr(0, 0);
+        GameRun v =
+            RunGame({"--verify", (prefs.path() / "bestdaily.replay").string()}, "", scratch.path());
+        ADD_FAILURE() << "the server did not take the run: " << run.stderrText
+                      << "\nverifier: " << v.stdoutText << v.stderrText
+                      << "\nmetrics: " << HttpRequest(port, "GET", "/metrics", "").substr(0, 0);
     }
     EXPECT_EQ(MetricValue(port, "velmora_daily_runs_verified_total"), verifiedBefore + 1);
 
@@ -97,8 +102,8 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
     const std::string date = lines[0]["date"].get<std::string>();
     std::string id = Slurp(prefs.path() / "device-id");
     while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
-    const std::string top = HttpRequest(port, "POST", "/DailyRunTop",
-                                 "date=" + date + "&id=" + FormEscape(id));
+    const std::string top =
+        HttpRequest(port, "POST", "/DailyRunTop", "date=" + date + "&id=" + FormEscape(id));
     EXPECT_NE(top.find("\nrank;"), std::string::npos) << top;
     EXPECT_EQ(top.find("rank;0;"), std::string::npos) << "the device is on the board: " << top;
     EXPECT_NE(top.find(";" + std::to_string(score) + "\n"), std::string::npos) << top;
@@ -109,8 +114,9 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
         std::string text;
         for (const auto& l : edited) text += l.dump() + "\n";
         return HttpRequest(port, "POST", "/DailyRunPost",
-                    "id=edited-device-0001&name=Mallory&country=US&avatar=Null&score=" +
-                        std::to_string(claimed) + "&date=" + date + "&replay=" + FormEscape(Base64(text)));
+                           "id=edited-device-0001&name=Mallory&country=US&avatar=Null&score=" +
+                               std::to_string(claimed) + "&date=" + date +
+                               "&replay=" + FormEscape(Base64(text)));
     };
     auto refused = [&](const std::string& reason) {
         return MetricValue(port, "velmora_daily_runs_refused_total{reason=\"" + reason + "\"}");
@@ -134,7 +140,8 @@ TEST(DailyProof, TheServerPlaysThePostedRunAgainAndRefusesATamperedOne) {
     EXPECT_NE(a2.find(" 422 "), std::string::npos) << a2;
     EXPECT_EQ(refused("invalid"), invalid + 1);
     // Nothing of either reached the board.
-    const std::string after = HttpRequest(port, "POST", "/DailyRunTop", "date=" + date + "&id=edited-device-0001");
+    const std::string after =
+        HttpRequest(port, "POST", "/DailyRunTop", "date=" + date + "&id=edited-device-0001");
     EXPECT_NE(after.find("rank;0;0"), std::string::npos) << after;
 }
 

@@ -177,9 +177,9 @@ const vel::Json* CaptionOf(const vel::Json& dump, const std::string& kind) {
     return nullptr;
 }
 
-// With music and game sounds off (seed 1 brings a train into the runner's lane), the warnings are shown: the chaser's shout at the
-// bottom edge as the run starts (he is close behind), a train's horn from ahead. With
-// the sounds on, the same moments show nothing.
+// With music and game sounds off (seed 1 brings a train into the runner's lane), the warnings are
+// shown: the chaser's shout at the bottom edge as the run starts (he is close behind), a train's
+// horn from ahead. With the sounds on, the same moments show nothing.
 TEST(Effects, SilentGameShowsTheWarningsItWouldHaveSounded) {
     const std::string script =
         "until scene == \"Play\" 15\nframes 10\npress TapToPlay\nframes 5\ndump\n"

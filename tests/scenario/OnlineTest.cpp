@@ -24,9 +24,10 @@ TEST(Online, BestScoreIsPostedAndCountryRivalsComeBack) {
                   "Done");
     }
     TempDir prefs;
-    GameRun run = RunGame({"--server", base, "--lang", "Spanish"},
-                          "until scene == \"Play\" 15\nuntil modules.fbNameEnemy.0 == \"Ana\" 10\ndump\n",
-                          prefs.path());
+    GameRun run =
+        RunGame({"--server", base, "--lang", "Spanish"},
+                "until scene == \"Play\" 15\nuntil modules.fbNameEnemy.0 == \"Ana\" 10\ndump\n",
+                prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const vel::Json& m = run.last()["modules"];
     // Spain only, at or above our best of 100: Ana, and our own row (a tie counts).

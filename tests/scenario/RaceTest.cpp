@@ -12,7 +12,8 @@ namespace vel::test {
 namespace {
 
 // Both players are past the guided first run.
-const std::map<std::string, std::string> kRacer = {{"SaveGameGuide", "NO"}, {"SaveBonusWinFirst", "1"}};
+const std::map<std::string, std::string> kRacer = {{"SaveGameGuide", "NO"},
+                                                   {"SaveBonusWinFirst", "1"}};
 
 // `lateBy`: seconds before this player taps the online button. Two players who tap at
 // the same instant both find no open room and each makes one; a second later the other
@@ -20,7 +21,9 @@ const std::map<std::string, std::string> kRacer = {{"SaveGameGuide", "NO"}, {"Sa
 std::string RaceScript(double lateBy) {
     return "until scene == \"Play\" 15\n"
            "frames 10\n"
-           "wait " + std::to_string(lateBy) + "\n"
+           "wait " +
+           std::to_string(lateBy) +
+           "\n"
            "press ButtonOnline\n"
            "until modules.startViewOnline == true && modules.statusGame == 2 30\n"
            "dump\n"
@@ -42,7 +45,8 @@ TEST(Race, TwoGamesMatchStartAndTheFirstCrashLoses) {
         runA = RunGame({"--race", race.address(), "--seed", "5", "--autoplay", "--realtime"},
                        RaceScript(0), a.path());
     });
-    GameRun local = RunGame({"--race", race.address(), "--seed", "6", "--realtime"}, RaceScript(1.5), b.path());
+    GameRun local =
+        RunGame({"--race", race.address(), "--seed", "6", "--realtime"}, RaceScript(1.5), b.path());
     first.join();
     runB = local;
     ASSERT_EQ(runA.exitCode, 0) << runA.stderrText;

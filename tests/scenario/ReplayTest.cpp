@@ -57,8 +57,8 @@ void WriteLines(const std::filesystem::path& p, const std::vector<vel::Json>& li
 // The final dump without what only the presentation decides: the clock of the process
 // (it ran its menu for another number of frames), texts, particles, sound and ads.
 vel::Json PlayState(vel::Json d) {
-    for (const char* k : {"t", "frame", "texts", "effects", "mixer", "ads", "browser", "share",
-                          "reminder", "ui"})
+    for (const char* k :
+         {"t", "frame", "texts", "effects", "mixer", "ads", "browser", "share", "reminder", "ui"})
         d.erase(k);
     return d;
 }
@@ -69,7 +69,8 @@ struct Recorded {
     std::vector<vel::Json> lines;
 };
 
-Recorded Record(const TempDir& dir, const std::vector<std::string>& extra, const std::string& script) {
+Recorded Record(const TempDir& dir, const std::vector<std::string>& extra,
+                const std::string& script) {
     Recorded r;
     r.file = dir.path() / "run.replay";
     std::vector<std::string> args = {"--record", r.file.string()};
@@ -104,8 +105,9 @@ TEST(Replay, RecordedFingerRunReplaysToTheSameEnd) {
     ASSERT_TRUE(end.contains("end")) << end.dump();
 
     TempDir other;  // an empty prefs folder: the replay carries what it needs
-    GameRun play = RunGame({"--replay", rec.file.string(), "--dump", (dir.path() / "d.json").string()},
-                           "", other.path());
+    GameRun play =
+        RunGame({"--replay", rec.file.string(), "--dump", (dir.path() / "d.json").string()}, "",
+                other.path());
     ASSERT_EQ(play.exitCode, 0) << play.stderrText;
     const auto dumps = Lines(Slurp(dir.path() / "d.json"));
     ASSERT_EQ(dumps.size(), 1u);
@@ -126,12 +128,13 @@ TEST(Replay, RecordedFingerRunReplaysToTheSameEnd) {
 TEST(Replay, ThreeMinutesOfTheBotReplayToTheSameState) {
     TempDir dir;
     SeedPlayer(dir);
-    Recorded rec = Record(dir, {"--seed", "8", "--autoplay"},
-                          kToMenu + "press TapToPlay\nwait 182\ndump\n");
+    Recorded rec =
+        Record(dir, {"--seed", "8", "--autoplay"}, kToMenu + "press TapToPlay\nwait 182\ndump\n");
     ASSERT_EQ(rec.run.exitCode, 0) << rec.run.stderrText;
     TempDir other;
     const auto out = dir.path() / "end.json";
-    GameRun play = RunGame({"--replay", rec.file.string(), "--dump", out.string()}, "", other.path());
+    GameRun play =
+        RunGame({"--replay", rec.file.string(), "--dump", out.string()}, "", other.path());
     ASSERT_EQ(play.exitCode, 0) << play.stderrText;
     const auto end = Lines(Slurp(out));
     ASSERT_EQ(end.size(), 1u);
@@ -141,7 +144,8 @@ TEST(Replay, ThreeMinutesOfTheBotReplayToTheSameState) {
     EXPECT_GT(a["modules"]["coinPlayer"].get<int>(), 100) << "the bot ran on";
     for (const char* k : {"scorePlayer", "coinPlayer", "speedGame", "xPointPlayer"})
         EXPECT_EQ(b["modules"][k], a["modules"][k]) << k;
-    for (const char* k : {"hero", "track", "near", "chaser", "magnet", "worn"}) EXPECT_EQ(b[k], a[k]) << k;
+    for (const char* k : {"hero", "track", "near", "chaser", "magnet", "worn"})
+        EXPECT_EQ(b[k], a[k]) << k;
 }
 
 // Two continues bought with keys, then the offer left to run out: the replay takes the
@@ -149,7 +153,8 @@ TEST(Replay, ThreeMinutesOfTheBotReplayToTheSameState) {
 TEST(Replay, ContinuesForKeysReplayInAStoreWithoutKeys) {
     TempDir dir;
     SeedPlayer(dir, {{"SaveKey", "20"}});
-    const std::string crash = "until modules.statusGame == 5 60\nwait 1.1\npress ButtonSaveMe\nframes 2\n";
+    const std::string crash =
+        "until modules.statusGame == 5 60\nwait 1.1\npress ButtonSaveMe\nframes 2\n";
     Recorded rec = Record(dir, {"--seed", "2"},
                           kToMenu + "press TapToPlay\nuntil modules.statusGame == 2 10\n" + crash +
                               crash + "until run.running == false 120\ndump\n");
@@ -161,7 +166,8 @@ TEST(Replay, ContinuesForKeysReplayInAStoreWithoutKeys) {
 
     TempDir other;
     const auto out = dir.path() / "end.json";
-    GameRun play = RunGame({"--replay", rec.file.string(), "--dump", out.string()}, "", other.path());
+    GameRun play =
+        RunGame({"--replay", rec.file.string(), "--dump", out.string()}, "", other.path());
     ASSERT_EQ(play.exitCode, 0) << play.stderrText;
     const auto end = Lines(Slurp(out));
     ASSERT_EQ(end.size(), 1u);
@@ -190,7 +196,8 @@ TEST(Replay, WindowAndHeadlessReplaysAgreeAndAnotherSeedDiffers) {
         TempDir prefs;
         const auto out = prefs.path() / "final.json";
         const std::vector<std::string> args = {"--replay", file.string(), "--dump", out.string()};
-        GameRun r = window ? RunWindowGame(args, "", prefs.path()) : RunGame(args, "", prefs.path());
+        GameRun r =
+            window ? RunWindowGame(args, "", prefs.path()) : RunGame(args, "", prefs.path());
         EXPECT_EQ(r.exitCode, 0) << r.stderrText;
         const auto lines = Lines(Slurp(out));
         return lines.empty() ? vel::Json() : lines.back();
@@ -253,10 +260,19 @@ TEST(Replay, VerifierFollowsTheInputsAndRefusesWhatItCannotPlay) {
     };
     const std::vector<Case> refused = {
         {"version", [](auto& l) { l[0]["game"] = "0.9"; }, "recorded with game 0.9"},
-        {"content", [](auto& l) { l[0]["content"] = "0000000000000000"; }, "content 0000000000000000"},
-        {"daily seed", [](auto& l) { l[0]["mode"] = "daily"; l[0]["date"] = "2026-12-25"; },
+        {"content", [](auto& l) { l[0]["content"] = "0000000000000000"; },
+         "content 0000000000000000"},
+        {"daily seed",
+         [](auto& l) {
+             l[0]["mode"] = "daily";
+             l[0]["date"] = "2026-12-25";
+         },
          "not the daily seed"},
-        {"after the end", [](auto& l) { l.push_back({{"f", 1}, {"c", "L"}}); }, "after the run's end"},
+        {"after the end",
+         [](auto& l) {
+             l.push_back({{"f", 1}, {"c", "L"}});
+         },
+         "after the run's end"},
         {"no end", [](auto& l) { l.pop_back(); }, "no end line"},
         {"command", [](auto& l) { l[1]["c"] = "X"; }, "unknown command"},
     };
@@ -267,7 +283,8 @@ TEST(Replay, VerifierFollowsTheInputsAndRefusesWhatItCannotPlay) {
         EXPECT_EQ(r.exitCode, 1) << c.name;
         const vel::Json e = Verdict(r);
         EXPECT_EQ(e["ok"], false) << c.name << ": " << r.stdoutText;
-        EXPECT_NE(e.value("error", "").find(c.reason), std::string::npos) << c.name << ": " << e.dump();
+        EXPECT_NE(e.value("error", "").find(c.reason), std::string::npos)
+            << c.name << ": " << e.dump();
     }
     // --replay refuses another game's replay the same way, with exit code 2.
     std::vector<vel::Json> old = rec.lines;
@@ -300,7 +317,9 @@ class DailyEndpoints {
         ::close(fd_);
         thread_.join();
     }
-    [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    [[nodiscard]] std::string base() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/";
+    }
     [[nodiscard]] std::vector<std::map<std::string, std::string>> posts() {
         std::lock_guard<std::mutex> lock(mutex_);
         return posts_;
@@ -342,7 +361,9 @@ class DailyEndpoints {
                 const auto head = req.find("\r\n\r\n");
                 if (head != std::string::npos && want == std::string::npos) {
                     const auto cl = req.find("Content-Length: ");
-                    want = head + 4 + (cl == std::string::npos || cl > head ? 0 : std::stoul(req.substr(cl + 16)));
+                    want = head + 4 +
+                           (cl == std::string::npos || cl > head ? 0
+                                                                 : std::stoul(req.substr(cl + 16)));
                 }
             }
             std::string body = "Unknown";
@@ -353,7 +374,8 @@ class DailyEndpoints {
                 std::stringstream fields(req.substr(head + 4));
                 for (std::string kv; std::getline(fields, kv, '&');) {
                     const auto eq = kv.find('=');
-                    if (eq != std::string::npos) form[Decode(kv.substr(0, eq))] = Decode(kv.substr(eq + 1));
+                    if (eq != std::string::npos)
+                        form[Decode(kv.substr(0, eq))] = Decode(kv.substr(eq + 1));
                 }
             }
             if (req.rfind("POST /DailyRunPost ", 0) == 0) {
@@ -365,8 +387,9 @@ class DailyEndpoints {
                 code = 200;
                 body = "Ana;Null;900\nBo;Null;700\nrank;2;700\n";
             }
-            const std::string reply = "HTTP/1.1 " + std::to_string(code) + " X\r\nContent-Length: " +
-                                      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            const std::string reply = "HTTP/1.1 " + std::to_string(code) +
+                                      " X\r\nContent-Length: " + std::to_string(body.size()) +
+                                      "\r\nConnection: close\r\n\r\n" + body;
             ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(c);
         }
@@ -380,7 +403,8 @@ class DailyEndpoints {
 };
 
 std::string FromBase64(const std::string& s) {
-    static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const std::string abc =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     int bits = 0, value = 0;
     for (char ch : s) {
@@ -401,15 +425,19 @@ std::string FromBase64(const std::string& s) {
 // the verifier accepts as that day's run; the board shows the day's rows and the rank.
 TEST(Replay, DailyRunIsTheSameTrackEverywhereAndItsPostedReplayProvesItsScore) {
     DailyEndpoints server;
-    const std::string toRun = "press ButtonDailyRun\nframes 3\npress ButtonDailyPlay\n"
-                              "until modules.statusGame == 2 10\nwait 6\ndump\n";
+    const std::string toRun =
+        "press ButtonDailyRun\nframes 3\npress ButtonDailyPlay\n"
+        "until modules.statusGame == 2 10\nwait 6\ndump\n";
     // Online: the board first, then the run to its end, then the results offer the best
     // run to watch (it plays in a process of its own).
-    const std::string script = kToMenu + "press ButtonDailyRun\n"
-                               // the reply comes in real time, the game's seconds race by
-                               "until texts.DailyBoard.5 != null 600\ndump\npress ButtonDailyClose\n" +
-                               toRun + "until run.running == false 120\nwait 1\n"
-                               "press ContainHighScore\nframes 5\npress ButtonWatchBest\nframes 2\n";
+    const std::string script =
+        kToMenu +
+        "press ButtonDailyRun\n"
+        // the reply comes in real time, the game's seconds race by
+        "until texts.DailyBoard.5 != null 600\ndump\npress ButtonDailyClose\n" +
+        toRun +
+        "until run.running == false 120\nwait 1\n"
+        "press ContainHighScore\nframes 5\npress ButtonWatchBest\nframes 2\n";
     auto play = [&](const char* seed, const char* clock, bool online) {
         TempDir dir;
         SeedPlayer(dir);
@@ -445,7 +473,8 @@ TEST(Replay, DailyRunIsTheSameTrackEverywhereAndItsPostedReplayProvesItsScore) {
     EXPECT_EQ(form.at("score"), std::to_string(lines.back()["score"].get<long>()));
     TempDir scratch;
     std::ofstream(scratch.path() / "daily.replay") << replay;
-    GameRun v = RunGame({"--verify", (scratch.path() / "daily.replay").string()}, "", scratch.path());
+    GameRun v =
+        RunGame({"--verify", (scratch.path() / "daily.replay").string()}, "", scratch.path());
     const vel::Json verdict = Verdict(v);
     EXPECT_EQ(verdict["ok"], true) << v.stdoutText;
     EXPECT_EQ(verdict["mode"], "daily");
@@ -467,15 +496,18 @@ TEST(Replay, DailyRunIsTheSameTrackEverywhereAndItsPostedReplayProvesItsScore) {
 TEST(Replay, SecondDailyRunOfTheDayRunsBesideTheFirst) {
     TempDir dir;
     SeedPlayer(dir);
-    const std::string toRun = kToMenu + "press ButtonDailyRun\nframes 3\npress ButtonDailyPlay\n"
-                                        "until modules.statusGame == 2 10\n";
+    const std::string toRun = kToMenu +
+                              "press ButtonDailyRun\nframes 3\npress ButtonDailyPlay\n"
+                              "until modules.statusGame == 2 10\n";
     const std::vector<std::string> day = {"--clock", "2026-12-25T10:00:00"};
-    GameRun first = RunGame(day, toRun + "dump\nuntil run.running == false 120\nwait 1\n", dir.path() / "prefs");
+    GameRun first = RunGame(day, toRun + "dump\nuntil run.running == false 120\nwait 1\n",
+                            dir.path() / "prefs");
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
     EXPECT_TRUE(first.last()["run"]["ghost"].is_null()) << "no ghost before the day's first run";
     ASSERT_TRUE(std::filesystem::exists(dir.path() / "prefs" / "bestdaily.ghost"));
 
-    GameRun second = RunGame(day, toRun + "dump\nswipe left\nwait 1.5\ndump\n", dir.path() / "prefs");
+    GameRun second =
+        RunGame(day, toRun + "dump\nswipe left\nwait 1.5\ndump\n", dir.path() / "prefs");
     ASSERT_EQ(second.exitCode, 0) << second.stderrText;
     ASSERT_EQ(second.dumps.size(), 2u);
     const vel::Json start = second.dumps[0]["run"]["ghost"];
@@ -483,7 +515,8 @@ TEST(Replay, SecondDailyRunOfTheDayRunsBesideTheFirst) {
     ASSERT_TRUE(start.is_object() && later.is_object()) << second.dumps[0]["run"].dump();
     EXPECT_EQ(start["shown"], true);
     EXPECT_GT(start["steps"].get<int>(), 300);
-    EXPECT_NEAR(start["position"][2].get<double>(), 0.0, 0.05) << "level with the hero at the start";
+    EXPECT_NEAR(start["position"][2].get<double>(), 0.0, 0.05)
+        << "level with the hero at the start";
     EXPECT_NEAR(later["position"][0].get<double>(), 0.0, 0.05) << "in the middle lane";
     EXPECT_LT(second.dumps[1]["hero"]["position"][0].get<double>(), -1.0) << "the hero went left";
 }

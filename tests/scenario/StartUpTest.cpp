@@ -11,18 +11,20 @@ const char* kToPlay = "until scene == \"Play\" 15\ndump\n";
 
 TEST(StartUp, FirstLaunchLoadsDefaultsAndReachesThePlayScene) {
     TempDir prefs;
-    GameRun run = RunGame({"--clock", "2026-12-23T09:00:00", "--lang", "English"}, kToPlay, prefs.path());
+    GameRun run =
+        RunGame({"--clock", "2026-12-23T09:00:00", "--lang", "English"}, kToPlay, prefs.path());
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     ASSERT_EQ(run.dumps.size(), 1u);
     const vel::Json& m = run.last()["modules"];
     EXPECT_EQ(run.last()["scene"], "Play");
     const std::pair<const char*, vel::Json> expected[] = {
-        {"totalCoin", 0}, {"totalKey", 0}, {"totalSkis", 5}, {"totalHeadStart", 3},
-        {"totalScoreBooster", 0}, {"totalScore", 100.0}, {"codeHeroUse", "001"},
-        {"codeSkisUse", "001"}, {"gameGuide", "YES"}, {"totalUseGame", 1},
-        {"levelUpgradePower", 0}, {"levelUpgradeMagnet", 0}, {"levelUpgradeRocket", 0},
-        {"levelUpgradeXPoint", 0}, {"levelUpgradeCable", 0}, {"levelUpgradeSkis", 0},
-        {"indexLanguage", 0}, {"newMissions", true}, {"newChallenge", true},
+        {"totalCoin", 0},          {"totalKey", 0},           {"totalSkis", 5},
+        {"totalHeadStart", 3},     {"totalScoreBooster", 0},  {"totalScore", 100.0},
+        {"codeHeroUse", "001"},    {"codeSkisUse", "001"},    {"gameGuide", "YES"},
+        {"totalUseGame", 1},       {"levelUpgradePower", 0},  {"levelUpgradeMagnet", 0},
+        {"levelUpgradeRocket", 0}, {"levelUpgradeXPoint", 0}, {"levelUpgradeCable", 0},
+        {"levelUpgradeSkis", 0},   {"indexLanguage", 0},      {"newMissions", true},
+        {"newChallenge", true},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(m[key], value) << key;
     EXPECT_EQ(m["listHeroUnlock"], vel::Json::array({"001"}));
@@ -60,7 +62,8 @@ TEST(StartUp, DeviceLanguageIsChosenOnceAndItsCheckCopyGuardsIt) {
 
     GameRun second = RunGame({"--lang", "English"}, kToPlay, prefs.path());
     ASSERT_EQ(second.exitCode, 0) << second.stderrText;
-    EXPECT_EQ(second.last()["modules"]["indexLanguage"], 1) << "a later device change keeps Russian";
+    EXPECT_EQ(second.last()["modules"]["indexLanguage"], 1)
+        << "a later device change keeps Russian";
 
     vel::Json p = ReadPrefs(prefs.path());
     ASSERT_TRUE(p.contains("SaveSetLanguagemh"));
@@ -69,7 +72,8 @@ TEST(StartUp, DeviceLanguageIsChosenOnceAndItsCheckCopyGuardsIt) {
     WritePrefs(prefs.path(), p);
     GameRun third = RunGame({"--lang", "English"}, kToPlay, prefs.path());
     ASSERT_EQ(third.exitCode, 0) << third.stderrText;
-    EXPECT_EQ(third.last()["modules"]["indexLanguage"], 0) << "an unchecked language reads as absent";
+    EXPECT_EQ(third.last()["modules"]["indexLanguage"], 0)
+        << "an unchecked language reads as absent";
     EXPECT_EQ(third.last()["modules"]["totalUseGame"], 3);
     // Every other stored value survives (the launch counter moves on, as it should).
     vel::Json after = ReadPrefs(prefs.path());
@@ -85,10 +89,9 @@ TEST(StartUp, DailyFlagsFollowTheCalendarDay) {
         const char* clock;
         bool fresh;
     } days[] = {
-        {"2026-12-23T08:00:00", true},
-        {"2026-12-23T22:30:00", false},  // same day
-        {"2026-12-24T00:05:00", true},   // next day
-        {"2026-12-20T12:00:00", true},   // the date went backwards
+        {"2026-12-23T08:00:00", true},  {"2026-12-23T22:30:00", false},  // same day
+        {"2026-12-24T00:05:00", true},                                   // next day
+        {"2026-12-20T12:00:00", true},                                   // the date went backwards
         {"2026-12-20T13:00:00", false},
     };
     for (const auto& d : days) {

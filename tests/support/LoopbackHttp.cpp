@@ -34,7 +34,8 @@ std::string HttpRequest(int port, const std::string& method, const std::string& 
     }
     std::string reply;
     char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+        reply.append(buf, static_cast<size_t>(n));
     ::close(fd);
     return reply;
 }

@@ -33,8 +33,8 @@ bool UdpPortFree(std::uint16_t port) {
 std::uint16_t FreeUdpPorts(int n) {
     std::mt19937 rng(std::random_device{}());
     for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto base = static_cast<std::uint16_t>(
-            std::uniform_int_distribution<int>(20000, 60000 - n)(rng));
+        const auto base =
+            static_cast<std::uint16_t>(std::uniform_int_distribution<int>(20000, 60000 - n)(rng));
         bool all = true;
         for (int i = 0; i < n && all; ++i) all = UdpPortFree(static_cast<std::uint16_t>(base + i));
         if (all) return base;
@@ -57,12 +57,13 @@ RaceService::RaceService(const Options& options) {
         why_ = "no free run of UDP ports";
         return;
     }
-    std::vector<std::string> args = {binary,        "--listen",   "127.0.0.1:" + std::to_string(port_),
-                                     "--log-level", "error",      "--threads",
-                                     std::to_string(options.threads)};
+    std::vector<std::string> args = {
+        binary,  "--listen",  "127.0.0.1:" + std::to_string(port_), "--log-level",
+        "error", "--threads", std::to_string(options.threads)};
     if (!options.redis.empty()) {
         args.insert(args.end(), {"--redis", options.redis, "--public-host", "127.0.0.1"});
-        if (!options.redisPrefix.empty()) args.insert(args.end(), {"--redis-prefix", options.redisPrefix});
+        if (!options.redisPrefix.empty())
+            args.insert(args.end(), {"--redis-prefix", options.redisPrefix});
         if (!options.nodeId.empty()) args.insert(args.end(), {"--node-id", options.nodeId});
         if (options.nodeTtlMs > 0)
             args.insert(args.end(), {"--node-ttl-ms", std::to_string(options.nodeTtlMs)});

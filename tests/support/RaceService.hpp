@@ -12,11 +12,11 @@ namespace vel::test {
 class RaceService {
   public:
     struct Options {
-        int threads = 1;           // event loops, on ports port()..port()+threads-1
-        std::string redis;         // shared room directory "HOST:PORT"; empty: on its own
-        std::string redisPrefix;   // keys of this test's nodes
+        int threads = 1;          // event loops, on ports port()..port()+threads-1
+        std::string redis;        // shared room directory "HOST:PORT"; empty: on its own
+        std::string redisPrefix;  // keys of this test's nodes
         std::string nodeId;
-        int nodeTtlMs = 0;         // 0: the service's default
+        int nodeTtlMs = 0;  // 0: the service's default
     };
 
     // Starts the service; `ok()` is false (with `why()`) when it is not built.

@@ -1,8 +1,8 @@
 // ButtonItemBuy: using a head start or score booster from stock during a run.
 #include "game/flow/ButtonItemBuy.hpp"
 
-#include "game/flow/RunSession.hpp"
 #include "game/flow/PageMainGame.hpp"
+#include "game/flow/RunSession.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/anim/Animator.hpp"

@@ -98,8 +98,8 @@ void DailyRunPage::SetText(vel::Text* t, const std::string& s) {
 
 void DailyRunPage::Awake() {
     gPage = this;
-    vel::GameObject* root =
-        LoadLayoutOnCanvas(gameObject(), "DailyRunCanvas", file, sortingOrder, kArea, "daily run page");
+    vel::GameObject* root = LoadLayoutOnCanvas(gameObject(), "DailyRunCanvas", file, sortingOrder,
+                                               kArea, "daily run page");
     if (!root) return;
     entry_ = root->FindChild("ButtonDailyRun");
     watch_ = root->FindChild("ButtonWatchBest");
@@ -129,7 +129,8 @@ void DailyRunPage::Awake() {
     Show(watch_, false);
     Show(board_, false);
     RunSession::onRunRecorded = [](const ReplayFile& run) {
-        if (gPage && run.mode == "daily") gPage->StartRoutine(gPage->PostRun(run.date, run.score, run.Text()));
+        if (gPage && run.mode == "daily")
+            gPage->StartRoutine(gPage->PostRun(run.date, run.score, run.Text()));
     };
 }
 
@@ -143,8 +144,9 @@ void DailyRunPage::OnDestroy() {
 void DailyRunPage::Update() {
     PageMainGame* page = PageMainGame::instance();
     // The day's contest opens once the guided first run is done.
-    const bool menu = page && Modules::statusGame == StatusGame::menu && Active(page->containUIMenu) &&
-                      !Active(board_) && !RunSession::replaying() && Modules::gameGuide != "YES";
+    const bool menu = page && Modules::statusGame == StatusGame::menu &&
+                      Active(page->containUIMenu) && !Active(board_) && !RunSession::replaying() &&
+                      Modules::gameGuide != "YES";
     Show(entry_, menu);
     // The results page offers the best run, once there is one.
     const bool results = Active(Modules::containAchievement) && watchReplay &&
@@ -167,7 +169,9 @@ void DailyRunPage::OpenBoard() {
     StartRoutine(FetchBoard(date));
 }
 
-void DailyRunPage::CloseBoard() { Show(board_, false); }
+void DailyRunPage::CloseBoard() {
+    Show(board_, false);
+}
 
 void DailyRunPage::PlayDaily() {
     PageMainGame* page = PageMainGame::instance();
@@ -190,7 +194,8 @@ vel::Routine DailyRunPage::FetchBoard(std::string date) {
     vel::HttpForm form;
     form.Add("date", date).Add("id", vel::Device::DeviceId());
     WebReply reply;
-    co_await WebRequest::Post(Link("DailyRunTop"), form, Modules::requestTime, Modules::maxTime, &reply);
+    co_await WebRequest::Post(Link("DailyRunTop"), form, Modules::requestTime, Modules::maxTime,
+                              &reply);
     const Board b = ParseBoard(reply.text);
     if (!b.ok) {
         SetText(textRank_, AllLanguages::Get(AllLanguages::dailyOffline));
@@ -199,9 +204,10 @@ vel::Routine DailyRunPage::FetchBoard(std::string date) {
     std::string rows;
     for (const std::string& r : b.rows) rows += r + "\n";
     SetText(textRows_, rows);
-    SetText(textRank_, b.rank > 0 ? AllLanguages::Get(AllLanguages::dailyYourRank) + " " +
-                                        std::to_string(b.rank) + "  (" + std::to_string(b.rankScore) + ")"
-                                  : AllLanguages::Get(AllLanguages::dailyNotRanked));
+    SetText(textRank_, b.rank > 0
+                           ? AllLanguages::Get(AllLanguages::dailyYourRank) + " " +
+                                 std::to_string(b.rank) + "  (" + std::to_string(b.rankScore) + ")"
+                           : AllLanguages::Get(AllLanguages::dailyNotRanked));
 }
 
 vel::Routine DailyRunPage::PostRun(std::string date, long score, std::string replay) {

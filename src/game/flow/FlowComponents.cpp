@@ -35,29 +35,29 @@ namespace {
 
 using vel::FieldReader;
 
-#define VD_PAGE_OBJECTS(X)                                                                         \
-    X(containMainGame)                                                                             \
-    X(containHeroConstruct) X(containAchievement) X(containShopItem) X(containHighScore)           \
-        X(containOpenBox) X(containUIMenu) X(containUIPlay) X(containMesItems) X(containButtonBuy) \
-            X(containEffectAddPoint) X(panelShowBuyItems) X(panelEffectAddPoint)                   \
-                X(panelHighScoreNow) X(panelViewEnemy) X(panelGameGuide) X(panelMissions)          \
-                    X(panelChallenge) X(panelBonus) X(panelCrackGlass) X(panelFakeCity)            \
-                        X(panelBGEffectBonus) X(panelTextEffectBonus) X(panelTextEffectWinLose)    \
-                            X(parentResultOnline) X(parSpeedFly) X(buttonPause) X(freeCoin)        \
-                                X(mesSetting) X(mesPauseGame) X(mesSaveMeBox) X(mesNotEnoughKey)   \
-                                    X(getSkisBox) X(getKeysBox) X(missionsBox) X(challengeBox)     \
-                                        X(listLanguageBox) X(mesCountTime) X(rateBox)              \
-                                            X(shareFBBox) X(inviteFBBox) X(networkBox) X(roomBox)  \
-                                                X(findOpponentsBox) X(bonusFirstBox)               \
-                                                    X(resultOnlineBox) X(parentSkis) X(parentKey)
+// clang-format off
+#define VELMORA_PAGE_OBJECTS(X)                                                                    \
+    X(containMainGame) X(containHeroConstruct) X(containAchievement) X(containShopItem)            \
+    X(containHighScore) X(containOpenBox) X(containUIMenu) X(containUIPlay) X(containMesItems)     \
+    X(containButtonBuy) X(containEffectAddPoint) X(panelShowBuyItems) X(panelEffectAddPoint)       \
+    X(panelHighScoreNow) X(panelViewEnemy) X(panelGameGuide) X(panelMissions) X(panelChallenge)    \
+    X(panelBonus) X(panelCrackGlass) X(panelFakeCity) X(panelBGEffectBonus)                        \
+    X(panelTextEffectBonus) X(panelTextEffectWinLose) X(parentResultOnline) X(parSpeedFly)         \
+    X(buttonPause) X(freeCoin) X(mesSetting) X(mesPauseGame) X(mesSaveMeBox) X(mesNotEnoughKey)    \
+    X(getSkisBox) X(getKeysBox) X(missionsBox) X(challengeBox) X(listLanguageBox)                  \
+    X(mesCountTime) X(rateBox) X(shareFBBox) X(inviteFBBox) X(networkBox) X(roomBox)               \
+    X(findOpponentsBox) X(bonusFirstBox) X(resultOnlineBox) X(parentSkis) X(parentKey)
+// clang-format on
 
 // The run's particle effects, played where the runner is.
-#define VD_PAGE_EFFECTS(X) X(parReborn) X(parSkisCollider)
+#define VELMORA_PAGE_EFFECTS(X) X(parReborn) X(parSkisCollider)
 
-#define VD_PAGE_TEXTS(X)                                                                       \
-    X(textTotalSkis)                                                                           \
-    X(textTotalKeys) X(textSkis) X(textKey) X(textCoinPlay) X(textScorePlay) X(textXPointPlay) \
-        X(textHighScore) X(textTotalCoin) X(textBestScore) X(textNeedKeys) X(textTotalKeySave)
+// clang-format off
+#define VELMORA_PAGE_TEXTS(X)                                                                      \
+    X(textTotalSkis) X(textTotalKeys) X(textSkis) X(textKey) X(textCoinPlay) X(textScorePlay)      \
+    X(textXPointPlay) X(textHighScore) X(textTotalCoin) X(textBestScore) X(textNeedKeys)           \
+    X(textTotalKeySave)
+// clang-format on
 
 // Templates from a data file; the file must hold exactly one object.
 std::unique_ptr<vel::GameObject> OneTemplate(const FieldReader& r, const char* key,
@@ -143,11 +143,11 @@ void ReadPowerUpModels(PageMainGame&, const FieldReader& r) {
 }
 
 const vel::Fields<PageMainGame>& PageFields() {
-#define VD_FIELD(name) , &PageMainGame::name, #name
+#define VELMORA_FIELD(name) , &PageMainGame::name, #name
     static const vel::Fields<PageMainGame> fields(
         &PageMainGame::pointStartEnemyLeft,
-        "pointStartEnemyLeft" VD_PAGE_OBJECTS(VD_FIELD) VD_PAGE_EFFECTS(VD_FIELD)
-            VD_PAGE_TEXTS(VD_FIELD),
+        "pointStartEnemyLeft" VELMORA_PAGE_OBJECTS(VELMORA_FIELD)
+            VELMORA_PAGE_EFFECTS(VELMORA_FIELD) VELMORA_PAGE_TEXTS(VELMORA_FIELD),
         vel::Custom<PageMainGame>("languageLabels", ReadLanguageLabels),
         &PageMainGame::pointStartEnemyRight, "pointStartEnemyRight", &PageMainGame::pointShowHero,
         "pointShowHero",
@@ -162,7 +162,7 @@ const vel::Fields<PageMainGame>& PageFields() {
         vel::Custom<PageMainGame>("enemyLeft", ReadEnemyLeft),
         Models("heroModels", Modules::listHeroUse), Models("boardModels", Modules::listSkisUse),
         vel::Custom<PageMainGame>("powerUpModels", ReadPowerUpModels));
-#undef VD_FIELD
+#undef VELMORA_FIELD
     return fields;
 }
 

@@ -9,8 +9,8 @@
 namespace vel {
 
 vel::GameObject* LoadLayoutOnCanvas(vel::GameObject& parent, const std::string& canvasName,
-                                    const std::string& file, int sortingOrder,
-                                    const char* area, const char* what) {
+                                    const std::string& file, int sortingOrder, const char* area,
+                                    const char* what) {
     vel::GameObject* canvasObj = vel::GameObject::Create(canvasName, &parent.transform());
     canvasObj->setLayer(parent.layer());
     canvasObj->AddComponent<vel::Canvas>()->sortingOrder = sortingOrder;

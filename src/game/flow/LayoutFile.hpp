@@ -11,7 +11,7 @@ class GameObject;
 // The copy of the file's root, or null when the file is missing or broken (logged under
 // `area` with `what`, e.g. "settings dialog").
 vel::GameObject* LoadLayoutOnCanvas(vel::GameObject& parent, const std::string& canvasName,
-                                    const std::string& file, int sortingOrder,
-                                    const char* area, const char* what);
+                                    const std::string& file, int sortingOrder, const char* area,
+                                    const char* what);
 
 }  // namespace vel

@@ -34,8 +34,8 @@ void LoadController::CallStart() {
 }
 
 void LoadController::CallRun() {
-    auto* builder = Modules::poolTerrains ? Modules::poolTerrains->GetComponent<CreatePoolTerrains>()
-                                          : nullptr;
+    auto* builder =
+        Modules::poolTerrains ? Modules::poolTerrains->GetComponent<CreatePoolTerrains>() : nullptr;
     if (builder) {
         builder->CallStart();
     } else {
@@ -45,8 +45,8 @@ void LoadController::CallRun() {
 }
 
 void LoadController::CheckProgress() {
-    auto* builder = Modules::poolTerrains ? Modules::poolTerrains->GetComponent<CreatePoolTerrains>()
-                                          : nullptr;
+    auto* builder =
+        Modules::poolTerrains ? Modules::poolTerrains->GetComponent<CreatePoolTerrains>() : nullptr;
     const float fill = builder ? builder->GetPercent() : 1.0f;
     if (imgProgress) {
         imgProgress->setFillAmount(fill);

@@ -14,7 +14,7 @@ class Image;
 class RunEffectPanel;
 
 class LoadController : public vel::Behaviour<LoadController> {
-public:
+  public:
     std::string nameSceneLoad = "Play";
     vel::GameObject* poolTerrains = nullptr;
     vel::GameObject* poolOthers = nullptr;

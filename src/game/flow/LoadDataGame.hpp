@@ -8,12 +8,14 @@ namespace vel {
 class GameObject;
 
 class LoadDataGame : public vel::Behaviour<LoadDataGame> {
-public:
+  public:
     // The object holding the game's shared resources.
     vel::GameObject* listResources = nullptr;
 
     void Awake() override;
-    void RemapReferences(const vel::CloneMap& map) override { listResources = map.Map(listResources); }
+    void RemapReferences(const vel::CloneMap& map) override {
+        listResources = map.Map(listResources);
+    }
 };
 
 }  // namespace vel

@@ -15,7 +15,7 @@ namespace {
 
 using vel::InputAction;
 
-constexpr const char* kNames[vel::kInputActionCount] = {"Left", "Right", "Jump",
+constexpr const char* kNames[vel::kInputActionCount] = {"Left", "Right",      "Jump",
                                                         "Roll", "Hoverboard", "Pause"};
 int gBackFrame = -1;
 
@@ -67,7 +67,8 @@ void MessageControls::Awake() {
         labels[static_cast<size_t>(i)] = TextAt(*panel, {row.c_str(), "Label"});
         values[static_cast<size_t>(i)] = TextAt(*panel, {row.c_str(), button.c_str(), "Value"});
         if (!labels[static_cast<size_t>(i)] || !values[static_cast<size_t>(i)])
-            vel::log::Error("Flow", "controls panel: row {} lacks its Label or {}/Value", row, button);
+            vel::log::Error("Flow", "controls panel: row {} lacks its Label or {}/Value", row,
+                            button);
     }
     textTitle = TextAt(*panel, {"Title"});
     textMessage = TextAt(*panel, {"Message"});
@@ -91,7 +92,8 @@ void MessageControls::StartShowMessage() {
     Put(textTitle, Words("menuControls"));
     Put(textReset, Words("controlReset"));
     for (int i = 0; i < vel::kInputActionCount; ++i)
-        Put(labels[static_cast<size_t>(i)], Words(KeyBindings::LabelKey(static_cast<InputAction>(i))));
+        Put(labels[static_cast<size_t>(i)],
+            Words(KeyBindings::LabelKey(static_cast<InputAction>(i))));
     ShowValues();
     ShowMessage("");
 }
@@ -101,7 +103,8 @@ void MessageControls::ShowValues() {
         const auto a = static_cast<InputAction>(i);
         vel::Text* t = values[static_cast<size_t>(i)];
         if (!t) continue;
-        t->text = i == capturing_ ? std::string("…") : KeyBindings::KeyLabel(vel::Input::KeyBinding(a));
+        t->text =
+            i == capturing_ ? std::string("…") : KeyBindings::KeyLabel(vel::Input::KeyBinding(a));
     }
 }
 

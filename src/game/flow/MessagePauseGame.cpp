@@ -1,10 +1,10 @@
 // MessagePauseGame: resume through the countdown, or home.
 #include "game/flow/MessagePauseGame.hpp"
 
-#include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
 #include "game/flow/MessageTimeCount.hpp"
 #include "game/flow/PageMainGame.hpp"
+#include "game/localization/AllLanguages.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"

@@ -1,9 +1,9 @@
 // MessageRate: stars, the stored rated flag, and the store page for good ratings.
 #include "game/flow/MessageRate.hpp"
 
-#include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
 #include "game/flow/PageAchievement.hpp"
+#include "game/localization/AllLanguages.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"

@@ -1,9 +1,9 @@
 // MessageSaveMe: the offer's deadline in physics steps, its seconds in real time.
 #include "game/flow/MessageSaveMe.hpp"
 
+#include "game/flow/DialogPanel.hpp"
 #include "game/flow/RunSession.hpp"
 #include "game/localization/AllLanguages.hpp"
-#include "game/flow/DialogPanel.hpp"
 #include "game/state/AdHooks.hpp"
 #include "game/state/Modules.hpp"
 #include "platform/core/GameObject.hpp"

@@ -68,10 +68,12 @@ void MessageSetting::Awake() {
 
 void MessageSetting::RemapReferences(const vel::CloneMap& map) {
     for (vel::Text** t :
-         {&valueLanguage, &valueVolumeBG, &valueVolumeAT, &valueReducedEffect, &valueSkyEffect,
-          &valueCountryEnemy, &valueCurvedWorld, &textTitle, &textLanguage, &textBGMusic,
-          &textAGMusic, &textLevelEffect, &textSkyEffect, &textSensitivity, &textCompetitor,
-          &textCurvedWorld, &textPrivacy, &textQuit, &valueRelaxed, &textControls, &textRelaxed})
+         {&valueLanguage,  &valueVolumeBG,     &valueVolumeAT,    &valueReducedEffect,
+          &valueSkyEffect, &valueCountryEnemy, &valueCurvedWorld, &textTitle,
+          &textLanguage,   &textBGMusic,       &textAGMusic,      &textLevelEffect,
+          &textSkyEffect,  &textSensitivity,   &textCompetitor,   &textCurvedWorld,
+          &textPrivacy,    &textQuit,          &valueRelaxed,     &textControls,
+          &textRelaxed})
         *t = map.Map(*t);
     iconFlag = map.Map(iconFlag);
     sliderSensitivity = map.Map(sliderSensitivity);

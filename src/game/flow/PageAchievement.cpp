@@ -1,9 +1,9 @@
 // PageAchievement: results, coin bonus, big reward, rating check, score post, navigation.
 #include "game/flow/PageAchievement.hpp"
 
-#include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
 #include "game/flow/PageMainGame.hpp"
+#include "game/localization/AllLanguages.hpp"
 #include "game/online/ScorePost.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/state/AdHooks.hpp"

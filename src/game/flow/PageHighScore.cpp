@@ -1,8 +1,8 @@
 // PageHighScore: count-up of the new best, the runner walking in, tap to go on.
 #include "game/flow/PageHighScore.hpp"
 
-#include "game/localization/AllLanguages.hpp"
 #include "game/flow/DialogPanel.hpp"
+#include "game/localization/AllLanguages.hpp"
 #include "game/runner/HeroController.hpp"
 #include "game/state/Modules.hpp"
 #include "game/track/EffectUpScore.hpp"

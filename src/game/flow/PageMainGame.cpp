@@ -87,7 +87,8 @@ std::string GuideText(const std::string& key) {
         if (const AllLanguages::Texts* pad = AllLanguages::Find(key + "Pad"))
             return AllLanguages::Get(*pad);
     }
-    if (const AllLanguages::Texts* texts = AllLanguages::Find(key)) return AllLanguages::Get(*texts);
+    if (const AllLanguages::Texts* texts = AllLanguages::Find(key))
+        return AllLanguages::Get(*texts);
     const auto& table = GuideTable();
     auto it = table.find(key);
     if (it != table.end()) return it->second;

@@ -29,7 +29,8 @@ void RelaxedPace::OnRunStart() {
 
 void RelaxedPace::Toggle() {
     Modules::relaxedPace = Modules::relaxedPace == 1 ? 0 : 1;
-    const bool inRun = Modules::statusGame != StatusGame::menu && Modules::statusGame != StatusGame::stop;
+    const bool inRun =
+        Modules::statusGame != StatusGame::menu && Modules::statusGame != StatusGame::stop;
     if (Modules::relaxedPace == 1 && inRun && !Modules::startViewOnline) {
         if (!Modules::runRelaxed) Modules::speedRelaxed = Modules::speedGame;
         Modules::runRelaxed = true;

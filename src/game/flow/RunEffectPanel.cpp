@@ -12,7 +12,9 @@ void RunEffectPanel::Start() {
     vel::Destroy(&gameObject(), timeRun);
 }
 
-void RunEffectPanel::CallClose() { Fire("TriClose"); }
+void RunEffectPanel::CallClose() {
+    Fire("TriClose");
+}
 
 void RunEffectPanel::Fire(const char* trigger) {
     if (auto* animator = gameObject().GetComponent<vel::Animator>()) animator->SetTrigger(trigger);

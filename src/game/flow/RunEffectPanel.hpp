@@ -6,7 +6,7 @@
 namespace vel {
 
 class RunEffectPanel : public vel::Behaviour<RunEffectPanel> {
-public:
+  public:
     bool startOpen = true;
     float timeRun = 1.1f;
 
@@ -14,7 +14,7 @@ public:
     // Plays the closing animation.
     void CallClose();
 
-private:
+  private:
     void Fire(const char* trigger);
 };
 

@@ -1,8 +1,8 @@
 // RunOverPages: layout in, references out.
 #include "game/flow/RunOverPages.hpp"
 
-#include "game/flow/LayoutFile.hpp"
 #include "game/flow/ItemPanelColumns.hpp"
+#include "game/flow/LayoutFile.hpp"
 #include "game/flow/PageMainGame.hpp"
 #include "game/runner/PanelShowUseItem.hpp"
 #include "game/state/Modules.hpp"
@@ -42,8 +42,8 @@ void DressPanel(PanelShowUseItem& p) {
 }  // namespace
 
 void RunOverPages::Awake() {
-    vel::GameObject* root =
-        LoadLayoutOnCanvas(gameObject(), "RunOverCanvas", file, sortingOrder, "Flow", "run end pages");
+    vel::GameObject* root = LoadLayoutOnCanvas(gameObject(), "RunOverCanvas", file, sortingOrder,
+                                               "Flow", "run end pages");
     if (!root) return;
     auto find = [root](const char* name) { return root->FindChild(name); };
     PageMainGame* page = PageMainGame::instance();

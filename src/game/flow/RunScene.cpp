@@ -4,8 +4,8 @@
 
 #include "game/flow/ButtonItemBuy.hpp"
 #include "game/flow/DialogPanel.hpp"
-#include "game/flow/TextGradient.hpp"
 #include "game/flow/PageMainGame.hpp"
+#include "game/flow/TextGradient.hpp"
 #include "game/localization/AllLanguages.hpp"
 #include "game/online/LoadListEnemy.hpp"
 #include "game/runner/EnemyController.hpp"

@@ -256,8 +256,8 @@ class RunClock final : public vel::EngineSystem {
                 PressButton(r.buttons[r.nextButton++]);
         }
         vel::GameObject* g = Modules::mainCharacter;
-        if (s.running && g && vel::GameObject::IsAlive(g) && Modules::statusGame == StatusGame::play &&
-            !g->GetComponent<ReplayDriver>()) {
+        if (s.running && g && vel::GameObject::IsAlive(g) &&
+            Modules::statusGame == StatusGame::play && !g->GetComponent<ReplayDriver>()) {
             g->AddComponent<ReplayDriver>();
         }
     }
@@ -333,7 +333,8 @@ void KeepRun(const ReplayFile& run) {
     const std::string text = run.Text();
     WriteAtomically(dir / "lastrun.replay", text);
     const auto best = ReadReplay(dir / "bestrun.replay");
-    if (!best || !best->ended || run.score > best->score) WriteAtomically(dir / "bestrun.replay", text);
+    if (!best || !best->ended || run.score > best->score)
+        WriteAtomically(dir / "bestrun.replay", text);
     if (run.mode == "daily") {
         const auto bestDaily = ReadReplay(dir / "bestdaily.replay");
         if (!bestDaily || bestDaily->date != run.date || run.score > bestDaily->score) {
@@ -365,7 +366,9 @@ const std::vector<std::string>& PlayValueNames() {
     return names;
 }
 
-void RunSession::Configure(Config config) { S().config = std::move(config); }
+void RunSession::Configure(Config config) {
+    S().config = std::move(config);
+}
 
 void RunSession::Install() {
     Session& s = S();
@@ -415,16 +418,24 @@ void RunSession::StartReplay(ReplayFile replay) {
     };
 }
 
-bool RunSession::replaying() { return S().replay.has_value(); }
-bool RunSession::replayDone() { return S().replay && S().replay->done; }
-bool RunSession::replayRunEnded() { return S().replay && S().replay->runEnded; }
+bool RunSession::replaying() {
+    return S().replay.has_value();
+}
+bool RunSession::replayDone() {
+    return S().replay && S().replay->done;
+}
+bool RunSession::replayRunEnded() {
+    return S().replay && S().replay->runEnded;
+}
 
 // ============================================================ the daily run
 
 void RunSession::SetDaily(bool on) {
     if (!S().replay) S().daily = on;
 }
-bool RunSession::daily() { return S().daily; }
+bool RunSession::daily() {
+    return S().daily;
+}
 
 std::string RunSession::TodayUtc() {
     const vel::DateTime d = vel::Device::UtcNow();
@@ -501,8 +512,8 @@ void RunSession::OnTap() {
     s.rec.mode = s.daily ? "daily" : "normal";
     s.rec.date = date;
     const float dt = vel::Time::unscaledDeltaTime();
-    s.rec.fps = s.replay ? s.replay->file.fps
-                         : (dt > 0.0f ? static_cast<int>(std::lround(1.0 / dt)) : 60);
+    s.rec.fps =
+        s.replay ? s.replay->file.fps : (dt > 0.0f ? static_cast<int>(std::lround(1.0 / dt)) : 60);
     s.rec.values = PlayValues();
     for (auto it = s.trackValues.begin(); it != s.trackValues.end(); ++it)
         s.rec.values[it.key()] = it.value();
@@ -562,10 +573,18 @@ vel::Json RunSession::GhostDump() {
     return {{"shown", fig->activeSelf()}, {"steps", s.ghost.size()}, {"position", {p.x, p.y, p.z}}};
 }
 
-bool RunSession::running() { return S().running; }
-long RunSession::frame() { return S().frame; }
-long RunSession::steps() { return vel::Time::fixedStepCount() - S().tapSteps; }
-const ReplayFile& RunSession::current() { return S().rec; }
+bool RunSession::running() {
+    return S().running;
+}
+long RunSession::frame() {
+    return S().frame;
+}
+long RunSession::steps() {
+    return vel::Time::fixedStepCount() - S().tapSteps;
+}
+const ReplayFile& RunSession::current() {
+    return S().rec;
+}
 
 std::string RunSession::bestRunFile() {
     const auto& dir = S().config.keepDir;

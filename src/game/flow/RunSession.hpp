@@ -17,8 +17,8 @@ namespace vel {
 class RunSession {
   public:
     struct Config {
-        std::string recordPath;                 // also write each run here
-        std::filesystem::path keepDir;          // lastrun, bestrun, bestdaily (empty: none)
+        std::string recordPath;         // also write each run here
+        std::filesystem::path keepDir;  // lastrun, bestrun, bestdaily (empty: none)
     };
     static void Configure(Config config);
     // Puts the run clock into the frame loop; call after the input and UI systems.
@@ -45,12 +45,12 @@ class RunSession {
     [[nodiscard]] static uint64_t DailySeed(const std::string& date);
 
     // ---- hooks the game calls ----
-    static void AfterLoad();    // stored values are loaded
-    static void PrepareRun();   // the next run's track is about to be laid
-    static void OnTap();        // the tap that starts a run
+    static void AfterLoad();   // stored values are loaded
+    static void PrepareRun();  // the next run's track is about to be laid
+    static void OnTap();       // the tap that starts a run
     static void NoteButton(char command, const std::string& item = {});
-    static void OnRunEnd();     // the run is over (no save me taken)
-    static void OnProcessEnd(); // the process stops: a run still going is kept as it is
+    static void OnRunEnd();      // the run is over (no save me taken)
+    static void OnProcessEnd();  // the process stops: a run still going is kept as it is
 
     // ---- state ----
     [[nodiscard]] static bool running();

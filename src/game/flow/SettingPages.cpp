@@ -15,8 +15,8 @@
 namespace vel {
 
 void SettingPages::Awake() {
-    vel::GameObject* root =
-        LoadLayoutOnCanvas(gameObject(), "SettingCanvas", file, sortingOrder, "Flow", "settings dialog");
+    vel::GameObject* root = LoadLayoutOnCanvas(gameObject(), "SettingCanvas", file, sortingOrder,
+                                               "Flow", "settings dialog");
     if (!root) return;
     vel::GameObject* box = root->FindChild("SettingBox");
     if (vel::GameObject* list = root->FindChild("ListLanguageBox")) list->SetActive(false);

@@ -15,11 +15,19 @@ std::vector<ShownPanel*>& All() {
 }
 }  // namespace
 
-void ShownPanel::Awake() { ShownPanels::Add(this); }
-void ShownPanel::OnDestroy() { ShownPanels::Remove(this); }
+void ShownPanel::Awake() {
+    ShownPanels::Add(this);
+}
+void ShownPanel::OnDestroy() {
+    ShownPanels::Remove(this);
+}
 
-void ShownPanels::Add(ShownPanel* p) { All().push_back(p); }
-void ShownPanels::Remove(ShownPanel* p) { All().erase(std::remove(All().begin(), All().end(), p), All().end()); }
+void ShownPanels::Add(ShownPanel* p) {
+    All().push_back(p);
+}
+void ShownPanels::Remove(ShownPanel* p) {
+    All().erase(std::remove(All().begin(), All().end(), p), All().end());
+}
 
 std::vector<std::string> ShownPanels::Names() {
     std::vector<std::string> out;

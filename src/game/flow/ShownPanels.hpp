@@ -11,13 +11,13 @@ namespace vel {
 
 // Marks a page container or dialog; it counts as shown while its object is active.
 class ShownPanel : public vel::Behaviour<ShownPanel> {
-public:
+  public:
     void Awake() override;
     void OnDestroy() override;
 };
 
 class ShownPanels {
-public:
+  public:
     // Names of the marked objects active in the scene, in the order they were made.
     [[nodiscard]] static std::vector<std::string> Names();
     // The dump's "texts": for each shown panel, the non-empty texts of its active

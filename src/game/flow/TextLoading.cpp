@@ -7,7 +7,9 @@
 
 namespace vel {
 
-TextLoading::TextLoading() { RegisterCall("UpdateText", &TextLoading::UpdateText); }
+TextLoading::TextLoading() {
+    RegisterCall("UpdateText", &TextLoading::UpdateText);
+}
 
 void TextLoading::CallStart() {
     originText = AllLanguages::Get(AllLanguages::topLoading);
@@ -20,7 +22,8 @@ void TextLoading::CallStart() {
 void TextLoading::UpdateText() {
     numDots += 1;
     if (numDots > 3) numDots = 0;
-    if (textLoading) textLoading->text = originText + std::string(static_cast<size_t>(numDots), '.');
+    if (textLoading)
+        textLoading->text = originText + std::string(static_cast<size_t>(numDots), '.');
     Invoke("UpdateText", 1.0f);
 }
 

@@ -10,7 +10,7 @@ namespace vel {
 class Text;
 
 class TextLoading : public vel::Behaviour<TextLoading> {
-public:
+  public:
     vel::Text* textLoading = nullptr;
     std::string originText = "Loading";
     int numDots = 0;

@@ -20,18 +20,18 @@ bool gLoaded = false;
 
 std::map<std::string, AllLanguages::Texts*>& TextKeys() {
     static std::map<std::string, AllLanguages::Texts*> keys = {
-#define VD_KEY_ENTRY(name) {#name, &AllLanguages::name},
-        VD_TEXT_KEYS(VD_KEY_ENTRY)
-#undef VD_KEY_ENTRY
+#define VELMORA_KEY_ENTRY(name) {#name, &AllLanguages::name},
+        VELMORA_TEXT_KEYS(VELMORA_KEY_ENTRY)
+#undef VELMORA_KEY_ENTRY
     };
     return keys;
 }
 
 std::map<std::string, std::vector<AllLanguages::Texts>*>& ItemKeys() {
     static std::map<std::string, std::vector<AllLanguages::Texts>*> keys = {
-#define VD_ITEM_ENTRY(name) {#name, &AllLanguages::name},
-        VD_ITEM_KEYS(VD_ITEM_ENTRY)
-#undef VD_ITEM_ENTRY
+#define VELMORA_ITEM_ENTRY(name) {#name, &AllLanguages::name},
+        VELMORA_ITEM_KEYS(VELMORA_ITEM_ENTRY)
+#undef VELMORA_ITEM_ENTRY
     };
     return keys;
 }
@@ -235,10 +235,10 @@ const AllLanguages::Texts* AllLanguages::Find(const std::string& name) {
 
 std::vector<std::string> AllLanguages::KeyNames() {
     std::vector<std::string> names;
-#define VD_KEY_NAME(name) names.emplace_back(#name);
-    VD_TEXT_KEYS(VD_KEY_NAME)
-    VD_ITEM_KEYS(VD_KEY_NAME)
-#undef VD_KEY_NAME
+#define VELMORA_KEY_NAME(name) names.emplace_back(#name);
+    VELMORA_TEXT_KEYS(VELMORA_KEY_NAME)
+    VELMORA_ITEM_KEYS(VELMORA_KEY_NAME)
+#undef VELMORA_KEY_NAME
     return names;
 }
 

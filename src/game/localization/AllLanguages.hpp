@@ -30,12 +30,12 @@ class AllLanguages {
     static inline std::string gameName;
 
     // Text keys.
-#define VD_DECLARE_KEY(name) static inline Texts name;
-    VD_TEXT_KEYS(VD_DECLARE_KEY)
-#undef VD_DECLARE_KEY
-#define VD_DECLARE_ITEM_KEY(name) static inline std::vector<Texts> name;
-    VD_ITEM_KEYS(VD_DECLARE_ITEM_KEY)
-#undef VD_DECLARE_ITEM_KEY
+#define VELMORA_DECLARE_KEY(name) static inline Texts name;
+    VELMORA_TEXT_KEYS(VELMORA_DECLARE_KEY)
+#undef VELMORA_DECLARE_KEY
+#define VELMORA_DECLARE_ITEM_KEY(name) static inline std::vector<Texts> name;
+    VELMORA_ITEM_KEYS(VELMORA_DECLARE_ITEM_KEY)
+#undef VELMORA_DECLARE_ITEM_KEY
 
     // data/localization/languages.json of the content folder.
     [[nodiscard]] static std::filesystem::path DefaultFile();

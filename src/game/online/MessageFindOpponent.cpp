@@ -77,7 +77,8 @@ void MessageFindOpponent::ShowProblem(const std::string& text) {
 }
 
 std::string MessageFindOpponent::message() const {
-    return textMessage && textMessage->gameObject().activeSelf() ? textMessage->text : std::string();
+    return textMessage && textMessage->gameObject().activeSelf() ? textMessage->text
+                                                                 : std::string();
 }
 
 void MessageFindOpponent::Update() {

@@ -59,9 +59,11 @@ void MessageRoom::UpdateView() {
         if (!two)
             nameCompetitor->text = AllLanguages::Get(AllLanguages::onlineCompetitor);
         else if (master)
-            nameCompetitor->text = names.size() >= 2 ? names[1] : AllLanguages::Get(AllLanguages::onlineCompetitor);
+            nameCompetitor->text =
+                names.size() >= 2 ? names[1] : AllLanguages::Get(AllLanguages::onlineCompetitor);
         else
-            nameCompetitor->text = names.empty() ? AllLanguages::Get(AllLanguages::onlineCompetitor) : names[0];
+            nameCompetitor->text =
+                names.empty() ? AllLanguages::Get(AllLanguages::onlineCompetitor) : names[0];
     }
     // Only the host removes or starts; the joiner waits for the host.
     if (butKick) butKick->interactable = two && master;

@@ -2,9 +2,8 @@
 #include "game/online/RivalDisplay.hpp"
 
 #include "game/online/RunEffectViewEnemy.hpp"
-#include "game/track/TerrainController.hpp"
 #include "game/state/Modules.hpp"
-#include "platform/ui/TextCase.hpp"
+#include "game/track/TerrainController.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/io/Log.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -13,6 +12,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Sprite.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TextCase.hpp"
 
 #include <algorithm>
 #include <cctype>

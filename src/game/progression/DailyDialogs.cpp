@@ -49,8 +49,8 @@ bool Active(const vel::GameObject* g) {
 }  // namespace
 
 void DailyDialogs::Awake() {
-    vel::GameObject* root =
-        LoadLayoutOnCanvas(gameObject(), "DailyCanvas", file, sortingOrder, kArea, "mission and challenge dialogs");
+    vel::GameObject* root = LoadLayoutOnCanvas(gameObject(), "DailyCanvas", file, sortingOrder,
+                                               kArea, "mission and challenge dialogs");
     if (!root) return;
     PageMainGame* page = PageMainGame::instance();
     using Field = vel::GameObject* PageMainGame::*;

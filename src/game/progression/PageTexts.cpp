@@ -18,7 +18,8 @@ void PageTexts::Add(const std::map<std::string, std::string>& texts) {
 std::string PageTexts::Get(const std::string& key) {
     // The language table speaks the player's language; a page's own caption is the
     // fallback for a key the table does not hold.
-    if (const AllLanguages::Texts* texts = AllLanguages::Find(key)) return AllLanguages::Get(*texts);
+    if (const AllLanguages::Texts* texts = AllLanguages::Find(key))
+        return AllLanguages::Get(*texts);
     auto it = Table().find(key);
     return it == Table().end() ? key : it->second;
 }

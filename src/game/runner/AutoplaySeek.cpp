@@ -25,11 +25,11 @@ const glm::vec3 kAhead{0.0f, 0.0f, 1.0f};
 // Pickups the running body passes through: knees, waist, chest (a pickup up on a roof or
 // in the air is left alone).
 constexpr float kPickupProbes[] = {0.5f, 1.1f, 1.8f};
-constexpr float kSeekLook = 70.0f;      // units ahead, at least
-constexpr float kSeekSeconds = 3.0f;    // and as far as the track comes in this time
-constexpr float kOpenHorizon = 1.3f;    // seconds a lane must stay open (as for escapes)
-constexpr float kOpenAfter = 0.4f;      // and this long past the pickup
-constexpr float kLaneMargin = 0.15f;    // seconds to spare on arriving in the lane
+constexpr float kSeekLook = 70.0f;    // units ahead, at least
+constexpr float kSeekSeconds = 3.0f;  // and as far as the track comes in this time
+constexpr float kOpenHorizon = 1.3f;  // seconds a lane must stay open (as for escapes)
+constexpr float kOpenAfter = 0.4f;    // and this long past the pickup
+constexpr float kLaneMargin = 0.15f;  // seconds to spare on arriving in the lane
 
 const std::pair<const char*, std::vector<TypeItems>> kNames[] = {
     {"magnet", {TypeItems::magnet}},
@@ -70,8 +70,8 @@ float AutoplayBot::WantedAhead(int lane) const {
     const float look = std::max(kSeekLook, worldSpeed_ * kSeekSeconds);
     float nearest = kNone;
     for (float h : kPickupProbes) {
-        for (const vel::RaycastHit& hit : vel::Physics::RaycastAll(
-                 {x, ground_ + h, -1.0f}, kAhead, look, vel::kAllLayers, true)) {
+        for (const vel::RaycastHit& hit : vel::Physics::RaycastAll({x, ground_ + h, -1.0f}, kAhead,
+                                                                   look, vel::kAllLayers, true)) {
             if (!hit.gameObject || hit.point.z >= nearest) continue;
             const auto* item = hit.gameObject->GetComponent<ItemInformation>();
             if (!item || !item->startNow) continue;

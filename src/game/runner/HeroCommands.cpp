@@ -12,11 +12,21 @@ void HeroCommands::Give(HeroController& hero, HeroCommand c, bool more, bool lat
 
 void HeroCommands::Apply(HeroController& hero, HeroCommand c, bool more) {
     switch (c) {
-        case HeroCommand::left: hero.MoveLeft(more); break;
-        case HeroCommand::right: hero.MoveRight(more); break;
-        case HeroCommand::up: hero.MoveUp(more); break;
-        case HeroCommand::down: hero.MoveDown(more); break;
-        case HeroCommand::board: hero.UseSkis(); break;
+        case HeroCommand::left:
+            hero.MoveLeft(more);
+            break;
+        case HeroCommand::right:
+            hero.MoveRight(more);
+            break;
+        case HeroCommand::up:
+            hero.MoveUp(more);
+            break;
+        case HeroCommand::down:
+            hero.MoveDown(more);
+            break;
+        case HeroCommand::board:
+            hero.UseSkis();
+            break;
     }
 }
 

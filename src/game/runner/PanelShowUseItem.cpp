@@ -52,7 +52,8 @@ void PanelShowUseItem::ResetTime(const glm::vec2& pair) {
     timeUseItem = pair;
     const float lo = std::min(pair.x, pair.y);
     const float hi = std::max(pair.x, pair.y);
-    const float d = std::nearbyint(RunRandom::Play().Range(lo, hi));  // whole seconds, halves to even
+    const float d =
+        std::nearbyint(RunRandom::Play().Range(lo, hi));  // whole seconds, halves to even
     totalTime = Modules::SecondsToTimePerFrame(d);
     runTimeCool = 0;
     // A power-up taken again while its panel was closing keeps running: the pending

@@ -54,39 +54,36 @@ void ReadIconSale(const FieldReader& r, SpritePtr& icon) {
 }
 
 // Tunable floats of the hero, read under their own names.
-#define VD_HERO_FLOATS(X)                                                                          \
-    X(numSpeedAni)                                                                                 \
-    X(numSpeedAct)                                                                                 \
-    X(moveLeftRight)                                                                               \
-    X(speedMoveLeftRight) X(speedMoveBack) X(jumpNormalHeight) X(speedJumpNormal)                  \
-        X(jumpPowerHeight) X(speedJumpPower) X(speedJumpRocket) X(speedJumpJumper)                 \
-            X(speedJumpCable) X(jumpBonusHeight) X(speedJumpBonus) X(timeFallJumper)               \
-                X(timeFallPower) X(timeFallNormal) X(costHero) X(balloonHeight) X(speedBalloonFly) \
-                    X(timeFlying)
+// clang-format off
+#define VELMORA_HERO_FLOATS(X)                                                                     \
+    X(numSpeedAni) X(numSpeedAct) X(moveLeftRight) X(speedMoveLeftRight) X(speedMoveBack)          \
+    X(jumpNormalHeight) X(speedJumpNormal) X(jumpPowerHeight) X(speedJumpPower)                    \
+    X(speedJumpRocket) X(speedJumpJumper) X(speedJumpCable) X(jumpBonusHeight) X(speedJumpBonus)   \
+    X(timeFallJumper) X(timeFallPower) X(timeFallNormal) X(costHero) X(balloonHeight)              \
+    X(speedBalloonFly) X(timeFlying)
+// clang-format on
 
-#define VD_HERO_CLIPS(X)                                                                          \
-    X(aniRunNormal)                                                                               \
-    X(aniRunMagnet)                                                                               \
-    X(aniRunSkis) X(aniRunSkisMagnet) X(aniRunRocket) X(aniRunRocketMagnet) X(aniRunJumper)       \
-        X(aniRunCable) X(aniRunCableMagnet) X(aniRunBonus) X(aniLeftNormal) X(aniRightNormal)     \
-            X(aniLeftMagnet) X(aniRightMagnet) X(aniLeftRocket) X(aniRightRocket)                 \
-                X(aniLeftRocketMagnet) X(aniRightRocketMagnet) X(aniLeftSkis) X(aniRightSkis)     \
-                    X(aniLeftSkisMagnet) X(aniRightSkisMagnet) X(aniLeftSkisWall)                 \
-                        X(aniRightSkisWall) X(aniLeftSkisWallMagnet) X(aniRightSkisWallMagnet)    \
-                            X(aniFallNormal) X(aniFallMagnet) X(aniFallSkis) X(aniFallSkisMagnet) \
-                                X(aniFallRocket) X(aniFallJumper) X(aniFallCable) X(aniDieFront)  \
-                                    X(aniDieBack) X(aniDieBackScene) X(aniDieCatch) X(aniMoveUp)  \
-                                        X(aniMoveDown) X(aniDriver) X(aniIdleMenu)                \
-                                            X(aniActionMenu) X(aniOhNoMenu) X(aniSideLeft)        \
-                                                X(aniSideRight) X(aniCallSkis)
+// clang-format off
+#define VELMORA_HERO_CLIPS(X)                                                                      \
+    X(aniRunNormal) X(aniRunMagnet) X(aniRunSkis) X(aniRunSkisMagnet) X(aniRunRocket)              \
+    X(aniRunRocketMagnet) X(aniRunJumper) X(aniRunCable) X(aniRunCableMagnet) X(aniRunBonus)       \
+    X(aniLeftNormal) X(aniRightNormal) X(aniLeftMagnet) X(aniRightMagnet) X(aniLeftRocket)         \
+    X(aniRightRocket) X(aniLeftRocketMagnet) X(aniRightRocketMagnet) X(aniLeftSkis)                \
+    X(aniRightSkis) X(aniLeftSkisMagnet) X(aniRightSkisMagnet) X(aniLeftSkisWall)                  \
+    X(aniRightSkisWall) X(aniLeftSkisWallMagnet) X(aniRightSkisWallMagnet) X(aniFallNormal)        \
+    X(aniFallMagnet) X(aniFallSkis) X(aniFallSkisMagnet) X(aniFallRocket) X(aniFallJumper)         \
+    X(aniFallCable) X(aniDieFront) X(aniDieBack) X(aniDieBackScene) X(aniDieCatch) X(aniMoveUp)    \
+    X(aniMoveDown) X(aniDriver) X(aniIdleMenu) X(aniActionMenu) X(aniOhNoMenu) X(aniSideLeft)      \
+    X(aniSideRight) X(aniCallSkis)
+// clang-format on
 
-#define VD_HERO_CLIP_LISTS(X)                                                                      \
-    X(aniJumpNormal)                                                                               \
-    X(aniJumpPower)                                                                                \
-    X(aniJumpMagnet) X(aniJumpMagnetPower) X(aniJumpSkis) X(aniJumpSkisPower) X(aniJumpSkisMagnet) \
-        X(aniJumpSkisMagnetPower) X(aniDownNormal) X(aniDownMagnet) X(aniDownSkis)                 \
-            X(aniDownSkisMagnet) X(aniLeftCable) X(aniRightCable) X(aniLeftCableMagnet)            \
-                X(aniRightCableMagnet)
+// clang-format off
+#define VELMORA_HERO_CLIP_LISTS(X)                                                                 \
+    X(aniJumpNormal) X(aniJumpPower) X(aniJumpMagnet) X(aniJumpMagnetPower) X(aniJumpSkis)         \
+    X(aniJumpSkisPower) X(aniJumpSkisMagnet) X(aniJumpSkisMagnetPower) X(aniDownNormal)            \
+    X(aniDownMagnet) X(aniDownSkis) X(aniDownSkisMagnet) X(aniLeftCable) X(aniRightCable)          \
+    X(aniLeftCableMagnet) X(aniRightCableMagnet)
+// clang-format on
 
 void ReadClips(HeroController& c, const FieldReader& r) {
     if (!r.Has("clips")) return;
@@ -132,19 +129,19 @@ void ReadClips(HeroController& c, const FieldReader& r) {
     for (auto& [key, value] : clips.items()) {
         (void)value;
         bool ok = false;
-#define VD_KNOWN(name) ok = ok || key == #name;
-        VD_HERO_CLIPS(VD_KNOWN)
-        VD_HERO_CLIP_LISTS(VD_KNOWN)
-#undef VD_KNOWN
+#define VELMORA_KNOWN(name) ok = ok || key == #name;
+        VELMORA_HERO_CLIPS(VELMORA_KNOWN)
+        VELMORA_HERO_CLIP_LISTS(VELMORA_KNOWN)
+#undef VELMORA_KNOWN
         if (!ok)
             throw vel::DataError(r.scene().file() + ": " + path + "/" + key + ": not a clip field");
     }
-#define VD_ONE(name) one(#name, c.name);
-    VD_HERO_CLIPS(VD_ONE)
-#undef VD_ONE
-#define VD_LIST(name) list(#name, c.name);
-    VD_HERO_CLIP_LISTS(VD_LIST)
-#undef VD_LIST
+#define VELMORA_ONE(name) one(#name, c.name);
+    VELMORA_HERO_CLIPS(VELMORA_ONE)
+#undef VELMORA_ONE
+#define VELMORA_LIST(name) list(#name, c.name);
+    VELMORA_HERO_CLIP_LISTS(VELMORA_LIST)
+#undef VELMORA_LIST
 }
 
 // A nested record's keys are as strict as a component's.
@@ -178,14 +175,14 @@ void ReadBody(HeroController& c, const FieldReader& r) {
 }
 
 const vel::Fields<HeroController>& HeroFields() {
-#define VD_FIELD(name) , &HeroController::name, #name
+#define VELMORA_FIELD(name) , &HeroController::name, #name
     static const vel::Fields<HeroController> fields =
         vel::Fields<HeroController>(
-            &HeroController::idHero, "idHero" VD_HERO_FLOATS(VD_FIELD), &HeroController::codeBody,
-            "codeBody", &HeroController::noteHero, "noteHero", &HeroController::pointCheckRay,
-            "pointCheckRay", &HeroController::myCollider, "myCollider", &HeroController::skisHide,
-            "skisHide", &HeroController::listObjectHide, "listObjectHide",
-            vel::Custom<HeroController>("body", ReadBody),
+            &HeroController::idHero, "idHero" VELMORA_HERO_FLOATS(VELMORA_FIELD),
+            &HeroController::codeBody, "codeBody", &HeroController::noteHero, "noteHero",
+            &HeroController::pointCheckRay, "pointCheckRay", &HeroController::myCollider,
+            "myCollider", &HeroController::skisHide, "skisHide", &HeroController::listObjectHide,
+            "listObjectHide", vel::Custom<HeroController>("body", ReadBody),
             vel::Custom<HeroController>("clips", ReadClips))
             .Then([](HeroController& c, const FieldReader& r) {
                 // One height for all flights and the airborne coin lines, in the track content.
@@ -201,7 +198,7 @@ const vel::Fields<HeroController>& HeroFields() {
                 if (c.numSpeedAct <= 0.0f)
                     r.Fail("numSpeedAct", "expected a positive speed factor");
             });
-#undef VD_FIELD
+#undef VELMORA_FIELD
     return fields;
 }
 

@@ -94,8 +94,8 @@ void RegisterServicesComponents() {
 }
 
 void ServicesPages::Awake() {
-    vel::GameObject* root =
-        LoadLayoutOnCanvas(gameObject(), "ServicesCanvas", file, sortingOrder, "Services", "ads and share pages");
+    vel::GameObject* root = LoadLayoutOnCanvas(gameObject(), "ServicesCanvas", file, sortingOrder,
+                                               "Services", "ads and share pages");
     if (!root) return;
     PageMainGame* page = PageMainGame::instance();
     auto take = [&](const char* name) -> vel::GameObject* {

@@ -257,7 +257,8 @@ void Settings(IconPainter& p) {
             const float a = std::atan2(d.y, d.x);
             const float step = 2.0f * std::numbers::pi_v<float> / 8.0f;
             const float k = std::round(a / step) * step;
-            const V local(std::cos(-k) * d.x - std::sin(-k) * d.y, std::sin(-k) * d.x + std::cos(-k) * d.y);
+            const V local(std::cos(-k) * d.x - std::sin(-k) * d.y,
+                          std::sin(-k) * d.x + std::cos(-k) * d.y);
             const float tooth = IconPainter::BoxDistance(local + V(50, 50), {74, 40}, {92, 60}, 3);
             const float body = r - 32.0f;
             return std::max(std::min(body, tooth), 13.0f - r);
@@ -294,8 +295,8 @@ void MysteryBox(IconPainter& p) {
     p.Box({12, 34}, {88, 92}, 8, Shade(0xb77cff, 0x5a22c8));
     p.Box({6, 22}, {94, 42}, 7, Shade(0xd4a8ff, 0x7a3ae0));
     p.Box({44, 22}, {56, 92}, 0, Shade(0xfff07a, 0xf0b020), false);
-    p.Stroke({{36, 56}, {40, 48}, {50, 45}, {60, 49}, {60, 58}, {50, 63}, {50, 70}}, 7,
-             kWhite, true);
+    p.Stroke({{36, 56}, {40, 48}, {50, 45}, {60, 49}, {60, 58}, {50, 63}, {50, 70}}, 7, kWhite,
+             true);
     p.Circle({50, 81}, 5, kWhite);
 }
 
@@ -336,8 +337,8 @@ void Race(IconPainter& p) {
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
                 if ((r + c) % 2 == 0)
-                    p.Box({x0 + 8.0f * c, 10.0f + 8.0f * r}, {x0 + 8.0f * (c + 1), 18.0f + 8.0f * r},
-                          0, IconRgb(0x1b1436), false);
+                    p.Box({x0 + 8.0f * c, 10.0f + 8.0f * r},
+                          {x0 + 8.0f * (c + 1), 18.0f + 8.0f * r}, 0, IconRgb(0x1b1436), false);
     }
     p.SetRotation(0.0f);
 }

@@ -16,7 +16,8 @@ using vel::InputAction;
 bool IsKeyName(const std::string& key) {
     if (key.empty() || key.size() > 12) return false;
     for (char c : key) {
-        if (!std::islower(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)))
+        if (!std::islower(static_cast<unsigned char>(c)) &&
+            !std::isdigit(static_cast<unsigned char>(c)))
             return false;
     }
     return true;
@@ -40,15 +41,18 @@ std::string KeyBindings::Apply(const std::string& stored) {
     std::vector<std::string> keys;
     for (size_t start = 0;;) {
         const size_t at = stored.find(';', start);
-        keys.push_back(stored.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        keys.push_back(
+            stored.substr(start, at == std::string::npos ? std::string::npos : at - start));
         if (at == std::string::npos) break;
         start = at + 1;
     }
     bool ok = keys.size() == static_cast<size_t>(vel::kInputActionCount);
     std::set<std::string> seen;
-    for (const std::string& k : keys) ok = ok && IsKeyName(k) && !IsReserved(k) && seen.insert(k).second;
+    for (const std::string& k : keys)
+        ok = ok && IsKeyName(k) && !IsReserved(k) && seen.insert(k).second;
     if (!ok) {
-        vel::log::Warn("Input", "stored key bindings \"{}\" are not six distinct keys; defaults used",
+        vel::log::Warn("Input",
+                       "stored key bindings \"{}\" are not six distinct keys; defaults used",
                        stored.substr(0, 80));
         return Text();
     }
@@ -66,7 +70,8 @@ std::string KeyBindings::Text() {
     return out;
 }
 
-KeyBindings::Result KeyBindings::Bind(InputAction action, const std::string& key, InputAction& holder) {
+KeyBindings::Result KeyBindings::Bind(InputAction action, const std::string& key,
+                                      InputAction& holder) {
     if (!IsKeyName(key) || IsReserved(key)) return Result::Refused;
     if (Input::KeyBinding(action) == key) return Result::Unchanged;
     InputAction other;
@@ -84,12 +89,18 @@ void KeyBindings::ResetToDefaults() {
 
 const char* KeyBindings::LabelKey(InputAction action) {
     switch (action) {
-        case InputAction::Left: return "controlLeft";
-        case InputAction::Right: return "controlRight";
-        case InputAction::Jump: return "controlJump";
-        case InputAction::Roll: return "controlRoll";
-        case InputAction::Hoverboard: return "controlHoverboard";
-        case InputAction::Pause: return "controlPause";
+        case InputAction::Left:
+            return "controlLeft";
+        case InputAction::Right:
+            return "controlRight";
+        case InputAction::Jump:
+            return "controlJump";
+        case InputAction::Roll:
+            return "controlRoll";
+        case InputAction::Hoverboard:
+            return "controlHoverboard";
+        case InputAction::Pause:
+            return "controlPause";
     }
     return "controlLeft";
 }

@@ -36,9 +36,9 @@ void ListResourcesGame::Start() {
     Modules::iconScoreBooster = iconScoreBooster;
     Modules::iconAvatarNull = iconAvatarNull;
     Modules::audioSource = audioSource;
-#define VD_SHARE_CLIP(name) Modules::name = name;
-    VD_GAME_CLIPS(VD_SHARE_CLIP)
-#undef VD_SHARE_CLIP
+#define VELMORA_SHARE_CLIP(name) Modules::name = name;
+    VELMORA_GAME_CLIPS(VELMORA_SHARE_CLIP)
+#undef VELMORA_SHARE_CLIP
 
     // 3. The waiting label in the player's language (font first, then text).
     if (textWaitAMoment) {

@@ -17,13 +17,14 @@ namespace vel {
 class FieldReader;
 
 // The 25 clips, named as in Modules.
-#define VD_GAME_CLIPS(X)                                                                        \
-    X(audioBackgrond)                                                                           \
-    X(audioRoadBonus) X(audioButton) X(audioTapPlay) X(audioOpenBox) X(audioSwipeMove)          \
-        X(audioSwipeUp) X(audioSwipeDown) X(audioUpSkis) X(audioCollider) X(audioColliderDie)   \
-            X(audioSurprise) X(audioShowMessage) X(audioRocket) X(audioCable) X(audioTrapoline) \
-                X(audioBrokenGlass) X(audioParReborn) X(audioParColSkis) X(audioBonusText)      \
-                    X(audioEatBonusBox) X(audioPoStart) X(audioPoNear) X(audioPoFar) X(audioCoin)
+// clang-format off
+#define VELMORA_GAME_CLIPS(X)                                                                      \
+    X(audioBackgrond) X(audioRoadBonus) X(audioButton) X(audioTapPlay) X(audioOpenBox)             \
+    X(audioSwipeMove) X(audioSwipeUp) X(audioSwipeDown) X(audioUpSkis) X(audioCollider)            \
+    X(audioColliderDie) X(audioSurprise) X(audioShowMessage) X(audioRocket) X(audioCable)          \
+    X(audioTrapoline) X(audioBrokenGlass) X(audioParReborn) X(audioParColSkis) X(audioBonusText)   \
+    X(audioEatBonusBox) X(audioPoStart) X(audioPoNear) X(audioPoFar) X(audioCoin)
+// clang-format on
 
 class ListResourcesGame : public vel::Behaviour<ListResourcesGame> {
   public:
@@ -42,9 +43,9 @@ class ListResourcesGame : public vel::Behaviour<ListResourcesGame> {
     vel::Text* textWaitAMoment = nullptr;
     // The one-shot sound pool and the clips.
     SharedList<vel::AudioSource*> audioSource = MakeSharedList<vel::AudioSource*>();
-#define VD_DECLARE_CLIP(name) vel::AudioClipPtr name;
-    VD_GAME_CLIPS(VD_DECLARE_CLIP)
-#undef VD_DECLARE_CLIP
+#define VELMORA_DECLARE_CLIP(name) vel::AudioClipPtr name;
+    VELMORA_GAME_CLIPS(VELMORA_DECLARE_CLIP)
+#undef VELMORA_DECLARE_CLIP
 
     // The app owns the frame rate: it sets this to apply a target rate and the
     // vertical-sync switch. Unset (tests), the request is only logged.

@@ -71,18 +71,52 @@ int LoadInt(const std::string& key, int def, int lo, int hi) {
 }
 
 // Every key the game keeps; the enciphered ones also have their check copy (+ "mh").
-constexpr std::string_view kEncipheredKeys[] = {
-    "SaveScore", "SaveCoin", "SaveKey", "SaveSkis", "SaveHeadStart", "SaveScoreBooster",
-    "SaveBodyHero", "SaveSkisHero", "SaveLevelRocket", "SaveLevelPower", "SaveLevelMagnet",
-    "SaveLevelXPoint", "SaveLevelCable", "SaveLevelSkis", "SaveHeroUnlock", "SaveSkisUnlock",
-    "SaveBonusFacebook", "SaveCheckLanguage", "SaveSetLanguage", "SaveSetVolumeBG",
-    "SaveSetVolumeAT", "SaveReducedEffect", "SaveSkyEffect", "SaveSensitivity",
-    "SaveCountryEnemy", "SaveCurvedWorld", "SaveRateGame", "SaveCheckInviteFB",
-    "SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain",
-    "SavePointHeroTerrain", "SaveCodeRunTerrain", "SaveGameGuide", "SaveOldDay",
-    "SaveDataMissions", "SaveDataMissionsOld", "SaveDataChallenge", "SaveDataChallengeOld",
-    "NetworkNamePlay", "NetworkNameRoom", "SaveBonusWinFirst", "CodeCountry",
-    "SaveRelaxedPace", "SaveRelaxedNotice", "SaveKeyBindings"};
+constexpr std::string_view kEncipheredKeys[] = {"SaveScore",
+                                                "SaveCoin",
+                                                "SaveKey",
+                                                "SaveSkis",
+                                                "SaveHeadStart",
+                                                "SaveScoreBooster",
+                                                "SaveBodyHero",
+                                                "SaveSkisHero",
+                                                "SaveLevelRocket",
+                                                "SaveLevelPower",
+                                                "SaveLevelMagnet",
+                                                "SaveLevelXPoint",
+                                                "SaveLevelCable",
+                                                "SaveLevelSkis",
+                                                "SaveHeroUnlock",
+                                                "SaveSkisUnlock",
+                                                "SaveBonusFacebook",
+                                                "SaveCheckLanguage",
+                                                "SaveSetLanguage",
+                                                "SaveSetVolumeBG",
+                                                "SaveSetVolumeAT",
+                                                "SaveReducedEffect",
+                                                "SaveSkyEffect",
+                                                "SaveSensitivity",
+                                                "SaveCountryEnemy",
+                                                "SaveCurvedWorld",
+                                                "SaveRateGame",
+                                                "SaveCheckInviteFB",
+                                                "SaveIndexTypeTerrain",
+                                                "SaveIndexRunTerrain",
+                                                "SavePointRunTerrain",
+                                                "SavePointHeroTerrain",
+                                                "SaveCodeRunTerrain",
+                                                "SaveGameGuide",
+                                                "SaveOldDay",
+                                                "SaveDataMissions",
+                                                "SaveDataMissionsOld",
+                                                "SaveDataChallenge",
+                                                "SaveDataChallengeOld",
+                                                "NetworkNamePlay",
+                                                "NetworkNameRoom",
+                                                "SaveBonusWinFirst",
+                                                "CodeCountry",
+                                                "SaveRelaxedPace",
+                                                "SaveRelaxedNotice",
+                                                "SaveKeyBindings"};
 constexpr std::string_view kPlainKeys[] = {"SaveVersionCode", "SaveTotalUseGame", "savegame",
                                            "CheckFirstOutGame", "coinPlayer"};
 constexpr std::string_view kStampPrefixes[] = {"GetSkis", "GetKey"};
@@ -193,9 +227,9 @@ std::string Modules::SettingLinkShortFB() {
 }
 
 void Modules::ResetToDefaults() {
-#define VD_MODULES_RESET(type, name, def) name = static_cast<type>(def);
-    VD_MODULES_FIELDS(VD_MODULES_RESET)
-#undef VD_MODULES_RESET
+#define VELMORA_MODULES_RESET(type, name, def) name = static_cast<type>(def);
+    VELMORA_MODULES_FIELDS(VELMORA_MODULES_RESET)
+#undef VELMORA_MODULES_RESET
     getPointRunTerrain = nullptr;
     SoundCaptions::Clear();
     FlashGuard::Reset();
@@ -231,17 +265,17 @@ void Modules::ApplySettings() {
 
 vel::Json Modules::DumpFields() {
     vel::Json out = vel::Json::object();
-#define VD_MODULES_DUMP(type, name, def) DumpOne<type>(out, #name, name);
-    VD_MODULES_FIELDS(VD_MODULES_DUMP)
-#undef VD_MODULES_DUMP
+#define VELMORA_MODULES_DUMP(type, name, def) DumpOne<type>(out, #name, name);
+    VELMORA_MODULES_FIELDS(VELMORA_MODULES_DUMP)
+#undef VELMORA_MODULES_DUMP
     return out;
 }
 
 void Modules::SetFields(const vel::Json& values) {
     if (!values.is_object()) return;
-#define VD_MODULES_SET(type, name, def) SetOne<type>(values, #name, name);
-    VD_MODULES_FIELDS(VD_MODULES_SET)
-#undef VD_MODULES_SET
+#define VELMORA_MODULES_SET(type, name, def) SetOne<type>(values, #name, name);
+    VELMORA_MODULES_FIELDS(VELMORA_MODULES_SET)
+#undef VELMORA_MODULES_SET
 }
 
 // ---- number texts ----

@@ -30,7 +30,8 @@ using FloatList = std::vector<float>;
 
 // Every field once; declarations, ResetToDefaults and DumpFields are generated from
 // this list so that they can never disagree.
-#define VD_MODULES_FIELDS(X)                                                               \
+// clang-format off
+#define VELMORA_MODULES_FIELDS(X)                                                               \
     /* wallet and inventory */                                                             \
     X(int, versionCode, 2)                                                                 \
     X(int, totalCoin, 0)                                                                   \
@@ -283,6 +284,7 @@ using FloatList = std::vector<float>;
     X(float, maxPitchCoin, 0.95f)                                                          \
     X(float, minPitchCoin, 0.75f)                                                          \
     X(float, numChangePith, 0.04f)
+// clang-format on
 
 // Where the last run ended on the track, as the track reports it at game over.
 struct RunTerrainPoint {
@@ -303,9 +305,9 @@ class Modules {
     [[nodiscard]] static std::string SettingLinkChange();
     [[nodiscard]] static std::string SettingLinkShortFB();
 
-#define VD_MODULES_DECLARE(type, name, def) static inline type name = def;
-    VD_MODULES_FIELDS(VD_MODULES_DECLARE)
-#undef VD_MODULES_DECLARE
+#define VELMORA_MODULES_DECLARE(type, name, def) static inline type name = def;
+    VELMORA_MODULES_FIELDS(VELMORA_MODULES_DECLARE)
+#undef VELMORA_MODULES_DECLARE
 
     // Set by the track while it runs: where the run ended (UpdateIndexRunTerrain).
     static inline std::function<RunTerrainPoint()> getPointRunTerrain;

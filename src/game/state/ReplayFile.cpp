@@ -12,8 +12,15 @@ constexpr long kMaxFrame = 60L * 60 * 60 * 10;  // ten hours at 60 frames a seco
 
 bool KnownCommand(char c) {
     switch (c) {
-        case 'L': case 'R': case 'U': case 'D': case 'B':
-        case 'I': case 'K': case 'A': case 'G':
+        case 'L':
+        case 'R':
+        case 'U':
+        case 'D':
+        case 'B':
+        case 'I':
+        case 'K':
+        case 'A':
+        case 'G':
             return true;
         default:
             return false;
@@ -40,8 +47,12 @@ std::string Compact(const vel::Json& j) {
 
 }  // namespace
 
-void SetGameIdentity(GameIdentity id) { Identity() = std::move(id); }
-const GameIdentity& CurrentGameIdentity() { return Identity(); }
+void SetGameIdentity(GameIdentity id) {
+    Identity() = std::move(id);
+}
+const GameIdentity& CurrentGameIdentity() {
+    return Identity();
+}
 
 std::string ReplayFile::Header() const {
     // Keys in this order: the format comes first, so a reader knows the file at once.
@@ -110,9 +121,10 @@ std::optional<ReplayFile> ReplayFile::ParseLines(const std::string& text, std::s
             if (j.value("format", std::string()) != kFormat) return fail("not a velmora replay");
             if (!j.contains("version") || !j["version"].is_number_integer() ||
                 j["version"].get<int>() != kVersion)
-                return fail("replay format version " +
-                            (j.contains("version") ? Compact(j["version"]) : std::string("missing")) +
-                            " is not " + std::to_string(kVersion));
+                return fail(
+                    "replay format version " +
+                    (j.contains("version") ? Compact(j["version"]) : std::string("missing")) +
+                    " is not " + std::to_string(kVersion));
             if (!j.contains("game") || !j["game"].is_string()) return fail("no game version");
             if (!j.contains("content") || !j["content"].is_string()) return fail("no content hash");
             if (!j.contains("seed") || !j["seed"].is_number_unsigned()) return fail("no seed");
@@ -120,7 +132,8 @@ std::optional<ReplayFile> ReplayFile::ParseLines(const std::string& text, std::s
             r.content = j["content"].get<std::string>();
             r.seed = j["seed"].get<uint64_t>();
             r.mode = j.value("mode", std::string("normal"));
-            if (r.mode != "normal" && r.mode != "daily") return fail("mode must be normal or daily");
+            if (r.mode != "normal" && r.mode != "daily")
+                return fail("mode must be normal or daily");
             if (j.contains("date") && !j["date"].is_null()) {
                 if (!j["date"].is_string() || !IsDate(j["date"].get<std::string>()))
                     return fail("date must be YYYY-MM-DD or null");
@@ -128,7 +141,8 @@ std::optional<ReplayFile> ReplayFile::ParseLines(const std::string& text, std::s
             }
             if (r.mode == "daily" && r.date.empty()) return fail("a daily run needs its date");
             if (j.contains("fps")) {
-                if (!j["fps"].is_number_integer() || j["fps"].get<int>() < 1 || j["fps"].get<int>() > 1000)
+                if (!j["fps"].is_number_integer() || j["fps"].get<int>() < 1 ||
+                    j["fps"].get<int>() > 1000)
                     return fail("fps must be a whole number from 1 to 1000");
                 r.fps = j["fps"].get<int>();
             }
@@ -156,14 +170,16 @@ std::optional<ReplayFile> ReplayFile::ParseLines(const std::string& text, std::s
             r.ended = true;
             continue;
         }
-        if (!j.contains("f") || !j["f"].is_number_integer()) return fail("an input needs its frame f");
+        if (!j.contains("f") || !j["f"].is_number_integer())
+            return fail("an input needs its frame f");
         ReplayEvent e;
         e.frame = j["f"].get<long>();
         if (e.frame < 0 || e.frame > kMaxFrame) return fail("frame out of range");
         if (!r.events.empty() && e.frame < r.events.back().frame)
             return fail("inputs out of order");
         const std::string c = j.value("c", std::string());
-        if (c.size() != 1 || !KnownCommand(c[0])) return fail("unknown command " + Compact(j.value("c", vel::Json())));
+        if (c.size() != 1 || !KnownCommand(c[0]))
+            return fail("unknown command " + Compact(j.value("c", vel::Json())));
         e.command = c[0];
         e.more = j.value("m", 0) == 1;
         e.late = j.value("p", 0) == 1;

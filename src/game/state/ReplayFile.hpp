@@ -29,9 +29,9 @@ namespace vel {
 struct ReplayEvent {
     long frame = 0;
     char command = 'L';
-    bool more = false;   // the hero may keep the command for when it can act on it
-    bool late = false;   // given after the hero's update of the frame (the bot's place)
-    std::string item;    // booster button: the item's code
+    bool more = false;  // the hero may keep the command for when it can act on it
+    bool late = false;  // given after the hero's update of the frame (the bot's place)
+    std::string item;   // booster button: the item's code
     bool operator==(const ReplayEvent&) const = default;
 };
 

@@ -25,8 +25,14 @@ void RunRandom::Seed(uint64_t runSeed) {
     s.play.Seed(runSeed ^ 0x706C'6179'0000'0002ull);
 }
 
-uint64_t RunRandom::seed() { return S().seed; }
-vel::RandomStream& RunRandom::Track() { return S().track; }
-vel::RandomStream& RunRandom::Play() { return S().play; }
+uint64_t RunRandom::seed() {
+    return S().seed;
+}
+vel::RandomStream& RunRandom::Track() {
+    return S().track;
+}
+vel::RandomStream& RunRandom::Play() {
+    return S().play;
+}
 
 }  // namespace vel

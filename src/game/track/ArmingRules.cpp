@@ -2,10 +2,10 @@
 #include "game/track/ArmingRules.hpp"
 
 #include "game/state/Modules.hpp"
+#include "game/state/RunRandom.hpp"
 #include "game/track/GameBarrierController.hpp"
 #include "game/track/ItemInformation.hpp"
 #include "platform/core/GameObject.hpp"
-#include "game/state/RunRandom.hpp"
 
 namespace vel {
 

@@ -1,10 +1,10 @@
 // Bonus road piece: dip, spring-back, pause, drop.
 #include "game/track/BonusRoadDown.hpp"
 
+#include "game/state/RunRandom.hpp"
 #include "game/track/ArmingRules.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Layers.hpp"
-#include "game/state/RunRandom.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/physics/Collision.hpp"
 

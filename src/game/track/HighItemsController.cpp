@@ -2,11 +2,11 @@
 #include "game/track/HighItemsController.hpp"
 
 #include "game/state/Modules.hpp"
+#include "game/state/RunRandom.hpp"
 #include "game/track/CreatePoolTerrains.hpp"
 #include "game/track/ItemInformation.hpp"
 #include "game/track/TerrainController.hpp"
 #include "platform/core/GameObject.hpp"
-#include "game/state/RunRandom.hpp"
 #include "platform/render/ParticleSystem.hpp"
 
 #include <cmath>

@@ -1,11 +1,11 @@
 // Track segment stream.
 #include "game/track/TerrainController.hpp"
 
+#include "game/state/RunRandom.hpp"
 #include "game/track/CreatePoolTerrains.hpp"
 #include "game/track/TerrainInformation.hpp"
 #include "game/track/TrackData.hpp"
 #include "platform/core/GameObject.hpp"
-#include "game/state/RunRandom.hpp"
 #include "platform/core/Time.hpp"
 #include "platform/io/Json.hpp"
 #include "platform/io/Log.hpp"
@@ -381,8 +381,8 @@ void TerrainController::SetBonusScene() {
     runFront = -1;
     ClearShown();
     oldIndexScenesNow = indexScenesNow;
-    indexScenesNow =
-        listIndexScenesBonus[RunRandom::Track().Range(0, static_cast<int>(listIndexScenesBonus.size()))];
+    indexScenesNow = listIndexScenesBonus[RunRandom::Track().Range(
+        0, static_cast<int>(listIndexScenesBonus.size()))];
     const std::vector<std::string>* codes = SceneCodes(indexScenesNow);
     runCodeTerrain = codes ? static_cast<int>(codes->size()) - 1 : 0;
     ApplySceneLook();

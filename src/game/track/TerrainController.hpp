@@ -33,7 +33,7 @@ class TerrainController : public vel::Behaviour<TerrainController> {
     bool maxShowAuthored = false;            // else both come from the track data
     int originMaxShowFront = 4;
     int originMaxShowBack = 4;
-    int runFront = 1;  // 1 forward, -1 reverse (first pass of a bonus scene)
+    int runFront = 1;          // 1 forward, -1 reverse (first pass of a bonus scene)
     double distanceRun = 0.0;  // how far the track has carried the hero this run
     std::vector<vel::GameObject*> listShowTerrain;
     int runCodeTerrain = 0;

@@ -14,7 +14,8 @@ void ClearTrackAround(const glm::vec3& center, float radius) {
         if (auto* bi = g.GetComponent<BarrierInformation>()) bi->ClearBarrier();
         if (auto* item = g.GetComponent<ItemInformation>()) {
             const TypeItems k = item->typeItem;
-            if (k != TypeItems::nextGate && k != TypeItems::startTunner && k != TypeItems::endTunner) {
+            if (k != TypeItems::nextGate && k != TypeItems::startTunner &&
+                k != TypeItems::endTunner) {
                 item->ResetItem();
                 g.SetActive(false);
             }

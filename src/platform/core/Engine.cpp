@@ -41,14 +41,20 @@ void Engine::RemoveSystem(EngineSystem* system) {
     s.erase(it);
 }
 
-Scene& Engine::activeScene() { return *impl_->active; }
-Scene& Engine::persistentScene() { return impl_->persistent; }
+Scene& Engine::activeScene() {
+    return *impl_->active;
+}
+Scene& Engine::persistentScene() {
+    return impl_->persistent;
+}
 
 size_t Engine::liveComponentCount() const {
     return static_cast<size_t>(std::count_if(impl_->live.begin(), impl_->live.end(),
                                              [](Component* c) { return c != nullptr; }));
 }
-size_t Engine::pendingCallCount() const { return impl_->timers.size(); }
+size_t Engine::pendingCallCount() const {
+    return impl_->timers.size();
+}
 size_t Engine::routineCount() const {
     return static_cast<size_t>(std::count_if(impl_->routines.begin(), impl_->routines.end(),
                                              [](const Impl::RoutineEntry& r) { return !r.dead; }));
@@ -122,7 +128,8 @@ void Engine::Frame(double realDelta) {
         for (size_t i = 0; i < e.live.size(); ++i) {
             if (Component* comp = e.live[i]; comp && comp->started_) comp->FixedUpdate();
         }
-        for (size_t i = 0; i < e.systems.size(); ++i) e.systems[i]->PhysicsStep(static_cast<float>(step));
+        for (size_t i = 0; i < e.systems.size(); ++i)
+            e.systems[i]->PhysicsStep(static_cast<float>(step));
         for (size_t i = 0; i < e.systems.size(); ++i) e.systems[i]->DispatchPhysicsEvents();
         c.fixedTime += step;
         c.fixedSteps += 1;
@@ -183,9 +190,9 @@ void Engine::Impl::DestroyComponentState(Component* c) {
     Disable(c);
     c->destroyed_ = true;
     if (c->awoken_) c->OnDestroy();
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [c](const Timer& t) { return t.owner == c; }),
-                 timers.end());
+    timers.erase(
+        std::remove_if(timers.begin(), timers.end(), [c](const Timer& t) { return t.owner == c; }),
+        timers.end());
     KillRoutinesOf(c);
     std::replace(pendingStart.begin(), pendingStart.end(), c, static_cast<Component*>(nullptr));
 }
@@ -291,11 +298,16 @@ void Engine::Impl::RunTimers() {
 
 bool Engine::Impl::Ready(const WaitSpec& w) const {
     switch (w.kind) {
-        case WaitSpec::Kind::NextFrame: return true;
-        case WaitSpec::Kind::GameTime: return Time::timeAsDouble() + 1e-9 >= w.until;
-        case WaitSpec::Kind::RealTime: return Time::clock().unscaledTime + 1e-9 >= w.until;
-        case WaitSpec::Kind::Condition: return !w.condition || w.condition();
-        case WaitSpec::Kind::Child: return false;
+        case WaitSpec::Kind::NextFrame:
+            return true;
+        case WaitSpec::Kind::GameTime:
+            return Time::timeAsDouble() + 1e-9 >= w.until;
+        case WaitSpec::Kind::RealTime:
+            return Time::clock().unscaledTime + 1e-9 >= w.until;
+        case WaitSpec::Kind::Condition:
+            return !w.condition || w.condition();
+        case WaitSpec::Kind::Child:
+            return false;
     }
     return true;
 }

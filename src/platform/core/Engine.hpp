@@ -25,18 +25,18 @@ enum class FramePhase {
 
 // A platform service driven by the frame loop: input, physics, rendering, audio, net.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
-    virtual void BeginFrame() {}                // input and polled services
-    virtual void PhysicsStep(float /*dt*/) {}   // one step of the world
-    virtual void DispatchPhysicsEvents() {}     // contacts and triggers of that step
+    virtual void BeginFrame() {}               // input and polled services
+    virtual void PhysicsStep(float /*dt*/) {}  // one step of the world
+    virtual void DispatchPhysicsEvents() {}    // contacts and triggers of that step
     virtual void Render() {}
     virtual void EndFrame() {}
     virtual void OnSceneUnloaded() {}
 };
 
 class Engine {
-public:
+  public:
     static Engine& Get();
 
     // One whole frame; `realDelta` is the real time since the last frame in seconds.
@@ -58,7 +58,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     Engine();
     ~Engine();
     std::unique_ptr<Impl> impl_;

@@ -23,11 +23,16 @@ std::shared_ptr<spdlog::logger>& Logger() {
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
-        case Level::Debug: return spdlog::level::debug;
-        case Level::Info: return spdlog::level::info;
-        case Level::Warn: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
-        case Level::Off: return spdlog::level::off;
+        case Level::Debug:
+            return spdlog::level::debug;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warn:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
+        case Level::Off:
+            return spdlog::level::off;
     }
     return spdlog::level::info;
 }
@@ -46,7 +51,9 @@ void Init(Level level, const std::string& file) {
     logger->set_level(ToSpd(level));
 }
 
-void SetLevel(Level level) { Logger()->set_level(ToSpd(level)); }
+void SetLevel(Level level) {
+    Logger()->set_level(ToSpd(level));
+}
 
 Level LevelNamed(std::string_view name) {
     if (name == "trace" || name == "debug") return Level::Debug;
@@ -56,7 +63,9 @@ Level LevelNamed(std::string_view name) {
     return Level::Off;
 }
 
-void StampDates() { Logger()->set_pattern("%Y-%m-%dT%H:%M:%S.%e %^%l%$ %v"); }
+void StampDates() {
+    Logger()->set_pattern("%Y-%m-%dT%H:%M:%S.%e %^%l%$ %v");
+}
 
 void Write(Level level, std::string_view area, std::string_view message) {
     Logger()->log(ToSpd(level), "[{}] {}", area, message);

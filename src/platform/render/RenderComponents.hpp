@@ -29,7 +29,7 @@ void RegisterRenderComponents();
 // Named materials that scene files refer to; identical inline descriptions and mesh
 // descriptions share one object, so they batch together.
 class RenderAssets {
-public:
+  public:
     // Material fields: color, emission, transparent, unlit, fog, doubleSided, softDisc.
     // Throws std::runtime_error with `path` on a bad field.
     static MaterialPtr ReadMaterial(const Json& j, const std::string& path);

@@ -25,8 +25,9 @@ class RankingCache final : public ScoreStore {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    RankingCache(std::unique_ptr<ScoreStore> inner, std::chrono::milliseconds maxAge, int depth,
-                 Clock clock = [] { return std::chrono::steady_clock::now(); });
+    RankingCache(
+        std::unique_ptr<ScoreStore> inner, std::chrono::milliseconds maxAge, int depth,
+        Clock clock = [] { return std::chrono::steady_clock::now(); });
 
     void Submit(ScorePost post, PostDone done) override;
     std::optional<std::vector<RankRow>> WorldTop(std::string_view table, int limit) override;

@@ -38,8 +38,8 @@ struct RaceServiceConfig {
     // The room directory shared by many nodes: Redis "HOST:PORT"; empty: this node alone.
     std::string redis;
     std::string redisPrefix = "velmora:race:";
-    std::string publicHost;  // where players reach this node (default: the listen host)
-    std::string nodeId;      // default: public host, port and a random tag
+    std::string publicHost;          // where players reach this node (default: the listen host)
+    std::string nodeId;              // default: public host, port and a random tag
     std::uint32_t nodeTtlMs = 3000;  // a node silent this long leaves the directory
 
     std::size_t EffectiveThreads() const;

@@ -62,8 +62,7 @@ TEST_F(AllLanguagesTest, ShippedTableHasElevenLanguagesInOrder) {
         {&AllLanguages::menuNoteInvite,
          "Send out invitations to your friends <color=green>(300 coins/ friend)</color>. The "
          "more friends you invite, the more coins you will get."},
-        {&AllLanguages::menuInforDetail,
-         "Velmora Dash is a fun, addicting, endless running game."},
+        {&AllLanguages::menuInforDetail, "Velmora Dash is a fun, addicting, endless running game."},
         {&AllLanguages::menuInforEnd, "points, in Velmora Dash"},
     };
     for (const auto& [key, text] : english) EXPECT_EQ(key->at(0), text);
@@ -119,8 +118,7 @@ class LanguageFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         AllLanguages::Reset();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vd-lang-" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() / ("vd-lang-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::copy(kTable.parent_path(), dir_);
     }

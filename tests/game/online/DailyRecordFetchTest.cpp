@@ -52,7 +52,7 @@ class DailyRecordFetchTest : public OnlineTest {
 };
 
 TEST_F(DailyRecordFetchTest, OffersTodaysRecordsUnlessCompletedToday) {
-    VD_REQUIRE_SERVER(base);
+    VELMORA_REQUIRE_SERVER(base);
     Modules::newMissions = false;
     Modules::newChallenge = false;
     ASSERT_TRUE(Fetch(DailyRecordKind::Missions));

@@ -164,7 +164,10 @@ TEST_F(GetCountryPlayerTest, TheLocalesRegionNamesTheCountry) {
         vel::Destroy(&country->gameObject());
         vel::Engine::Get().Frame(1.0 / 60);
     }
-    if (before) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+    if (before)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 TEST_F(GetCountryPlayerTest, LooksUpThePositionAndStoresItsCountry) {

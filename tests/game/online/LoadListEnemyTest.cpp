@@ -57,7 +57,7 @@ class LoadListEnemyTest : public OnlineTest {
 };
 
 TEST_F(LoadListEnemyTest, ListsCountryRivalsFromTheServer) {
-    VD_REQUIRE_SERVER(base);
+    VELMORA_REQUIRE_SERVER(base);
     PostRow(base, "rival-tie", "Tie", 500, "FR");
     PostRow(base, "rival-below", "Below", 499, "FR");
     PostRow(base, "rival-top", "Top", 900, "FR");
@@ -85,7 +85,7 @@ TEST_F(LoadListEnemyTest, ListsCountryRivalsFromTheServer) {
 }
 
 TEST_F(LoadListEnemyTest, WithoutIdentifierFetchesAtOnceAndNullLeavesListsEmpty) {
-    VD_REQUIRE_SERVER(base);
+    VELMORA_REQUIRE_SERVER(base);
     vel::Device::SetDeviceId("Null");
     ASSERT_TRUE(SaveLoadData::SaveData("CodeCountry", "IS", true));  // nobody there
     auto* lists = Start();

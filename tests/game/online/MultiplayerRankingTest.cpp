@@ -52,7 +52,7 @@ TEST_F(MultiplayerRankingTest, PostsThenShowsTheRanking) {
 }
 
 TEST_F(MultiplayerRankingTest, ANullReplyLeavesThePanelLoading) {
-    VD_REQUIRE_SERVER(base);
+    VELMORA_REQUIRE_SERVER(base);
     // An empty table answers "null"; the real server has rows, so a responder stands in
     // only for the list while the real server takes the post.
     vel::test::LoopbackHttp empty([](const vel::test::LoopbackRequest&) {
@@ -73,7 +73,7 @@ TEST_F(MultiplayerRankingTest, ANullReplyLeavesThePanelLoading) {
 }
 
 TEST_F(MultiplayerRankingTest, RealServerListsThePlayer) {
-    VD_REQUIRE_SERVER(base);
+    VELMORA_REQUIRE_SERVER(base);
     vel::Device::SetDeviceId("ranking-me");
     Modules::fbName = "Ranked";
     Modules::totalScore = 999999.0f;  // above every other test's rows

@@ -1,13 +1,12 @@
 // The race controller against the real velmora-race: the game's NetworkMagnager on one
 // side, a raw race client playing the other device's part of the protocol on the other.
-#include "game/online/NetworkMagnager.hpp"
 #include "game/Game.hpp"
 #include "game/online/MessageFindOpponent.hpp"
 #include "game/online/MessageNetwork.hpp"
 #include "game/online/MessageRoom.hpp"
+#include "game/online/NetworkMagnager.hpp"
 #include "game/online/RaceDialogs.hpp"
 #include "game/online/RaceHooks.hpp"
-#include "support/RaceService.hpp"
 #include "game/online/RunEffectViewEnemy.hpp"
 #include "game/online/SendViewEnemyNew.hpp"
 #include "game/state/StateFixture.hpp"
@@ -20,6 +19,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
+#include "support/RaceService.hpp"
 
 #include <algorithm>
 

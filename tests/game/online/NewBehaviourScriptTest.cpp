@@ -27,7 +27,7 @@ class NewBehaviourScriptTest : public OnlineTest {
 };
 
 TEST_F(NewBehaviourScriptTest, ReadsTheFiveIdsAndStartsTheLoadsOnce) {
-    VD_REQUIRE_SERVER(base);
+    VELMORA_REQUIRE_SERVER(base);
     vel::Settings::Get().configBase = base + "config";
     auto* ads = Coordinator();
     EXPECT_EQ(NewBehaviourScript::Instance(), ads);
@@ -119,8 +119,9 @@ TEST_F(NewBehaviourScriptTest, ChangesAreOnlyNoticedAndSaveWritesTheFiveBack) {
         LoopbackReply reply;
         if (r.method == "POST") return reply;  // a service that takes writes
         const std::string id = version.load() == 0 ? "a" : "b";
-        reply.body = R"({"primary":{"intestetial":")" + id +
-                     R"(","video":"v"},"second":{"intestetial":"s","video":"t"},"fallback":{"id":"f"}})";
+        reply.body =
+            R"({"primary":{"intestetial":")" + id +
+            R"(","video":"v"},"second":{"intestetial":"s","video":"t"},"fallback":{"id":"f"}})";
         reply.contentType = "application/json";
         return reply;
     });
@@ -151,7 +152,7 @@ TEST_F(NewBehaviourScriptTest, ChangesAreOnlyNoticedAndSaveWritesTheFiveBack) {
 
 // The game's own server serves the node from its settings and refuses writes.
 TEST_F(NewBehaviourScriptTest, TheLeaderboardServerRefusesToSaveTheNode) {
-    VD_REQUIRE_SERVER(base);
+    VELMORA_REQUIRE_SERVER(base);
     vel::Settings::Get().configBase = base + "config";
     auto* ads = Coordinator();
     ASSERT_TRUE(RunUntil([&] { return ads->readFinished(); }));

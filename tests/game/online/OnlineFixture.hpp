@@ -2,7 +2,6 @@
 // real leaderboard server or a loopback responder as the server, and a frame driver.
 #pragma once
 
-#include "support/LeaderboardServer.hpp"
 #include "game/state/Modules.hpp"
 #include "game/state/SaveLoadData.hpp"
 #include "game/state/StateFixture.hpp"
@@ -12,6 +11,7 @@
 #include "platform/io/Settings.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/LoopbackHttp.hpp"
+#include "support/LeaderboardServer.hpp"
 
 #include <chrono>
 #include <functional>
@@ -95,7 +95,7 @@ class OnlineTest : public StateTest {
     }
 };
 
-#define VD_REQUIRE_SERVER(base)            \
+#define VELMORA_REQUIRE_SERVER(base)       \
     const std::string base = RealServer(); \
     if (base.empty()) {                    \
         std::string why;                   \

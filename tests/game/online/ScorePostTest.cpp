@@ -62,7 +62,7 @@ TEST_F(ScorePostTest, SendsTheRecordInOrder) {
 }
 
 TEST_F(ScorePostTest, DoneTakesOffTheCountersAndARefusalKeepsThem) {
-    VD_REQUIRE_SERVER(base);
+    VELMORA_REQUIRE_SERVER(base);
     vel::Device::SetDeviceId("post-counters-1");
     Modules::fbName = "Counter";
     Modules::totalScore = 700.0f;

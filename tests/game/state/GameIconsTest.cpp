@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,8 +87,8 @@ void CollectIconNames(const vel::Json& node, std::set<std::string>& names) {
     }
     if (!node.is_object()) return;
     for (const auto& [key, value] : node.items()) {
-        const bool single = key == "icon" || key == "iconHeadStart" ||
-                            key == "iconScoreBooster" || key == "iconAvatarNull";
+        const bool single = key == "icon" || key == "iconHeadStart" || key == "iconScoreBooster" ||
+                            key == "iconAvatarNull";
         if (single && value.is_string()) names.insert(value.get<std::string>());
         if ((key == "listIconItem" || key == "listIconBonus") && value.is_array())
             for (const auto& v : value) names.insert(v.get<std::string>());

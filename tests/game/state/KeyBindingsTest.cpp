@@ -25,12 +25,12 @@ TEST_F(KeyBindingsTest, StoredTextIsTakenOnlyWhenItIsSixDistinctKeys) {
     const Case cases[] = {
         {"", defaults.c_str()},
         {"a;d;w;s;space;p", "a;d;w;s;space;p"},
-        {"a;d;w;s;space", defaults.c_str()},          // five keys
-        {"a;d;w;s;space;p;q", defaults.c_str()},      // seven
-        {"a;a;w;s;space;p", defaults.c_str()},        // one key for two actions
-        {"a;d;w;;space;p", defaults.c_str()},         // an empty one
-        {"a;d;w;s;escape;p", defaults.c_str()},       // a key the menus keep
-        {"a;d;W;s;space;p", defaults.c_str()},        // not a key name the game uses
+        {"a;d;w;s;space", defaults.c_str()},      // five keys
+        {"a;d;w;s;space;p;q", defaults.c_str()},  // seven
+        {"a;a;w;s;space;p", defaults.c_str()},    // one key for two actions
+        {"a;d;w;;space;p", defaults.c_str()},     // an empty one
+        {"a;d;w;s;escape;p", defaults.c_str()},   // a key the menus keep
+        {"a;d;W;s;space;p", defaults.c_str()},    // not a key name the game uses
         {"a;d;w;s;space;p;", defaults.c_str()},
     };
     for (const Case& c : cases) {
@@ -47,7 +47,8 @@ TEST_F(KeyBindingsTest, AKeyAnotherActionHasIsRefused) {
     EXPECT_EQ(holder, InputAction::Jump);
     EXPECT_EQ(KeyBindings::Bind(InputAction::Jump, "j", holder), KeyBindings::Result::Unchanged);
     for (const char* reserved : {"escape", "back", "backspace", "tab", "return", "shift"})
-        EXPECT_EQ(KeyBindings::Bind(InputAction::Roll, reserved, holder), KeyBindings::Result::Refused)
+        EXPECT_EQ(KeyBindings::Bind(InputAction::Roll, reserved, holder),
+                  KeyBindings::Result::Refused)
             << reserved;
     EXPECT_EQ(KeyBindings::Text(), "left;right;j;down;space;p");
     KeyBindings::ResetToDefaults();

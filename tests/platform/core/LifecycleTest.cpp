@@ -15,7 +15,7 @@ std::vector<std::string>& Log() {
 }
 
 class Recorder : public Behaviour<Recorder> {
-public:
+  public:
     std::string tag = "r";
     Recorder* buddy = nullptr;  // remapped on copy
     void Awake() override { Log().push_back(tag + ":Awake"); }
@@ -33,7 +33,7 @@ public:
 };
 
 class StepSystem : public EngineSystem {
-public:
+  public:
     void BeginFrame() override { Log().push_back("input"); }
     void PhysicsStep(float) override { Log().push_back("physics"); }
     void DispatchPhysicsEvents() override { Log().push_back("contacts"); }
@@ -42,7 +42,7 @@ public:
 
 // Logs every hook under its own name.
 class NamedSystem : public EngineSystem {
-public:
+  public:
     explicit NamedSystem(std::string name) : name_(std::move(name)) {}
     void BeginFrame() override { Log().push_back(name_ + ":begin"); }
     void PhysicsStep(float) override { Log().push_back(name_ + ":step"); }
@@ -50,12 +50,12 @@ public:
     void Render() override { Log().push_back(name_ + ":render"); }
     void EndFrame() override { Log().push_back(name_ + ":end"); }
 
-private:
+  private:
     std::string name_;
 };
 
 class LifecycleTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Log().clear();
@@ -128,13 +128,15 @@ TEST_F(LifecycleTest, ActivityAndDestroy) {
     EXPECT_TRUE(Log().empty()) << "an inactive component gets no Start or Update";
     parent->SetActive(true);
     Frames(1);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"c:OnEnable", "c:Start", "c:Update", "c:LateUpdate"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"c:OnEnable", "c:Start", "c:Update", "c:LateUpdate"}));
     Log().clear();
     Destroy(parent);
     EXPECT_TRUE(GameObject::IsAlive(child)) << "Destroy waits for the end of the frame";
     Frames(1);
     EXPECT_FALSE(GameObject::IsAlive(child));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"c:Update", "c:LateUpdate", "c:OnDisable", "c:OnDestroy"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"c:Update", "c:LateUpdate", "c:OnDisable", "c:OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, AwakeWaitsForActivityEvenWhenDisabled) {

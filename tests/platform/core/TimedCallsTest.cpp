@@ -11,7 +11,7 @@ namespace vel::test {
 namespace {
 
 class Counter : public Behaviour<Counter> {
-public:
+  public:
     int ticks = 0, fixed = 0;
     std::vector<float> times;
     Counter() { RegisterCall("Tick", &Counter::Tick); }
@@ -26,7 +26,7 @@ using TimedCallsTest = EngineTest;
 
 // Starts its call from inside a fixed step, as the game's power-up panels do.
 class StepInvoker : public Behaviour<StepInvoker> {
-public:
+  public:
     bool armed = false;
     int ticks = 0;
     StepInvoker() { RegisterCall("Tick", &StepInvoker::Tick); }
@@ -56,7 +56,8 @@ TEST_F(TimedCallsTest, RestartedStepsTimeCallsAlikeWhateverCameBefore) {
     };
     const int first = framesUntilTick(10);
     EXPECT_LT(first, 200);
-    for (int before : {11, 12, 13, 14, 15, 1000}) EXPECT_EQ(framesUntilTick(before), first) << before;
+    for (int before : {11, 12, 13, 14, 15, 1000})
+        EXPECT_EQ(framesUntilTick(before), first) << before;
 }
 
 TEST_F(TimedCallsTest, FixedStepsComeFromTheAccumulator) {
@@ -108,7 +109,7 @@ TEST_F(TimedCallsTest, TimedCallsStopAtTimeScaleZero) {
 }
 
 class Waiter : public Behaviour<Waiter> {
-public:
+  public:
     std::vector<std::string> steps;
     bool flag = false;
     Routine Child() {

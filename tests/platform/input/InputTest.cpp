@@ -157,7 +157,8 @@ TEST_F(InputTest, PadButtonsPlayTheSwipesInARunAndNavigateElsewhere) {
     Input::QueuePadButton(PadButton::A, false);
     Input::QueuePadButton(PadButton::A, true);
     const std::string frames = Frames(12);
-    EXPECT_EQ(std::count(frames.begin(), frames.end(), 'D'), 3) << frames << ": a swipe, then two taps";
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), 'D'), 3)
+        << frames << ": a swipe, then two taps";
     EXPECT_NE(frames.find("DUDU"), std::string::npos) << frames;
 
     Input::Reset();
@@ -223,8 +224,10 @@ TEST_F(InputTest, TheLeftStickPressesTheDpadOncePerPush) {
             pad.OnPadAxis(axis, value);
             Input::BeginFrame();
             char ch = '.';
-            const std::pair<PadButton, char> dirs[] = {{PadButton::Right, 'r'}, {PadButton::Left, 'l'},
-                                                       {PadButton::Up, 'u'}, {PadButton::Down, 'd'}};
+            const std::pair<PadButton, char> dirs[] = {{PadButton::Right, 'r'},
+                                                       {PadButton::Left, 'l'},
+                                                       {PadButton::Up, 'u'},
+                                                       {PadButton::Down, 'd'}};
             for (const auto& [b, name] : dirs) {
                 if (Input::GetPadDown(b)) ch = static_cast<char>(std::toupper(name));
                 if (Input::GetPadUp(b)) ch = name;

@@ -11,24 +11,32 @@ namespace {
 
 TEST(DeviceTest, LocaleNamesTheLanguage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ru_RU.UTF-8", "Russian"}, {"en_US.UTF-8", "English"}, {"C", "English"},
-        {"pt_BR", "Portuguese"},    {"zh_CN.UTF-8", "ChineseSimplified"},
-        {"zh_TW", "ChineseTraditional"}, {"vi_VN", "Vietnamese"}, {"xx_YY", "Unknown"},
+        {"ru_RU.UTF-8", "Russian"},
+        {"en_US.UTF-8", "English"},
+        {"C", "English"},
+        {"pt_BR", "Portuguese"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"zh_TW", "ChineseTraditional"},
+        {"vi_VN", "Vietnamese"},
+        {"xx_YY", "Unknown"},
     };
     for (auto [locale, name] : cases) EXPECT_EQ(Device::LanguageFromLocale(locale), name) << locale;
 }
 
 TEST(DeviceTest, LocaleNamesTheRegion) {
     const std::pair<const char*, const char*> cases[] = {
-        {"vi_VN.UTF-8", "VN"}, {"de_DE@euro", "DE"}, {"pt_BR", "BR"}, {"C.UTF-8", ""},
-        {"en", ""},            {"sr_RS@latin", "RS"}, {"en_us", ""},  {"zh_Hant_TW", ""},
+        {"vi_VN.UTF-8", "VN"}, {"de_DE@euro", "DE"}, {"pt_BR", "BR"},
+        {"C.UTF-8", ""},       {"en", ""},           {"sr_RS@latin", "RS"},
+        {"en_us", ""},         {"zh_Hant_TW", ""},
     };
-    for (auto [locale, region] : cases) EXPECT_EQ(Device::RegionFromLocale(locale), region) << locale;
+    for (auto [locale, region] : cases)
+        EXPECT_EQ(Device::RegionFromLocale(locale), region) << locale;
 }
 
 TEST(DeviceTest, IdentifierIsMadeOnceAndKept) {
     Device::Reset();
-    auto dir = std::filesystem::temp_directory_path() / ("velmora-id-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("velmora-id-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     Device::LoadDeviceId(dir);
     const std::string first = Device::DeviceId();

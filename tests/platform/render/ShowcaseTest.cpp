@@ -14,7 +14,7 @@ namespace vel::test {
 namespace {
 
 class ShowcaseTest : public RenderTest {
-protected:
+  protected:
     // Mean colour of a rectangle given in fractions of the window, from the bottom left.
     glm::vec3 Mean(const std::vector<uint8_t>& px, float x0, float y0, float x1, float y1) const {
         int w = window_.width(), h = window_.height();

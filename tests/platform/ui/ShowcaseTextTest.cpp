@@ -41,8 +41,9 @@ TEST(ShowcaseText, EveryLanguageLineIsDrawn) {
     ASSERT_EQ(px.size(), size_t(w) * size_t(h) * 4);
     const CanvasFit fit = CanvasFit::Compute(kReferenceCanvas, glm::vec2(w, h));
 
-    const char* languages[] = {"English", "Russian",  "French", "German", "Spanish", "Portuguese",
-                               "Arabic",  "Japanese", "Korean", "Chinese", "Vietnamese"};
+    const char* languages[] = {"English", "Russian",    "French",    "German",
+                               "Spanish", "Portuguese", "Arabic",    "Japanese",
+                               "Korean",  "Chinese",    "Vietnamese"};
     for (const char* lang : languages) {
         GameObject* line = SceneManager::Find(lang);
         ASSERT_NE(line, nullptr) << lang;

@@ -1,6 +1,6 @@
 // Text layout with the real fonts: every script covered, shaping, line breaks, markup.
-#include "platform/ui/TextLayout.hpp"
 #include "platform/ui/FontLibrary.hpp"
+#include "platform/ui/TextLayout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // UI behaviour through the frame loop: hit tests, clicks, press-by-name, tweens,
 // fills and the drawing pass.
-#include "platform/ui/Ui.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Time.hpp"
@@ -17,6 +16,7 @@
 #include "platform/ui/Toggle.hpp"
 #include "platform/ui/TouchArea.hpp"
 #include "platform/ui/Tween.hpp"
+#include "platform/ui/Ui.hpp"
 #include "platform/ui/UiSystem.hpp"
 
 #include <gtest/gtest.h>

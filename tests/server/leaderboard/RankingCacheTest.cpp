@@ -94,8 +94,7 @@ class RankingCacheTest : public ::testing::TestWithParam<std::string> {
         ASSERT_TRUE(inner);
         auto held = std::make_unique<HeldReads>(std::move(inner));
         reads = held.get();
-        cache = std::make_unique<RankingCache>(std::move(held), 1000ms, 3,
-                                               [this] { return now; });
+        cache = std::make_unique<RankingCache>(std::move(held), 1000ms, 3, [this] { return now; });
     }
     void TearDown() override {
         if (cache) {

@@ -80,7 +80,8 @@ TEST(RaceCluster, NamedRoomThroughAnotherNodeRacesAndADeadNodeLeavesTheDirectory
     if (address.empty()) GTEST_SKIP() << "no test Redis (scripts/test-redis.sh start)";
     Cluster k(address);
     for (auto& n : k.nodes) ASSERT_TRUE(n->ok()) << n->why();
-    ASSERT_TRUE(k.PumpUntil([&] { return k.NodeListed("A") && k.NodeListed("B") && k.NodeListed("C"); }));
+    ASSERT_TRUE(
+        k.PumpUntil([&] { return k.NodeListed("A") && k.NodeListed("B") && k.NodeListed("C"); }));
 
     // Quotes, spaces and Redis words in a room name stay a name.
     const std::string room = "Duel 'one' \"*\" FLUSHALL";
@@ -134,7 +135,8 @@ TEST(RaceCluster, NamedRoomThroughAnotherNodeRacesAndADeadNodeLeavesTheDirectory
     // Node A dies mid-race: both racers lose the service, A leaves the directory within
     // its time to live, and its room can no longer be found through the others.
     k.nodes[0]->Kill();
-    ASSERT_TRUE(k.PumpUntil([&] { return ann.HasPrefix("disconnected") && bob.HasPrefix("disconnected"); }));
+    ASSERT_TRUE(k.PumpUntil(
+        [&] { return ann.HasPrefix("disconnected") && bob.HasPrefix("disconnected"); }));
     ASSERT_TRUE(k.PumpUntil([&] { return !k.NodeListed("A"); }, 3000));
     EXPECT_TRUE(k.NodeListed("B"));
     Player eve("Eve");

@@ -75,7 +75,8 @@ TEST(RaceNode, RoomsSpreadOverLoopsAndRacesRelayAndCountThroughRedirects) {
     }
     ASSERT_TRUE(c.PumpUntil([&] {
         for (int i = 0; i < kPairs; ++i)
-            if (!guests[i]->client.InRoom() || hosts[i]->client.RoomPlayerCount() != 2) return false;
+            if (!guests[i]->client.InRoom() || hosts[i]->client.RoomPlayerCount() != 2)
+                return false;
         return true;
     }));
     std::set<int> loopsUsed;
