@@ -13,9 +13,9 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 targets=()
-# The sanitizer builds, and every build in CI, keep line tables only (-g1): reports and
-# backtraces keep their files and lines, and the compiler and linker skip most of the debug
-# info they would otherwise write (a sixth less compile time for gcc).
+# The sanitizer builds keep line tables only (-g1): reports and backtraces keep their files
+# and lines, and the compiler and linker skip most of the debug info they would otherwise
+# write.
 lines_only=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 if [ "${VELMORA_TSAN:-0}" = "1" ]; then
@@ -40,7 +40,13 @@ fi
 werror=OFF
 if [ "${CI:-}" = "true" ]; then
   werror=ON
-  if [ "$dir" = build ]; then extra+=("${lines_only[@]}"); fi
+  # CI's gcc build is there for its warnings and the suite; the sanitizer build's reports are
+  # the ones that need lines. -O1 without debug info compiles a quarter faster than -O2 -g1
+  # (measured on seven of the heaviest files), which keeps all of CI inside its time on two
+  # cores; the suite runs a few seconds longer.
+  if [ "$dir" = build ]; then
+    extra+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG")
+  fi
 fi
 
 cmake -S . -B "$dir" -G Ninja -DVELMORA_WERROR=$werror "${extra[@]}"
