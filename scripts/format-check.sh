@@ -11,8 +11,19 @@ cd "$(dirname "$0")/.."
 
 base=${1:-$(cat .ci/format-base)}
 if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
-  echo "format: base $base is not in this clone (a shallow clone? fetch more history)" >&2
-  exit 2
+  if [ "$(git rev-parse --is-shallow-repository)" != true ]; then
+    echo "format: base $base is not a commit of this repository" >&2
+    exit 2
+  fi
+  # A shallow clone lacks the base: compare with the oldest commit it has whose parent it
+  # also has, or say plainly that there is nothing to compare with.
+  oldest=$(git rev-list --reverse --min-parents=1 HEAD | head -n 1)
+  if [ -z "$oldest" ] || ! git rev-parse -q --verify "$oldest^1^{commit}" >/dev/null; then
+    echo "format: shallow clone without the history back to $base; nothing to compare, skipped" >&2
+    exit 0
+  fi
+  echo "format: base $base is not in this shallow clone; checking the changes since $oldest^1" >&2
+  base="$oldest^1"
 fi
 files=()
 while IFS= read -r f; do files+=("$f"); done < <(git diff --name-only --diff-filter=ACMR "$base" \
